@@ -1,0 +1,49 @@
+// The object model of a read BSDL file: ownership, order and lookups.
+#include "bsdl_file.h"
+
+#include "errors.h"
+#include "text_utils.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace vantrel {
+
+TBSDLParameter *TBSDLParameter::Get(int index) const {
+    if (index < 0 || index >= Count()) throw EListError(index);
+    return FItems[static_cast<size_t>(index)].get();
+}
+
+TBSDLParameter *TBSDLParameter::Add(std::unique_ptr<TBSDLParameter> item) {
+    FItems.push_back(std::move(item));
+    return FItems.back().get();
+}
+
+TConstant::TConstant(std::string name, std::string_view typeText)
+    : TValueStatement(std::move(name)), FType(trimmed(typeText)) {}
+
+TBSDLParameter *TEntityParameter::GetParameter(std::string_view name) const {
+    for (const auto &item : FItems)
+        if (item->FName == name) return item.get();
+    return nullptr;
+}
+
+TEntityParameter *TBSDLFile::GetDeviceByIndex(int index) const {
+    if (index < 0) throw EListError(index);
+    if (index >= GetDeviceCount()) return nullptr;
+    return FEntities[static_cast<size_t>(index)].get();
+}
+
+void TBSDLFile::LoadFromFile(const std::string &fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw EFileOpenError(fileName);
+    LoadFromStream(in);
+}
+
+void TBSDLFile::LoadFromStream(std::istream &stream) {
+    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    LoadFromText(text);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,39 @@
+// The error vocabulary of the core: each type has one helper that builds its message.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vantrel {
+
+// A text that is not a valid integer: "<text>" is an invalid integer.
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(const std::string &text);
+};
+
+// An index outside an ordered list: List index (n) out of bounds.
+class EListError : public std::runtime_error {
+public:
+    explicit EListError(long index);
+};
+
+// A statement looked up by name is of another kind than the caller needs.
+class EInvalidCast : public std::runtime_error {
+public:
+    EInvalidCast();
+};
+
+// The device model's own messages (formatted resource strings).
+class EModelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A file that cannot be opened; the message names the file.
+class EFileOpenError : public std::runtime_error {
+public:
+    explicit EFileOpenError(const std::string &fileName);
+};
+
+}  // namespace vantrel

@@ -1,0 +1,41 @@
+// Text surgery with 1-based positions (0 = not found) and clamping copies, so that position
+// arithmetic on malformed input can never index past a string.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// Position of the first occurrence of sub in s, counting from 1; 0 when absent or sub is empty.
+int pascalPos(std::string_view sub, std::string_view s);
+int pascalPos(char c, std::string_view s);
+
+// Up to count characters of s starting at 1-based index; indexes below 1 count as 1.
+std::string_view pascalCopy(std::string_view s, long index, long count = 0x7fffffff);
+
+// The part of s before the first marker (empty when the marker is absent).
+std::string_view textBefore(std::string_view s, std::string_view marker);
+std::string_view textBefore(std::string_view s, char marker);
+// The part of s after the first marker; when the marker is absent, s from position len(marker).
+std::string_view textAfter(std::string_view s, std::string_view marker);
+std::string_view textAfter(std::string_view s, char marker);
+
+// Removes leading and trailing characters with codes 0 to 32.
+std::string_view trimmed(std::string_view s);
+std::string trimmedCopy(std::string_view s);
+
+std::string upperAscii(std::string_view s);
+std::string lowerAscii(std::string_view s);
+bool startsWithNoCase(std::string_view s, std::string_view prefix);
+// 1-based position of sub in s, comparing ASCII letters without regard to case.
+int posNoCase(std::string_view sub, std::string_view s);
+
+// Decimal text to a 32-bit integer: leading blanks and a sign allowed, nothing else.
+// Throws EConvertError naming the text.
+int StrToInt(std::string_view s);
+
+// First character of s, or NUL when s is empty.
+inline char firstChar(std::string_view s) { return s.empty() ? '\0' : s.front(); }
+
+}  // namespace vantrel

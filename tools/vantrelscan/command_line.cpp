@@ -1,0 +1,65 @@
+// Sub-command dispatch, option helpers and the single place where errors become a stderr line.
+#include "command_line.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <map>
+#include <ostream>
+
+namespace vantrelscan {
+
+namespace {
+
+constexpr const char *usageText =
+    "usage: vantrelscan bsdl FILE [--json]\n"
+    "       vantrelscan identify IDCODE [--data DIR] [--json]\n";
+
+using Handler = std::function<int(const Args &, std::ostream &)>;
+
+const std::map<std::string, Handler> &commands() {
+    static const std::map<std::string, Handler> table = {
+        {"bsdl", runBsdl},
+        {"identify", runIdentify},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool takeFlag(Args &args, const std::string &flag) {
+    const auto it = std::find(args.begin(), args.end(), flag);
+    if (it == args.end()) return false;
+    args.erase(it);
+    return true;
+}
+
+std::string takeOption(Args &args, const std::string &name, const std::string &fallback) {
+    const auto it = std::find(args.begin(), args.end(), name);
+    if (it == args.end()) return fallback;
+    if (it + 1 == args.end()) throw UsageError("option " + name + " needs a value");
+    std::string value = *(it + 1);
+    args.erase(it, it + 2);
+    return value;
+}
+
+int run(const Args &args, std::ostream &out, std::ostream &err) {
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        (args.empty() ? err : out) << usageText;
+        return args.empty() ? 1 : 0;
+    }
+    const auto it = commands().find(args[0]);
+    if (it == commands().end()) {
+        err << "vantrelscan: unknown command \"" << args[0] << "\"\n" << usageText;
+        return 1;
+    }
+    try {
+        return it->second(Args(args.begin() + 1, args.end()), out);
+    } catch (const std::exception &e) {
+        out.flush();
+        err << "vantrelscan: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace vantrelscan

@@ -1,0 +1,30 @@
+// Dispatch of vantrelscan's sub-commands; each command lives in a file of its own.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace vantrelscan {
+
+using Args = std::vector<std::string>;
+
+// A command's failure: the caller prints "vantrelscan: <message>" on stderr and exits with 1.
+struct UsageError : std::exception {
+    explicit UsageError(std::string m) : message(std::move(m)) {}
+    const char *what() const noexcept override { return message.c_str(); }
+    std::string message;
+};
+
+int runBsdl(const Args &args, std::ostream &out);
+int runIdentify(const Args &args, std::ostream &out);
+
+// Runs the command named in args[0]; never throws.
+int run(const Args &args, std::ostream &out, std::ostream &err);
+
+// Small helpers shared by the commands.
+bool takeFlag(Args &args, const std::string &flag);
+// Removes "--name VALUE" from args; returns VALUE or fallback. A flag without a value is an error.
+std::string takeOption(Args &args, const std::string &name, const std::string &fallback);
+
+}  // namespace vantrelscan

@@ -1,0 +1,83 @@
+// vantrelscan identify IDCODE [--data DIR] [--json]: vendor, device and matched file of an IDCODE,
+// found exactly as a device of the chain finds them.
+#include "command_line.h"
+
+#include "jtag_device.h"
+#include "program_dir.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <ostream>
+
+namespace vantrelscan {
+
+using namespace vantrel;
+using nlohmann::ordered_json;
+
+namespace {
+
+// Hex text with an optional 0x prefix, at most eight digits.
+std::uint32_t parseIdcode(const std::string &text) {
+    std::string digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits = digits.substr(2);
+    if (digits.empty() || digits.size() > 8) throw UsageError("\"" + text + "\" is not a 32-bit hexadecimal IDCODE");
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else throw UsageError("\"" + text + "\" is not a 32-bit hexadecimal IDCODE");
+        value = value << 4 | static_cast<std::uint32_t>(v);
+    }
+    return value;
+}
+
+std::string hex(std::uint32_t value, int digits) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%0*X", digits, value);
+    return buf;
+}
+
+}  // namespace
+
+int runIdentify(const Args &argsIn, std::ostream &out) {
+    Args args = argsIn;
+    const bool json = takeFlag(args, "--json");
+    const std::string dataDir = takeOption(args, "--data", DefaultDataDir().string());
+    if (args.size() != 1) throw UsageError("usage: vantrelscan identify IDCODE [--data DIR] [--json]");
+    const std::uint32_t idcode = parseIdcode(args[0]);
+
+    const auto manufacturer = TJTAGDevice::ManufacturerOf(idcode);
+    const auto part = TJTAGDevice::PartNumberOf(idcode);
+    const auto version = TJTAGDevice::VersionOf(idcode);
+    std::unique_ptr<TJTAGDevice> device;
+    try {
+        device = std::make_unique<TJTAGDevice>(manufacturer, part, version, dataDir);
+    } catch (const std::exception &e) {
+        throw UsageError(dataDir + ": " + e.what());
+    }
+    const std::string file = device->MatchedFile().empty() ? "" : device->MatchedFile().filename().string();
+
+    if (json) {
+        ordered_json doc = {{"idcode", hex(idcode, 8)},
+                            {"manufacturer_id", manufacturer},
+                            {"part_number", part},
+                            {"version", version},
+                            {"vendor", device->FVendorName},
+                            {"name", device->FName},
+                            {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)}};
+        out << doc.dump(2) << '\n';
+    } else {
+        out << "IDCODE:       " << hex(idcode, 8) << '\n'
+            << "Manufacturer: " << hex(static_cast<std::uint32_t>(manufacturer), 3) << ' ' << device->FVendorName << '\n'
+            << "Part number:  " << hex(static_cast<std::uint32_t>(part), 4) << '\n'
+            << "Version:      " << version << '\n'
+            << "Name:         " << device->FName << '\n'
+            << "File:         " << (file.empty() ? "-" : file) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace vantrelscan
