@@ -1,0 +1,68 @@
+// The abstract 2D canvas the package layouts draw on, its colours and its pixel conventions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vantrel {
+
+// A 24-bit colour written $00BBGGRR (blue in the high byte); values with the top bit set name a
+// system colour that the canvas resolves when it draws.
+using TColor = std::uint32_t;
+
+constexpr TColor clBlack = 0x00000000;
+constexpr TColor clWindow = 0x80000005;  // the platform's window background, resolved by the canvas
+constexpr TColor clTristate = 0x0086CBFF;
+constexpr TColor clOn = 0x007E86F8;
+constexpr TColor clOff = 0x00F8C77E;
+
+constexpr int colorRed(TColor c) { return static_cast<int>(c & 0xFF); }
+constexpr int colorGreen(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int colorBlue(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+// What a canvas needs to select a font. Escapement and orientation are tenths of a degree,
+// counter-clockwise; a canvas that cannot set them apart uses the escapement for both.
+struct CanvasFont {
+    int Height = 12;  // the character cell's height in pixels; heights below 1 count as 1
+    int Escapement = 0;
+    int Orientation = 0;
+    bool operator==(const CanvasFont &) const = default;
+};
+
+// The contract every canvas keeps, so that layouts are right to the pixel on any of them:
+// - x grows to the right, y downward, all coordinates are pixels;
+// - Rectangle(x1, y1, x2, y2) fills x1 <= x < x2, y1 <= y < y2 with the brush and outlines those
+//   pixels with a 1-pixel line in the pen colour; an empty or inverted box draws nothing;
+// - TextOut(x, y, s) puts the top-left corner of the text cell at (x, y), fills the cell with the
+//   brush and draws s in black; with an escapement the cell turns about (x, y), so at 90 degrees
+//   the text reads upward, the cell lies right of x and ends at y;
+// - TextWidth(s) is the horizontal extent of s in the current font, unrotated;
+// - Arc angles are sixteenths of a degree, 0 at 3 o'clock, counter-clockwise; 5760 is a full circle.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+
+    virtual void SetBrushColor(TColor color) = 0;
+    virtual TColor BrushColor() const = 0;
+    virtual void SetPenColor(TColor color) = 0;
+    virtual TColor PenColor() const = 0;
+
+    virtual CanvasFont Font() const = 0;
+    virtual void SetFont(const CanvasFont &font) = 0;
+    void SetFontHeight(int height);
+    int FontHeight() const { return Font().Height; }
+
+    virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
+    virtual void TextOut(int x, int y, const std::string &text) = 0;
+    virtual int TextWidth(const std::string &text) = 0;
+    virtual void Arc(int x1, int y1, int x2, int y2, int start, int length) = 0;
+};
+
+// Nearest integer, halves to the even neighbour (the rounding every layout coordinate uses).
+int roundEven(double value);
+
+// Draws text turned by angle degrees counter-clockwise about (x, y) and leaves the canvas font as
+// it found it. At 90 degrees the text reads upward, its cell right of x and ending at y.
+void DrawRotatedText(Canvas &canvas, int x, int y, const std::string &text, double angle);
+
+}  // namespace vantrel

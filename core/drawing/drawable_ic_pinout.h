@@ -1,0 +1,51 @@
+// The package picture: the drawable pins of one pin map, their layout by package name and hit testing.
+#pragma once
+
+#include "drawable_ic_pin.h"
+#include "drawing/canvas.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+class TJTAGPins;
+
+// The fill colour of a pin in a state (clWindow for a state not yet sampled).
+TColor stateColor(TDrawableICPinState state);
+
+// Owns its drawable pins. The boundary-scan pins link to them without owning them
+// (TJTAGPin::FDrawable), so whoever destroys a pin-out while those pins live must first call
+// unlinkFrom on their pin list; a link into a destroyed pin-out is then never followed.
+class TDrawableICPinout {
+public:
+    explicit TDrawableICPinout(std::string AName) : FName(std::move(AName)) {}
+    TDrawableICPinout(const TDrawableICPinout &) = delete;
+    TDrawableICPinout &operator=(const TDrawableICPinout &) = delete;
+
+    TDrawableICPin *Add(std::unique_ptr<TDrawableICPin> pin);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TDrawableICPin *Get(int index) const;  // list index error outside 0..Count-1
+
+    // By package pin number: none above Count(); of two pins with one number the later wins.
+    TDrawableICPin *GetPins(int Idx) const;
+    // The first pin whose hit area holds (X, Y) strictly inside its border, or none.
+    TDrawableICPin *GetPinAt(int X, int Y) const;
+    // Clears, then draws the layout the name selects: "DIP", else "TQFP", else "MLF" (case-sensitive).
+    void Draw(Canvas &canvas, TRect ARect);
+
+    // Clears every link of pins that points at one of this pin-out's drawable pins.
+    void unlinkFrom(TJTAGPins &pins) const;
+
+    std::string FName;
+
+private:
+    void DrawDIP(Canvas &canvas, const TRect &ARect);
+    void DrawTQFP(Canvas &canvas, const TRect &ARect);
+    void DrawMLF(Canvas &canvas, const TRect &ARect);
+
+    std::vector<std::unique_ptr<TDrawableICPin>> FItems;
+};
+
+}  // namespace vantrel
