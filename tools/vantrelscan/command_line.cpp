@@ -13,7 +13,11 @@ namespace {
 
 constexpr const char *usageText =
     "usage: vantrelscan bsdl FILE [--json]\n"
-    "       vantrelscan identify IDCODE [--data DIR] [--json]\n";
+    "       vantrelscan identify IDCODE [--data DIR] [--json]\n"
+    "       vantrelscan render FILE.bsd --package NAME [--size WxH] [--states FILE] -o OUT.png\n"
+    "           draws a package (pin map NAME of the file's first entity), 201x275 by default;\n"
+    "           the states file holds lines PIN=on|off|z|unknown, PIN a pin name (VCC0 for element 0\n"
+    "           of a list entry) or a package pin number; # starts a comment line\n";
 
 using Handler = std::function<int(const Args &, std::ostream &)>;
 
@@ -21,6 +25,7 @@ const std::map<std::string, Handler> &commands() {
     static const std::map<std::string, Handler> table = {
         {"bsdl", runBsdl},
         {"identify", runIdentify},
+        {"render", runRender},
     };
     return table;
 }

@@ -18,6 +18,7 @@ struct UsageError : std::exception {
 
 int runBsdl(const Args &args, std::ostream &out);
 int runIdentify(const Args &args, std::ostream &out);
+int runRender(const Args &args, std::ostream &out);
 
 // Runs the command named in args[0]; never throws.
 int run(const Args &args, std::ostream &out, std::ostream &err);

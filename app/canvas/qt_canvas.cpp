@@ -1,0 +1,116 @@
+// QPainter drawing with the core canvas's pixel rules: exact rectangles, text cells, rotated text.
+#include "qt_canvas.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantrel {
+
+namespace {
+
+// The window colour of the default palette, for drawing before (or without) an application.
+const QColor defaultWindowColor(239, 239, 239);
+
+// Keeps a coordinate pair inside the image (plus a margin) so that degenerate layouts cannot
+// overflow QRect arithmetic; the visible result is the same.
+QRect clippedRect(long long x1, long long y1, long long x2, long long y2, const QImage &image) {
+    const long long maxX = image.width() + 1LL, maxY = image.height() + 1LL;
+    x1 = std::clamp(x1, -1LL, maxX);
+    x2 = std::clamp(x2, -1LL, maxX);
+    y1 = std::clamp(y1, -1LL, maxY);
+    y2 = std::clamp(y2, -1LL, maxY);
+    return QRect(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2 - x1), static_cast<int>(y2 - y1));
+}
+
+}  // namespace
+
+QtCanvas::QtCanvas(QImage &image)
+    : FImage(image),
+      FPainter(&image),
+      FWindow(qGuiApp ? QGuiApplication::palette().color(QPalette::Window) : defaultWindowColor) {
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
+    FPainter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QtCanvas::~QtCanvas() = default;
+
+QFont QtCanvas::labelFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QColor QtCanvas::toQColor(TColor color) const {
+    if (color == clWindow) return FWindow;
+    return QColor(colorRed(color), colorGreen(color), colorBlue(color));
+}
+
+// The largest pixel size whose line height still fits the requested cell height.
+const QtCanvas::Face &QtCanvas::face() {
+    const int cell = std::max(1, FFont.Height);
+    auto it = FFaces.find(cell);
+    if (it != FFaces.end()) return *it->second;
+    QFont font = labelFont();
+    font.setPixelSize(100);
+    // Start just above the proportional estimate and step down to the first size that fits.
+    int size = std::max(1, cell * 100 / std::max(1, QFontMetrics(font).height()) + 1);
+    for (;;) {
+        font.setPixelSize(size);
+        if (size == 1 || QFontMetrics(font).height() <= cell) break;
+        --size;
+    }
+    auto face = std::make_unique<Face>(Face{font, QFontMetrics(font)});
+    return *FFaces.emplace(cell, std::move(face)).first->second;
+}
+
+void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    if (x2 <= x1 || y2 <= y1) return;
+    const QImage &image = FImage;
+    const QRect r = clippedRect(x1, y1, x2, y2, image);
+    if (r.isEmpty()) return;
+    const QColor pen = toQColor(FPen);
+    FPainter.fillRect(r, toQColor(FBrush));
+    if (FPen == FBrush) return;
+    // The outline covers the border pixels of the filled box itself.
+    FPainter.fillRect(clippedRect(x1, y1, x2, y1 + 1LL, image), pen);
+    FPainter.fillRect(clippedRect(x1, y2 - 1LL, x2, y2, image), pen);
+    FPainter.fillRect(clippedRect(x1, y1, x1 + 1LL, y2, image), pen);
+    FPainter.fillRect(clippedRect(x2 - 1LL, y1, x2, y2, image), pen);
+}
+
+void QtCanvas::TextOut(int x, int y, const std::string &text) {
+    const Face &f = face();
+    const QString s = QString::fromStdString(text);
+    const int cell = std::max(1, FFont.Height);
+    const int width = f.metrics.horizontalAdvance(s);
+    // The glyphs sit in the middle of the cell when the face's line is lower than the cell.
+    const int baseline = (cell - f.metrics.height()) / 2 + f.metrics.ascent();
+    FPainter.setFont(f.font);
+    FPainter.setPen(Qt::black);
+    if (FFont.Escapement == 0) {
+        FPainter.fillRect(QRect(x, y, width, cell), toQColor(FBrush));
+        FPainter.drawText(x, y + baseline, s);
+        return;
+    }
+    // Turned about the cell's top-left corner; a positive escapement turns counter-clockwise on screen.
+    FPainter.translate(x, y);
+    FPainter.rotate(-FFont.Escapement / 10.0);
+    FPainter.fillRect(QRect(0, 0, width, cell), toQColor(FBrush));
+    FPainter.drawText(0, baseline, s);
+    FPainter.resetTransform();
+}
+
+int QtCanvas::TextWidth(const std::string &text) { return face().metrics.horizontalAdvance(QString::fromStdString(text)); }
+
+void QtCanvas::Arc(int x1, int y1, int x2, int y2, int start, int length) {
+    if (x2 <= x1 || y2 <= y1) return;
+    FPainter.setPen(QPen(toQColor(FPen), 0));
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.drawArc(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), start, length);
+}
+
+}  // namespace vantrel

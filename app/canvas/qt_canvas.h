@@ -1,0 +1,56 @@
+// The core's drawing canvas implemented with QPainter on a QImage.
+#pragma once
+
+#include "drawing/canvas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <map>
+#include <memory>
+
+class QImage;
+
+namespace vantrel {
+
+// Draws on an image for as long as it lives (one QPainter). Text needs a QGuiApplication.
+// clWindow is the application palette's window colour (a default palette without an application).
+class QtCanvas : public Canvas {
+public:
+    explicit QtCanvas(QImage &image);
+    ~QtCanvas() override;
+
+    void SetBrushColor(TColor color) override { FBrush = color; }
+    TColor BrushColor() const override { return FBrush; }
+    void SetPenColor(TColor color) override { FPen = color; }
+    TColor PenColor() const override { return FPen; }
+    CanvasFont Font() const override { return FFont; }
+    void SetFont(const CanvasFont &font) override { FFont = font; }
+
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void TextOut(int x, int y, const std::string &text) override;
+    int TextWidth(const std::string &text) override;
+    void Arc(int x1, int y1, int x2, int y2, int start, int length) override;
+
+    QColor toQColor(TColor color) const;
+    // The face the labels use (a clear sans face; the system's sans-serif when it is missing).
+    static QFont labelFont();
+
+private:
+    struct Face {
+        QFont font;
+        QFontMetrics metrics;
+    };
+    const Face &face();
+
+    QImage &FImage;
+    QPainter FPainter;
+    TColor FBrush = clWindow, FPen = clBlack;
+    CanvasFont FFont;
+    QColor FWindow;
+    std::map<int, std::unique_ptr<Face>> FFaces;  // by cell height
+};
+
+}  // namespace vantrel

@@ -1,0 +1,144 @@
+// vantrelscan render FILE.bsd --package NAME [--size WxH] [--states FILE] -o OUT.png: the package
+// picture of a pin map, built and drawn exactly as the scan-chain panel does, without an adapter.
+#include "command_line.h"
+
+#include "drawing/drawable_ic_pinout.h"
+#include "drawing/pin_map_entry.h"
+#include "errors.h"
+#include "jtag_device.h"
+#include "qt_canvas.h"
+#include "text_utils.h"
+#include "utils.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <fstream>
+#include <optional>
+#include <ostream>
+
+namespace vantrelscan {
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int maxSide = 8192;  // keeps a mistyped size from allocating gigabytes
+
+std::pair<int, int> parseSize(const std::string &text) {
+    const std::string_view w = textBefore(text, 'x'), h = pascalPos('x', text) ? textAfter(text, 'x') : "";
+    if (w.empty() || h.empty() || w.size() > 5 || h.size() > 5 || !IsNumeric(w) || !IsNumeric(h))
+        throw UsageError("size \"" + text + "\" is not WIDTHxHEIGHT");
+    const int width = StrToInt(w), height = StrToInt(h);
+    if (width < 1 || height < 1 || width > maxSide || height > maxSide)
+        throw UsageError("size \"" + text + "\" must be between 1x1 and 8192x8192");
+    return {width, height};
+}
+
+TDrawableICPinState parseState(std::string_view word) {
+    const std::string w = lowerAscii(word);
+    if (w == "on") return ISON;
+    if (w == "off") return ISOFF;
+    if (w == "z") return ISTRISTATE;
+    if (w == "unknown") return ISUNKNOWN;
+    throw EModelError("state \"" + std::string(word) + "\" is not on, off, z or unknown");
+}
+
+// Lines "PIN=STATE": PIN is a drawable pin's name (a list element's name is the port name and its
+// index, e.g. VCC0) or a package pin number; blank lines and lines starting with # are skipped.
+void applyStates(const std::string &fileName, TDrawableICPinout &pinout) {
+    std::ifstream in(fileName);
+    if (!in) throw UsageError("cannot open states file " + fileName);
+    std::string line;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        const std::string_view text = trimmed(line);
+        if (text.empty() || text.front() == '#') continue;
+        const std::string where = fileName + ":" + std::to_string(lineNo) + ": ";
+        if (!pascalPos('=', text)) throw UsageError(where + "expected PIN=STATE");
+        const std::string_view pin = trimmed(textBefore(text, '='));
+        TDrawableICPinState state;
+        try {
+            state = parseState(trimmed(textAfter(text, '=')));
+        } catch (const std::exception &e) {
+            throw UsageError(where + e.what());
+        }
+        const bool byNumber = !pin.empty() && IsNumeric(pin) && pin.size() < 10;
+        const int number = byNumber ? StrToInt(pin) : 0;
+        bool found = false;
+        for (int i = 0; i < pinout.Count(); ++i) {
+            TDrawableICPin *p = pinout.Get(i);
+            if (byNumber ? p->FNumber == number : p->FName == pin) {
+                p->FState = state;
+                found = true;
+            }
+        }
+        if (!found) throw UsageError(where + "no pin \"" + std::string(pin) + "\" in the package");
+    }
+}
+
+bool hasPinMap(const TBSDLFile &file, const std::string &name) {
+    const TEntityParameter *first = file.GetDeviceByIndex(0);
+    if (!first) return false;
+    for (int i = 0; i < first->Count(); ++i)
+        if (const auto *c = dynamic_cast<const TConstant *>(first->Get(i)); c && c->FName == name) return true;
+    return false;
+}
+
+std::string layoutName(const std::string &name) {
+    if (name.find("DIP") != std::string::npos) return "DIP";
+    if (name.find("TQFP") != std::string::npos) return "TQFP";
+    if (name.find("MLF") != std::string::npos) return "MLF";
+    return "none (cleared picture)";
+}
+
+}  // namespace
+
+int runRender(const Args &argsIn, std::ostream &out) {
+    static const std::string usage =
+        "usage: vantrelscan render FILE.bsd --package NAME [--size WxH] [--states FILE] -o OUT.png";
+    Args args = argsIn;
+    const std::string package = takeOption(args, "--package", "");
+    const auto [width, height] = parseSize(takeOption(args, "--size", "201x275"));
+    const std::string statesFile = takeOption(args, "--states", "");
+    const std::string output = takeOption(args, "-o", "");
+    if (args.size() != 1 || package.empty() || output.empty()) throw UsageError(usage);
+
+    auto file = std::make_unique<TBSDLFile>();
+    file->LoadFromFile(args[0]);
+    if (file->GetDeviceCount() == 0) throw UsageError(args[0] + ": no entity");
+    if (!hasPinMap(*file, package)) throw UsageError(args[0] + ": no pin map named \"" + package + "\"");
+    TJTAGDevice device(std::move(file), 0);
+    TDrawableICPinout pinout(package);
+    // The device's pins link into the pin-out; drop the links before the pin-out goes.
+    struct Unlink {
+        TDrawableICPinout &pinout;
+        TJTAGPins &pins;
+        ~Unlink() { pinout.unlinkFrom(pins); }
+    } unlink{pinout, *device.FPins};
+    buildDrawablePinout(device, package, pinout);
+    if (!statesFile.empty()) applyStates(statesFile, pinout);
+
+    // Fonts need a GUI application; without a display the offscreen platform serves.
+    static int argc = 1;
+    static char appName[] = "vantrelscan";
+    static char *argv[] = {appName, nullptr};
+    std::optional<QGuiApplication> app;
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app.emplace(argc, argv);
+    } else if (!qGuiApp) {
+        throw UsageError("render needs a GUI application object");
+    }
+
+    QImage image(width, height, QImage::Format_RGB32);
+    {
+        QtCanvas canvas(image);
+        pinout.Draw(canvas, TRect{0, 0, width, height});
+    }
+    if (!image.save(QString::fromStdString(output), "PNG")) throw UsageError("cannot write " + output);
+    out << output << ": " << device.FName << ", " << package << ", " << pinout.Count() << " pins, layout "
+        << layoutName(package) << ", " << width << "x" << height << '\n';
+    return 0;
+}
+
+}  // namespace vantrelscan
