@@ -17,15 +17,26 @@ constexpr const char *usageText =
     "       vantrelscan render FILE.bsd --package NAME [--size WxH] [--states FILE] -o OUT.png\n"
     "           draws a package (pin map NAME of the file's first entity), 201x275 by default;\n"
     "           the states file holds lines PIN=on|off|z|unknown, PIN a pin name (VCC0 for element 0\n"
-    "           of a list entry) or a package pin number; # starts a comment line\n";
+    "           of a list entry) or a package pin number; # starts a comment line\n"
+    "       vantrelscan chain [--data DIR] [--json]\n"
+    "       vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
+    "                          [--set PIN=on|off|z ...] [--shifts N] [--data DIR] [--json]\n"
+    "           chain and sample use the USB library (VANTREL_LIBUSB may name another library file, such as\n"
+    "           the simulated adapter); adapters and devices count from 0, devices in chain order, nearest\n"
+    "           TDO first. sample passes (default 2) are whole data-register scans: pins set with --set are\n"
+    "           driven from the first update on and read back from the second pass. sample --json prints\n"
+    "           {adapter, device, name, package, instruction, shifts, pins: [{name, pin, type, state, in}]},\n"
+    "           state the wanted and in the captured level: \"on\", \"off\", \"z\" or \"-\" (unknown)\n";
 
 using Handler = std::function<int(const Args &, std::ostream &)>;
 
 const std::map<std::string, Handler> &commands() {
     static const std::map<std::string, Handler> table = {
         {"bsdl", runBsdl},
+        {"chain", runChain},
         {"identify", runIdentify},
         {"render", runRender},
+        {"sample", runSample},
     };
     return table;
 }

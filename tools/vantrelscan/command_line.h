@@ -17,7 +17,9 @@ struct UsageError : std::exception {
 };
 
 int runBsdl(const Args &args, std::ostream &out);
+int runChain(const Args &args, std::ostream &out);
 int runIdentify(const Args &args, std::ostream &out);
+int runSample(const Args &args, std::ostream &out);
 int runRender(const Args &args, std::ostream &out);
 
 // Runs the command named in args[0]; never throws.

@@ -1,0 +1,27 @@
+// The chains of every adapter found, read as the program reads them, for the chain and sample commands.
+#pragma once
+
+#include "scan_chain.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantrelscan {
+
+struct AdapterChain {
+    int index = 0;
+    std::unique_ptr<vantrel::TScanChain> chain;
+    bool complete = false;  // Enumerate read the chain to the end
+};
+
+// Loads the USB library (VANTREL_LIBUSB may name another file), scans for adapters and reads
+// every chain, identifying the devices against dataDir. No library: an empty list.
+std::vector<AdapterChain> readAllChains(const std::filesystem::path &dataDir);
+
+// "0x" and eight upper-case hexadecimal digits.
+std::string idcodeText(std::uint32_t idcode);
+
+}  // namespace vantrelscan

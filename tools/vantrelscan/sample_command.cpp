@@ -1,0 +1,181 @@
+// vantrelscan sample: loads an instruction into one device of a chain, applies pin states, shifts
+// its boundary register and prints every pin of the package with the state it captured.
+#include "adapter_chains.h"
+#include "command_line.h"
+
+#include "program_dir.h"
+#include "text_utils.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+namespace vantrelscan {
+
+using namespace vantrel;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char *sampleUsage =
+    "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
+    "                          [--set PIN=on|off|z ...] [--shifts N] [--data DIR] [--json]";
+
+struct PinRequest {
+    std::string name;
+    TJTAGPinState state;
+};
+
+int parseCount(const std::string &text, const std::string &option, int minimum) {
+    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw UsageError(option + " needs a number, not \"" + text + "\"");
+    const int value = std::stoi(text);
+    if (value < minimum) throw UsageError(option + " must be at least " + std::to_string(minimum));
+    return value;
+}
+
+PinRequest parsePinRequest(const std::string &text) {
+    const auto eq = text.rfind('=');
+    if (eq == std::string::npos || eq == 0) throw UsageError("--set needs PIN=on|off|z, not \"" + text + "\"");
+    const std::string level = upperAscii(text.substr(eq + 1));
+    TJTAGPinState state;
+    if (level == "ON" || level == "1") state = JSON;
+    else if (level == "OFF" || level == "0") state = JSOFF;
+    else if (level == "Z") state = JSTRISTATE;
+    else throw UsageError("--set needs PIN=on|off|z, not \"" + text + "\"");
+    return {text.substr(0, eq), state};
+}
+
+std::string stateText(TJTAGPinState state) {
+    switch (state) {
+        case JSON: return "on";
+        case JSOFF: return "off";
+        case JSTRISTATE: return "z";
+        default: return "-";
+    }
+}
+
+// The pin-out names the device offers: PIN_MAP_STRING constants of the file's first entity.
+std::vector<std::string> packagesOf(const TJTAGDevice &device) {
+    std::vector<std::string> names;
+    const TEntityParameter *entity = device.FBSDLFile ? device.FBSDLFile->GetDeviceByIndex(0) : nullptr;
+    for (int i = 0; entity && i < entity->Count(); ++i)
+        if (const auto *c = dynamic_cast<const TConstant *>(entity->Get(i)); c && c->FType == "PIN_MAP_STRING")
+            names.push_back(c->FName);
+    return names;
+}
+
+TJTAGDevice &pickDevice(const std::vector<AdapterChain> &chains, int adapter, int index) {
+    if (adapter >= static_cast<int>(chains.size()))
+        throw UsageError("adapter " + std::to_string(adapter) + " not found (" + std::to_string(chains.size()) +
+                         " adapters)");
+    const AdapterChain &entry = chains[static_cast<size_t>(adapter)];
+    if (!entry.complete) throw UsageError("reading the chain of adapter " + std::to_string(adapter) + " failed");
+    TJTAGDevice *device = entry.chain->GetDevices(index);
+    if (!device)
+        throw UsageError("device " + std::to_string(index) + " not found (" + std::to_string(entry.chain->Count()) +
+                         " devices on adapter " + std::to_string(adapter) + ")");
+    if (!device->FBSDLFile) throw UsageError("device " + std::to_string(index) + " (" + device->FName + ") has no BSDL description");
+    return *device;
+}
+
+void choosePackage(TJTAGDevice &device, std::string package) {
+    const auto packages = packagesOf(device);
+    if (package.empty()) package = trimmedCopy(device.FDefaultPinout);
+    if (std::find(packages.begin(), packages.end(), package) == packages.end()) {
+        std::string list;
+        for (const auto &p : packages) list += (list.empty() ? "" : ", ") + p;
+        throw UsageError("package \"" + package + "\" not found; " + device.FName + " offers: " + (list.empty() ? "none" : list));
+    }
+    device.FPins->SetPinout(package);
+}
+
+void loadInstruction(TJTAGDevice &device, const std::string &instruction) {
+    const bool offered = std::any_of(device.FInstructions.begin(), device.FInstructions.end(),
+                                     [&](const TJTAGInstruction &i) { return i.NAME == instruction; });
+    if (!offered) throw UsageError(device.FName + " has no instruction " + instruction);
+    device.SetInstruction(instruction);
+    if (device.FInstruction != instruction) throw UsageError("loading " + instruction + " into " + device.FName + " failed");
+}
+
+// Each pass is a whole data-register scan: the shift, then Update-DR (what was shifted in reaches
+// the update latches, so EXTEST drives it) and Capture-DR on the way back to Shift-DR (the next
+// pass reads fresh pin levels). The program's own shift cycle stays in Shift-DR between passes.
+void shiftPasses(TJTAGDevice &device, int shifts) {
+    for (int i = 0; i < shifts; ++i) {
+        device.ShiftInOut();
+        device.FJTAGInterface->SetTapState(TAP_STATE_UPDATE_DR);
+        device.FJTAGInterface->SetTapState(TAP_STATE_SHIFT_DR);
+    }
+}
+
+}  // namespace
+
+int runSample(const Args &argsIn, std::ostream &out) {
+    Args args = argsIn;
+    const bool json = takeFlag(args, "--json");
+    const std::string dataDir = takeOption(args, "--data", DefaultDataDir().string());
+    const std::string adapterText = takeOption(args, "--adapter", "");
+    const std::string deviceText = takeOption(args, "--device", "");
+    const std::string instruction = takeOption(args, "--instruction", "SAMPLE");
+    const std::string package = takeOption(args, "--package", "");
+    const int shifts = parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1);
+    std::vector<PinRequest> requests;
+    while (std::find(args.begin(), args.end(), "--set") != args.end())
+        requests.push_back(parsePinRequest(takeOption(args, "--set", "")));
+    if (!args.empty() || adapterText.empty() || deviceText.empty()) throw UsageError(sampleUsage);
+    if (instruction != "SAMPLE" && instruction != "EXTEST" && instruction != "INTEST")
+        throw UsageError("--instruction must be SAMPLE, EXTEST or INTEST");
+    const int adapter = parseCount(adapterText, "--adapter", 0);
+    const int deviceIndex = parseCount(deviceText, "--device", 0);
+
+    std::vector<AdapterChain> chains;
+    try {
+        chains = readAllChains(dataDir);
+    } catch (const std::exception &e) {
+        throw UsageError(dataDir + ": " + e.what());
+    }
+    TJTAGDevice &device = pickDevice(chains, adapter, deviceIndex);
+    choosePackage(device, package);
+    loadInstruction(device, instruction);
+    for (const auto &request : requests) {
+        TJTAGPin *pin = device.FPins->GetPin(request.name);
+        if (!pin) throw UsageError("pin \"" + request.name + "\" not found in package " + device.FPins->FPinout);
+        if (pin->CellCount() == 0) throw UsageError("pin \"" + request.name + "\" has no boundary cell");
+        pin->SetState(request.state);
+    }
+    shiftPasses(device, shifts);
+
+    const TJTAGPins &pins = *device.FPins;
+    if (json) {
+        ordered_json list = ordered_json::array();
+        for (int i = 0; i < pins.Count(); ++i) {
+            const TJTAGPin &pin = *pins.Get(i);
+            list.push_back({{"name", pin.FName},
+                            {"pin", pin.FPin},
+                            {"type", pin.CellCount() ? ordered_json(std::string(cellFunctionKeyword(pin.GetType()))) : ordered_json(nullptr)},
+                            {"state", stateText(pin.GetState())},
+                            {"in", stateText(pin.GetInState())}});
+        }
+        out << ordered_json{{"adapter", adapter}, {"device", deviceIndex}, {"name", device.FName},
+                            {"package", pins.FPinout}, {"instruction", device.FInstruction},
+                            {"shifts", shifts}, {"pins", std::move(list)}}.dump(2) << '\n';
+        return 0;
+    }
+    out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package "
+        << pins.FPinout << ", instruction " << device.FInstruction << ", " << shifts << (shifts == 1 ? " shift\n" : " shifts\n");
+    out << "PIN    NAME              TYPE          SET  IN\n";
+    for (int i = 0; i < pins.Count(); ++i) {
+        const TJTAGPin &pin = *pins.Get(i);
+        char line[160];
+        std::snprintf(line, sizeof line, "%-6d %-17s %-13s %-4s %s\n", pin.FPin, pin.FName.c_str(),
+                      pin.CellCount() ? std::string(cellFunctionKeyword(pin.GetType())).c_str() : "-",
+                      stateText(pin.GetState()).c_str(), stateText(pin.GetInState()).c_str());
+        out << line;
+    }
+    return 0;
+}
+
+}  // namespace vantrelscan
