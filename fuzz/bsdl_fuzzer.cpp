@@ -1,0 +1,82 @@
+// Fuzz target: bytes through the BSDL reader, the device build of every entity, every pin map,
+// the pin states, the instructions and one shift pass. Only the model's own error types are
+// expected; any other exception or a sanitizer report is a finding.
+#include "errors.h"
+#include "jtag_device.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+using namespace vantrel;
+
+namespace {
+
+// An adapter that accepts everything and hands the buffer back unchanged.
+class NullInterface : public TJTAGInterface {
+public:
+    void Open() override {}
+    void Close() override {}
+    bool SetTapState(TTapState) override { return true; }
+    bool ShiftInData(std::uint8_t *, std::int32_t) override { return true; }
+    std::int32_t GetChainSize() override { return 0; }
+    bool ShiftOutData(std::uint8_t *, std::int32_t) override { return true; }
+};
+
+template <typename F>
+void expectingModelErrors(F &&f) {
+    try {
+        f();
+    } catch (const EConvertError &) {
+    } catch (const EListError &) {
+    } catch (const EModelError &) {
+    } catch (const EInvalidCast &) {
+    }
+}
+
+std::vector<std::string> pinMapNames(const TBSDLFile &file) {
+    std::vector<std::string> names;
+    if (const TEntityParameter *first = file.GetDeviceByIndex(0))
+        for (int i = 0; i < first->Count(); ++i)
+            if (const auto *c = dynamic_cast<const TConstant *>(first->Get(i)); c && c->FType == "PIN_MAP_STRING")
+                names.push_back(c->FName);
+    return names;
+}
+
+void exercisePins(TJTAGPins &pins) {
+    for (int p = 0; p < pins.Count(); ++p) {
+        TJTAGPin *pin = pins.Get(p);
+        for (int c = 0; c < pin->CellCount(); ++c) (void)pin->GetCells(c);
+        expectingModelErrors([&] { pin->SetState(JSON); });
+        (void)pin->GetState();
+        (void)pin->GetInState();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char *>(data), size);
+    TBSDLFile probe;
+    expectingModelErrors([&] { probe.LoadFromText(text); });
+    // Bound the work per input: a handful of entities is enough to reach every path.
+    const int entities = std::min(probe.GetDeviceCount(), 4);
+    for (int i = 0; i < entities; ++i) {
+        auto file = std::make_unique<TBSDLFile>();
+        expectingModelErrors([&] { file->LoadFromText(text); });
+        std::unique_ptr<TJTAGDevice> device;
+        expectingModelErrors([&] { device = std::make_unique<TJTAGDevice>(std::move(file), i); });
+        if (!device) continue;
+        NullInterface intf;
+        device->SetJTAGInterface(&intf);
+        for (const auto &instruction : device->FInstructions)
+            expectingModelErrors([&] { device->SetInstruction(instruction.NAME); });
+        for (const auto &name : pinMapNames(*device->FBSDLFile)) {
+            expectingModelErrors([&] { device->FPins->SetPinout(name); });
+            exercisePins(*device->FPins);
+        }
+        device->ShiftInOut();
+        exercisePins(*device->FPins);
+    }
+    return 0;
+}
