@@ -1,0 +1,45 @@
+// The platform's device-change notification as a Qt signal: a libudev monitor on the "usb"
+// subsystem on Linux, WM_DEVICECHANGE through a native event filter on Windows.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+#include <memory>
+
+class QSocketNotifier;
+struct udev;
+struct udev_monitor;
+
+namespace vantrel {
+
+class TDeviceChangeWatcher : public QObject
+#ifdef _WIN32
+    , public QAbstractNativeEventFilter
+#endif
+{
+    Q_OBJECT
+public:
+    explicit TDeviceChangeWatcher(QObject *parent = nullptr);
+    ~TDeviceChangeWatcher() override;
+
+    // False when the platform gave no notification channel (the tree then changes only on start).
+    bool Watching() const;
+
+#ifdef _WIN32
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+#endif
+
+Q_SIGNALS:
+    void DeviceChange();
+
+private:
+#ifndef _WIN32
+    void drain();
+    udev *FUdev = nullptr;
+    udev_monitor *FMonitor = nullptr;
+    QSocketNotifier *FNotifier = nullptr;
+#endif
+};
+
+}  // namespace vantrel

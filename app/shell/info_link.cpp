@@ -1,0 +1,38 @@
+// The info dialog with this program's facts.
+#include "info_link.h"
+
+#include "info_dialog.h"
+
+#include <QString>
+
+namespace vantrel {
+namespace {
+
+constexpr double kVersion = 1.0;
+const QString kProgramName = QStringLiteral("Vantrel Boundary Scan Tool");
+const QString kCopyright = QStringLiteral("Copyright © Vantrel");
+// strInfo: contact and credit lines and the liability disclaimer.
+const QString strInfo = QStringLiteral(
+    "Vantrel Boundary Scan Tool\n"
+    "Ein Werkzeug zum Testen von Baugruppen über IEEE 1149.1 (JTAG) Boundary Scan mit dem Vantrel "
+    "USB-Adapter.\n\n"
+    "Kontakt: über die Projektseite.\n\n"
+    "Haftungsausschluss: Die Software wird ohne jede Gewährleistung bereitgestellt. Für Schäden, die "
+    "durch die Benutzung der Software oder der angeschlossenen Hardware entstehen, wird keine Haftung "
+    "übernommen.");
+
+}  // namespace
+
+TfInfo *createInfoDialog(QWidget *owner) {
+    auto *info = new TfInfo(owner);
+    info->Version = kVersion;
+    info->ProgramName = kProgramName;
+    info->Copyright = kCopyright;
+    info->InfoText = strInfo;
+    info->SetLanguage();
+    return info;
+}
+
+void showInfoDialog(TfInfo *info) { info->exec(); }
+
+}  // namespace vantrel

@@ -1,0 +1,15 @@
+// The main window's link to the info dialog: creating it with the program's facts and showing it.
+#pragma once
+
+class QWidget;
+
+namespace vantrel {
+
+class TfInfo;
+
+// Creates the dialog (it measures the machine as it is created) and gives it the program's facts.
+TfInfo *createInfoDialog(QWidget *owner);
+// Shows the dialog modally.
+void showInfoDialog(TfInfo *info);
+
+}  // namespace vantrel

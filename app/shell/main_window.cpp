@@ -1,0 +1,224 @@
+// The main window: its controls, start-up (settings, first adapter scan, geometry, language menu,
+// info dialog) and closing (geometry into the settings file).
+#include "main_window.h"
+
+#include "device_watcher.h"
+#include "error_application.h"
+#include "image_lists.h"
+#include "info_link.h"
+#include "scan_chain_panel.h"
+
+#include "program_dir.h"
+#include "text_utils.h"
+#include "utils.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QTextStream>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace vantrel {
+namespace {
+
+constexpr int kDesignLeft = 427;
+constexpr int kDesignTop = 177;
+constexpr int kDesignWidth = 671;
+constexpr int kDesignHeight = 495;
+constexpr int kDesignDivider = 256;
+const QString kSettingsFileName = QStringLiteral("boundaryscantool.xml");
+const QString kDefaultLanguage = QStringLiteral("Deutsch");
+const QString kTop = QStringLiteral("TOP");
+const QString kLeft = QStringLiteral("LEFT");
+const QString kWidth = QStringLiteral("WIDTH");
+const QString kHeight = QStringLiteral("HEIGHT");
+const QString kDivider = QStringLiteral("HDIVIDER");
+const QString kLanguage = QStringLiteral("LANGUAGE");
+
+// The right half: every child (the panels) fills it; the hint label keeps its design place.
+class TChainHost : public QWidget {
+public:
+    explicit TChainHost(QWidget *parent) : QWidget(parent) {}
+    QLabel *Hint = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *) override {
+        for (QObject *o : children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w) continue;
+            if (w == Hint) w->setGeometry(3, 216, qMax(0, width() - 6), 46);
+            else w->setGeometry(rect());
+        }
+    }
+};
+
+// The stored text as an integer, or the fallback when it is no integer.
+int storedInt(const TXMLPropertyStore &store, const QString &name, int fallback) {
+    const QString text = store.Value(name);
+    if (text.isNull()) return fallback;
+    try {
+        return StrToInt(text.toStdString());
+    } catch (const std::exception &) {
+        return fallback;
+    }
+}
+
+}  // namespace
+
+TfMain::TfMain(TMainPaths paths, QWidget *parent)
+    : QMainWindow(parent), Properties({QStringLiteral("CONFIG"), QStringLiteral("TApplication"), QStringLiteral("fMain")}),
+      FImages(mainImages(), {}) {
+    buildControls();
+    FormCreate(paths);
+}
+
+TfMain::~TfMain() {
+    // Panels go before the window's other parts: their nodes live in tvMain.
+    for (TfScanChain *panel : Panels()) panel->Release();
+}
+
+void TfMain::buildControls() {
+    setWindowTitle(QStringLiteral("Vantrel Boundary Scan Tool"));
+    setGeometry(kDesignLeft, kDesignTop, kDesignWidth, kDesignHeight);
+
+    acRefresh = new QAction(QIcon(mainImages()[0]), QString(), this);
+    acRefresh->setEnabled(false);
+    connect(acRefresh, &QAction::triggered, this, &TfMain::acRefreshExecute);
+    acInfo = new QAction(QStringLiteral("Info"), this);
+    connect(acInfo, &QAction::triggered, this, &TfMain::acInfoExecute);
+
+    miLanguage = menuBar()->addMenu(QStringLiteral("Sprache"));
+    connect(miLanguage, &QMenu::triggered, this, &TfMain::NewMItemClick);
+    // "Info" stands at the right end of the menu bar.
+    auto *rightMenu = new QMenuBar(menuBar());
+    miInfo = rightMenu->addAction(acInfo->text());
+    connect(miInfo, &QAction::triggered, acInfo, &QAction::trigger);
+    menuBar()->setCornerWidget(rightMenu, Qt::TopRightCorner);
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setHandleWidth(5);
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    pSelect = new QWidget(Splitter1);
+    auto *selectLayout = new QVBoxLayout(pSelect);
+    selectLayout->setContentsMargins(8, 4, 8, 7);
+    selectLayout->setSpacing(6);
+    BitBtn1 = new QToolButton(pSelect);
+    BitBtn1->setDefaultAction(acRefresh);
+    BitBtn1->setFixedSize(32, 30);
+    selectLayout->addWidget(BitBtn1, 0, Qt::AlignLeft);
+    tvMain = new QTreeWidget(pSelect);
+    tvMain->setHeaderHidden(true);
+    tvMain->setIconSize(FImages.IconSize());
+    tvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(tvMain, &QTreeWidget::itemSelectionChanged, this, &TfMain::tvMainSelectionChanged);
+    selectLayout->addWidget(tvMain, 1);
+
+    auto *host = new TChainHost(Splitter1);
+    pActiveChain = host;
+    Label1 = new QLabel(QStringLiteral("Wählen Sie ein Interface aus der Liste oder schließen Sie ein Vantrel mit der "
+                                       "JTAG Firmware an."),
+                        pActiveChain);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    host->Hint = Label1;
+
+    Splitter1->addWidget(pSelect);
+    Splitter1->addWidget(pActiveChain);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({kDesignDivider, kDesignWidth - kDesignDivider - Splitter1->handleWidth()});
+}
+
+void TfMain::FormCreate(const TMainPaths &paths) {
+    FWatcher = std::make_unique<TDeviceChangeWatcher>();
+    connect(FWatcher.get(), &TDeviceChangeWatcher::DeviceChange, this, &TfMain::WndCallback);
+    Language = kDefaultLanguage;
+    const QString configDir =
+        paths.ConfigDir.isEmpty() ? QString::fromStdString(GetConfigDir("vantrel")) : paths.ConfigDir;
+    QDir().mkpath(configDir);
+    Properties.SetValue(kLanguage, kDefaultLanguage);
+    Properties.SetFileName(QDir(configDir).filePath(kSettingsFileName));
+    Properties.Load();
+    try {
+        Enumerate();
+    } catch (const std::exception &e) {
+        // The window is still being built: the message is shown once the event loop runs.
+        const QString message = QString::fromUtf8(e.what());
+        QMetaObject::invokeMethod(this, [message] { ShowError(message); }, Qt::QueuedConnection);
+    }
+    applyGeometry();
+    const QString languagesFile =
+        paths.LanguagesFile.isEmpty()
+            ? QString::fromStdString((ProgramDir() / "languages" / "languages.txt").string())
+            : paths.LanguagesFile;
+    buildLanguageMenu(languagesFile);
+    SetLanguage(Language);
+    Info = createInfoDialog(this);
+}
+
+void TfMain::applyGeometry() {
+    move(x(), storedInt(Properties, kTop, y()));
+    move(storedInt(Properties, kLeft, x()), y());
+    resize(width(), storedInt(Properties, kHeight, height()));
+    resize(storedInt(Properties, kWidth, width()), height());
+    const int divider = storedInt(Properties, kDivider, pSelect->width());
+    const int total = Splitter1->width() - Splitter1->handleWidth();
+    Splitter1->setSizes({divider, qMax(0, total - divider)});
+}
+
+void TfMain::buildLanguageMenu(const QString &languagesFile) {
+    QFile file(languagesFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    QTextStream in(&file);
+    in.setEncoding(QStringConverter::Utf8);
+    const QString stored = Properties.Value(kLanguage);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        QAction *item = miLanguage->addAction(line);
+        item->setCheckable(true);
+        if (stored.toUpper() == line.toUpper()) {
+            item->setChecked(true);
+            Language = stored;
+        }
+    }
+}
+
+void TfMain::NewMItemClick(QAction *item) {
+    for (QAction *a : miLanguage->actions())
+        if (a->text() == Language) a->setChecked(false);
+    item->setChecked(true);
+    Language = item->text();
+    SetLanguage(Language);
+    Properties.SetValue(kLanguage, Language);
+}
+
+// All texts stay German; the hook is where a translation would be switched.
+void TfMain::SetLanguage(const QString &) {}
+
+void TfMain::acInfoExecute() {
+    if (Info) showInfoDialog(Info);
+}
+
+void TfMain::FormCloseQuery() {
+    Properties.SetValue(kTop, QString::number(y()));
+    Properties.SetValue(kLeft, QString::number(x()));
+    Properties.SetValue(kHeight, QString::number(height()));
+    Properties.SetValue(kWidth, QString::number(width()));
+    Properties.SetValue(kDivider, QString::number(pSelect->width()));
+}
+
+void TfMain::closeEvent(QCloseEvent *event) {
+    FormCloseQuery();
+    // A continuous shift would keep the event loop from ending.
+    for (TfScanChain *panel : Panels()) panel->sbContinousShift->setChecked(false);
+    Properties.Save();  // a folder that cannot be written only loses the settings
+    event->accept();
+}
+
+}  // namespace vantrel

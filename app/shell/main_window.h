@@ -1,0 +1,82 @@
+// The main window: adapter tree on the left, the adapters' scan-chain panels on the right, the
+// language menu, the info dialog and the settings kept between runs.
+#pragma once
+
+#include "settings_store.h"
+#include "tree_images.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace vantrel {
+
+class TfScanChain;
+class TfInfo;
+class TDeviceChangeWatcher;
+
+// Where the window finds its files; the defaults are the program's own folders.
+struct TMainPaths {
+    QString ConfigDir;      // settings folder; empty: GetConfigDir("vantrel")
+    QString LanguagesFile;  // empty: languages/languages.txt beside the program
+};
+
+class TfMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfMain(TMainPaths paths = {}, QWidget *parent = nullptr);
+    ~TfMain() override;
+
+    QAction *acRefresh;
+    QAction *acInfo;
+    QToolButton *BitBtn1;
+    QLabel *Label1;
+    QAction *miInfo;
+    QMenu *miLanguage;
+    QWidget *pSelect;
+    QWidget *pActiveChain;
+    TXMLPropertyStore Properties;
+    QSplitter *Splitter1;
+    QTreeWidget *tvMain;
+    QString Language;
+    TfInfo *Info = nullptr;
+
+    // The panel an adapter node stands for, or null for any other node.
+    static TfScanChain *nodePanel(const QTreeWidgetItem *node);
+    // The adapter nodes' panels, in tree order.
+    QList<TfScanChain *> Panels() const;
+    QString SettingsFile() const { return Properties.FileName(); }
+
+public Q_SLOTS:
+    // The adapter scan: new JTAG adapters get a node and a panel, vanished ones lose theirs.
+    void Enumerate();
+    // The device-change notification of the platform: runs the adapter scan.
+    void WndCallback();
+    void acRefreshExecute();
+    void acInfoExecute();
+    void tvMainSelectionChanged();
+    void NewMItemClick(QAction *item);
+    void SetLanguage(const QString &lang);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void FormCreate(const TMainPaths &paths);
+    void FormCloseQuery();
+    void applyGeometry();
+    void buildLanguageMenu(const QString &languagesFile);
+    void addAdapterNode(TfScanChain *panel);
+
+    TTreeImages FImages;
+    std::unique_ptr<TDeviceChangeWatcher> FWatcher;
+};
+
+}  // namespace vantrel

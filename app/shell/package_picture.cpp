@@ -1,0 +1,15 @@
+// The package picture drawn through the Qt canvas.
+#include "package_picture.h"
+
+#include "qt_canvas.h"
+
+#include "drawing/drawable_ic_pinout.h"
+
+namespace vantrel {
+
+void drawPinout(TDrawableICPinout &pinout, QImage &image) {
+    QtCanvas canvas(image);
+    pinout.Draw(canvas, TRect{0, 0, image.width(), image.height()});
+}
+
+}  // namespace vantrel

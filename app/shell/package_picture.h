@@ -1,0 +1,17 @@
+// Drawing a package picture into the panel's off-screen image through the Qt canvas.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+namespace vantrel {
+
+class TDrawableICPinout;
+
+// The paint box's own colour (red 255, green 203, blue 134), seen only before a picture is drawn.
+inline const QColor kPictureBackground(255, 203, 134);
+
+// Draws the pin-out into the whole image (rectangle 0, 0, width, height).
+void drawPinout(TDrawableICPinout &pinout, QImage &image);
+
+}  // namespace vantrel
