@@ -1,0 +1,63 @@
+// The process's world and where its default scenario comes from.
+#include "scenario.h"
+#include "world.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+namespace vantrel::sim {
+
+namespace {
+
+std::unique_ptr<World> &current() {
+    static std::unique_ptr<World> instance;
+    return instance;
+}
+
+bool exists(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The folder of this library file (found with dladdr, so it works wherever the library lies).
+std::string libraryDir() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void *>(&libraryDir), &info) == 0 || !info.dli_fname) return ".";
+    const std::string file = info.dli_fname;
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "." : file.substr(0, slash);
+}
+
+// Build tree: <libdir>/../bin/data; installed: <libdir>/../share/vantrel/data.
+std::string demoScenarioPath() {
+    const std::string dir = libraryDir();
+    for (const char *rel : {"/../bin/data/demo.scenario", "/../share/vantrel/data/demo.scenario"})
+        if (exists(dir + rel)) return dir + rel;
+    return dir + "/../bin/data/demo.scenario";
+}
+
+}  // namespace
+
+World &world() {
+    if (!current()) loadDefaultWorld();
+    return *current();
+}
+
+void resetWorld() { current() = std::make_unique<World>(); }
+
+bool loadDefaultWorld() {
+    current() = std::make_unique<World>();
+    const char *env = std::getenv("VANTREL_SIM_SCENARIO");
+    const std::string path = env && *env ? std::string(env) : demoScenarioPath();
+    try {
+        loadScenarioFile(*current(), path);
+        return true;
+    } catch (const std::exception &e) {
+        current() = std::make_unique<World>();
+        current()->lastError = e.what();
+        return false;
+    }
+}
+
+}  // namespace vantrel::sim

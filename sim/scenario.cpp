@@ -1,0 +1,222 @@
+// Parsing scenario text: one statement per line (or per ';'), '#' starts a comment.
+#include "scenario.h"
+
+#include "chip_loader.h"
+#include "errors.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace vantrel::sim {
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+Words split(std::string_view line) {
+    Words words;
+    std::istringstream in{std::string(line)};
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool fileExists(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string folderOf(const std::string &path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string joinPath(const std::string &dir, const std::string &file) {
+    if (!file.empty() && file[0] == '/') return file;
+    return dir.empty() ? file : dir + "/" + file;
+}
+
+long long number(const std::string &text, const std::string &what) {
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(text, &used, 0);
+        if (used == text.size()) return v;
+    } catch (const std::exception &) {
+    }
+    throw ScenarioError(what + " is not a number: " + text);
+}
+
+class Parser {
+public:
+    Parser(World &world, std::string baseDir, int adapter) : FWorld(world), FBase(std::move(baseDir)), FAdapter(adapter) {}
+
+    void run(std::string_view text) {
+        std::vector<std::pair<int, Words>> wiring;
+        int lineNo = 0;
+        for (std::string_view rest = text; !rest.empty() || lineNo == 0;) {
+            ++lineNo;
+            const size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+            if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+            for (std::string_view piece = line;;) {
+                const size_t semi = piece.find(';');
+                const Words words = split(piece.substr(0, semi));
+                if (!words.empty()) {
+                    try {
+                        if (words[0] == "net" || words[0] == "tie" || words[0] == "pull")
+                            wiring.emplace_back(lineNo, words);  // chips may be listed further down
+                        else
+                            statement(words);
+                    } catch (const std::exception &e) {
+                        throw ScenarioError("line " + std::to_string(lineNo) + ": " + e.what());
+                    }
+                }
+                if (semi == std::string_view::npos) break;
+                piece = piece.substr(semi + 1);
+            }
+            if (rest.empty()) break;
+        }
+        for (const auto &[no, words] : wiring) {
+            try {
+                wire(words);
+            } catch (const std::exception &e) {
+                throw ScenarioError("line " + std::to_string(no) + ": " + e.what());
+            }
+        }
+    }
+
+private:
+    // key=value options after the fixed words; every key must be one the statement knows.
+    std::map<std::string, std::string> options(const Words &words, size_t from, std::initializer_list<const char *> known) {
+        std::map<std::string, std::string> result;
+        for (size_t i = from; i < words.size(); ++i) {
+            const size_t eq = words[i].find('=');
+            const std::string key = eq == std::string::npos ? words[i] : words[i].substr(0, eq);
+            bool ok = false;
+            for (const char *k : known) ok = ok || key == k;
+            if (!ok) throw ScenarioError("unknown option '" + key + "' of " + words[0]);
+            result[key] = eq == std::string::npos ? "" : words[i].substr(eq + 1);
+        }
+        return result;
+    }
+
+    void statement(const Words &w) {
+        const std::string &keyword = w[0];
+        if (keyword == "datadir") {
+            if (w.size() != 2) throw ScenarioError("datadir takes one folder");
+            FDataDirs.push_back(joinPath(FBase, w[1]));
+        } else if (keyword == "adapter") {
+            auto o = options(w, 1, {"bus", "device", "firmware", "unplugged"});
+            const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
+            const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
+            const int fw = o.count("firmware") ? static_cast<int>(number(o["firmware"], "firmware")) : VSIM_FIRMWARE_JTAG;
+            if (bus < 1 || bus > 255 || dev < 0 || dev > 127) throw ScenarioError("bus or device number out of range");
+            FAdapter = FWorld.addAdapter(fw, bus, dev);
+            if (o.count("unplugged")) FWorld.adapters[static_cast<size_t>(FAdapter)]->Plugged = false;
+        } else if (keyword == "usbdevice") {
+            auto o = options(w, 1, {"vendor", "product", "bus", "device"});
+            if (!o.count("vendor") || !o.count("product")) throw ScenarioError("usbdevice needs vendor= and product=");
+            FWorld.addOther(static_cast<int>(number(o["vendor"], "vendor")) & 0xFFFF,
+                            static_cast<int>(number(o["product"], "product")) & 0xFFFF,
+                            o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1,
+                            o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0);
+        } else if (keyword == "chip") {
+            chip(w);
+        } else {
+            throw ScenarioError("unknown keyword '" + keyword + "'");
+        }
+    }
+
+    void chip(const Words &w) {
+        if (FAdapter < 0) throw ScenarioError("chip before any adapter");
+        if (w.size() < 2 || w[1].find('=') != std::string::npos) throw ScenarioError("chip needs a name");
+        const std::string &name = w[1];
+        if (name.find('.') != std::string::npos) throw ScenarioError("chip name may not hold '.': " + name);
+        if (FWorld.chip(name)) throw ScenarioError("chip '" + name + "' listed twice");
+        auto o = options(w, 2, {"bsdl", "entity", "idcode", "irlen", "core"});
+        ChipDefinition def;
+        if (o.count("bsdl")) {
+            def = chipFromBsdl(name, findBsdl(o["bsdl"]), o["entity"]);
+        } else {
+            if (!o.count("irlen")) throw ScenarioError("chip '" + name + "' needs bsdl= or irlen=");
+            const long long ir = number(o["irlen"], "irlen");
+            if (ir < 2 || ir > 63) throw ScenarioError("irlen out of range (2..63)");
+            const long long id = o.count("idcode") ? number(o["idcode"], "idcode") : -1;
+            if (id > 0xFFFFFFFFLL) throw ScenarioError("idcode wider than 32 bits");
+            def = inlineChip(name, id, static_cast<int>(ir));
+        }
+        if (o.count("core")) {
+            const std::string &c = o["core"];
+            if (c == "alternate") def.core = CoreMode::Alternate;
+            else if (c == "low") def.core = CoreMode::Low;
+            else if (c == "high") def.core = CoreMode::High;
+            else if (c == "off") def.core = CoreMode::Off;
+            else throw ScenarioError("core must be alternate, low, high or off");
+        }
+        FWorld.addChip(std::move(def), *FWorld.adapters[static_cast<size_t>(FAdapter)]);
+    }
+
+    std::string findBsdl(const std::string &file) {
+        if (fileExists(joinPath(FBase, file))) return joinPath(FBase, file);
+        for (const auto &dir : FDataDirs)
+            if (fileExists(joinPath(dir, file))) return joinPath(dir, file);
+        throw ScenarioError("BSDL file not found: " + file);
+    }
+
+    int endpoint(const std::string &text) {
+        const size_t dot = text.find('.');
+        if (dot == std::string::npos) throw ScenarioError("expected chip.port, got '" + text + "'");
+        const std::string chipName = text.substr(0, dot), port = text.substr(dot + 1);
+        if (!FWorld.chip(chipName)) throw ScenarioError("unknown chip '" + chipName + "'");
+        const int node = FWorld.node(chipName, port);
+        if (node < 0) throw ScenarioError("chip '" + chipName + "' has no port '" + port + "'");
+        return node;
+    }
+
+    void wire(const Words &w) {
+        if (w[0] == "net") {
+            if (w.size() < 3) throw ScenarioError("net joins at least two ports");
+            const int first = endpoint(w[1]);
+            for (size_t i = 2; i < w.size(); ++i) FWorld.board.connect(first, endpoint(w[i]));
+            return;
+        }
+        if (w.size() != 3) throw ScenarioError(w[0] + " takes chip.port and a level");
+        const int node = endpoint(w[1]);
+        const bool tie = w[0] == "tie";
+        const std::string &level = w[2];
+        const bool high = tie ? level == "high" : level == "up";
+        const bool low = tie ? level == "low" : level == "down";
+        if (!high && !low) throw ScenarioError(tie ? "tie level must be high or low" : "pull must be up or down");
+        if (tie) FWorld.board.setTie(node, high ? 1 : 0);
+        else FWorld.board.setPull(node, high ? 1 : 0);
+    }
+
+    World &FWorld;
+    std::string FBase;
+    int FAdapter;
+    std::vector<std::string> FDataDirs;
+};
+
+}  // namespace
+
+void loadScenario(World &world, std::string_view text, const std::string &baseDir, int implicitAdapter) {
+    try {
+        Parser(world, baseDir, implicitAdapter).run(text);
+    } catch (const ScenarioError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw ScenarioError(e.what());
+    }
+}
+
+void loadScenarioFile(World &world, const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScenarioError("cannot open scenario file " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    loadScenario(world, text.str(), folderOf(path));
+}
+
+}  // namespace vantrel::sim

@@ -1,0 +1,97 @@
+// One simulated IEEE 1149.1 device: instruction register, BYPASS, IDCODE and boundary register.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vantrel::sim {
+
+// Cell functions in the order of the BSDL keywords (internal, input, control, ...).
+enum class CellFunction { Internal, Input, Control, ControlR, Output2, Output3, Bidir, Clock, ObserveOnly };
+// What a disabled output leaves on its pin.
+enum class DisableResult { Z, Pull1, Pull0, Weak1, Weak0, Keeper };
+// How the chip's own logic drives its outputs outside EXTEST/INTEST.
+enum class CoreMode { Alternate, Low, High, Off };
+// What the chip puts on a port's net.
+enum class Drive { None, Weak0, Weak1, Strong0, Strong1 };
+// The behaviour an instruction selects.
+enum class InstrKind { Bypass, Idcode, Sample, Extest, Intest, Highz, Clamp };
+
+struct SimCell {
+    CellFunction function = CellFunction::Internal;
+    int port = -1;          // index into ports, -1 for none
+    int safe = -1;          // 0, 1 or -1 (X)
+    int control = -1;       // controlling cell number, -1 for none
+    int disableValue = -1;  // value of the control cell that disables this output
+    DisableResult disableResult = DisableResult::Z;
+};
+
+struct SimPort {
+    std::string name;
+    int dataCell = -1;  // the output/bidir cell that drives the port, -1 for an input only
+    int boardId = -1;   // the port's node on the board
+};
+
+struct SimInstruction {
+    std::string name;
+    std::vector<std::string> opcodes;  // bit strings, most significant first; X matches anything
+};
+
+// Everything that describes a chip before it is powered up.
+struct ChipDefinition {
+    std::string name;
+    bool hasIdcode = false;
+    std::uint32_t idcode = 0;
+    int irLength = 2;
+    std::string irCapture;  // empty: ...01
+    std::vector<SimInstruction> instructions;
+    std::vector<SimCell> cells;  // index = cell number; cell 0 is nearest TDO
+    std::vector<SimPort> ports;
+    CoreMode core = CoreMode::Alternate;
+};
+
+// Gives default opcodes to the instructions a definition lacks (BYPASS all ones, EXTEST all zeros, ...).
+void addDefaultInstructions(ChipDefinition &def);
+
+class SimChip {
+public:
+    explicit SimChip(ChipDefinition def);
+
+    const ChipDefinition &definition() const { return FDef; }
+    const std::string &name() const { return FDef.name; }
+
+    // TAP events, called by the adapter as its controller enters the state.
+    void testLogicReset();
+    void captureIr();
+    void updateIr();
+    // levels: the board's level per board id.
+    void captureDr(const std::vector<std::uint8_t> &levels);
+    void updateDr();
+
+    // The register between TDI and TDO in the present column; bit 0 is nearest TDO.
+    std::vector<std::uint8_t> &shiftRegister(bool irColumn);
+    std::size_t selectedLength(bool irColumn) const;
+
+    std::uint64_t activeInstruction() const { return FActive; }
+    InstrKind activeKind() const { return FKind; }
+    const std::string &activeName() const { return FActiveName; }
+    // What the chip puts on a port (outputs under EXTEST from the update latches).
+    Drive portDrive(int port) const;
+    const std::vector<std::uint8_t> &updateLatches() const { return FLatch; }
+
+private:
+    void decode();
+    bool boundarySelected() const;
+    int coreValue(int port) const;
+    int controlValue(int controlCell, int disableValue) const;
+    bool driversFromLatches() const { return FKind == InstrKind::Extest || FKind == InstrKind::Intest || FKind == InstrKind::Clamp; }
+
+    ChipDefinition FDef;
+    std::uint64_t FActive = 0;
+    InstrKind FKind = InstrKind::Bypass;
+    std::string FActiveName;
+    std::vector<std::uint8_t> FIr, FBypass, FIdcode, FBoundary, FLatch;
+};
+
+}  // namespace vantrel::sim

@@ -1,0 +1,83 @@
+// Everything the simulator holds: busses, devices, adapters, chips, the board, the request log.
+#pragma once
+
+#include "adapter.h"
+#include "board.h"
+#include "sim_chip.h"
+#include "usb_records.h"
+#include "vantrel_usbsim.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantrel::sim {
+
+// The request log keeps this many of the latest requests.
+constexpr size_t kLogLimit = 100000;
+
+struct UsbEntry {
+    std::unique_ptr<usb_device> record;
+    int adapter;          // -1 for another device
+    unsigned generation;  // the adapter's generation the record belongs to
+};
+
+struct OtherDevice {
+    int vendor, product, bus, devnum;
+    bool listed = false;
+};
+
+class World {
+public:
+    World() = default;
+    World(const World &) = delete;
+    World &operator=(const World &) = delete;
+
+    SimChip *addChip(ChipDefinition def, Adapter &adapter);
+    SimChip *chip(const std::string &name) const;
+    // Board node of a chip's port, -1 when the chip or port is unknown.
+    int node(const std::string &chipName, const std::string &port) const;
+    int addAdapter(int firmwareType, int bus, int devnum);
+    int addOther(int vendor, int product, int bus, int devnum);
+    int nextDevnum(int bus) const;
+    void plug(int adapter);
+    void unplug(int adapter);
+
+    // The libusb side.
+    int findBusses();
+    int findDevices();
+    usb_bus *busses() const { return FBusList; }
+    usb_dev_handle *open(usb_device *device);
+    int close(usb_dev_handle *handle);
+    int control(usb_dev_handle *handle, int requestType, int request, int value, int index, char *bytes, int size);
+    int openHandles() const { return static_cast<int>(FHandles.size()); }
+
+    Board board;
+    std::vector<std::unique_ptr<SimChip>> chips;
+    std::vector<std::unique_ptr<Adapter>> adapters;
+    std::vector<OtherDevice> others;
+    std::deque<vsim_request> log;
+    std::string lastError;
+
+private:
+    bool live(const UsbEntry &entry) const;
+    UsbEntry *entryOf(const usb_device *device) const;
+    usb_bus *busRecord(int number);
+
+    std::map<std::string, SimChip *> FChipByName;
+    std::vector<std::unique_ptr<usb_bus>> FBusRecords;
+    usb_bus *FBusList = nullptr;
+    std::vector<std::unique_ptr<UsbEntry>> FEntries;  // never freed before the world: callers keep addresses
+    std::map<usb_dev_handle *, std::unique_ptr<usb_dev_handle>> FHandles;
+};
+
+// The process's world, created with the default scenario on first use.
+World &world();
+// Replaces the world by an empty one.
+void resetWorld();
+// Loads the default scenario (VANTREL_SIM_SCENARIO or the demo beside the library) into a fresh world.
+bool loadDefaultWorld();
+
+}  // namespace vantrel::sim

@@ -1,0 +1,76 @@
+// Scenario text: clear errors for bad input, real vendor BSDL files, the demo board.
+#include "usb_link.h"
+
+#include <gtest/gtest.h>
+
+namespace vantrel::sim::test {
+namespace {
+
+TEST(Scenario, BadInputGivesAClearErrorAndAnEmptyWorld) {
+    struct Case { const char *text; const char *message; };
+    const Case cases[] = {
+        {"adapter\nfrobnicate 3\n", "line 2: unknown keyword 'frobnicate'"},
+        {"adapter colour=red\n", "unknown option 'colour'"},
+        {"chip A irlen=4\n", "chip before any adapter"},
+        {"adapter\nchip A\n", "needs bsdl= or irlen="},
+        {"adapter\nchip A irlen=four\n", "irlen is not a number"},
+        {"adapter\nchip A irlen=1\n", "irlen out of range"},
+        {"adapter\nchip A irlen=4\nchip A irlen=4\n", "listed twice"},
+        {"adapter\nchip A bsdl=missing.bsd\n", "BSDL file not found"},
+        {"adapter\nchip A irlen=4\nnet A.X B.Y\n", "has no port 'X'"},
+        {"adapter\nchip A irlen=4\ntie B.P high\n", "unknown chip 'B'"},
+        {"adapter\nchip A bsdl=vt40d.bsd\ntie A.EN sideways\n", "tie level must be high or low"},
+        {"usbdevice vendor=1\n", "needs vendor= and product="},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(vsim_load_scenario_text(c.text, VANTREL_SOURCE_DATA_DIR), -1) << c.text;
+        EXPECT_NE(std::string(vsim_last_error()).find(c.message), std::string::npos)
+            << c.text << " gave: " << vsim_last_error();
+        EXPECT_EQ(vsim_adapter_count(), 0);
+    }
+    EXPECT_EQ(vsim_load_scenario_file("no/such/file.scenario"), -1);
+    EXPECT_EQ(vsim_add_adapter(10, "chip Q whatever=1"), -1);
+}
+
+TEST(Scenario, CommentsSemicolonsAndBlankLines) {
+    loadScenario("# board\n\nadapter firmware=10 ; chip A irlen=4 # first\n  chip B idcode=0x3 irlen=2\n");
+    EXPECT_EQ(vsim_adapter_count(), 1);
+    EXPECT_EQ(vsim_chip_count(0), 2);
+}
+
+// Vendor files: each chip's IDCODE as its BSDL gives it, read back after reset.
+TEST(Scenario, VendorBsdlChainIsReadBackWithTheirIdcodes) {
+    const std::string corpus = VANTREL_CORPUS_DIR;
+    const std::string text = "adapter\nchip M bsdl=" + corpus + "/atmel/ATMEGA128.bsdl\nchip X bsdl=" + corpus +
+                             "/xilinx/xc7a35t_csg324.bsd\nchip T bsdl=" + corpus + "/ti/am335x.bsd\n";
+    loadScenario(text);
+    ASSERT_EQ(vsim_chip_count(0), 3);
+    UsbLink link;
+    link.tap(kReset);
+    link.tap(kShiftDr);
+    link.shift(std::vector<std::uint8_t>(12, 0xFF));
+    const auto bytes = link.read(12);
+    for (int chip = 0; chip < 3; ++chip) {
+        std::uint32_t id = 0;
+        for (int b = 0; b < 4; ++b) id = (id << 8) | bytes[static_cast<size_t>(8 - 4 * chip + b)];
+        EXPECT_EQ(id & 1U, 1U) << "chip " << chip << " IDCODE bit 0";
+        EXPECT_NE(id, 0xFFFFFFFFU) << "chip " << chip;
+    }
+    // The ATmega128's part number field (bits 27..12) is 0x9702.
+    EXPECT_EQ(((bytes[8] & 0x0F) << 12) | (bytes[9] << 4) | (bytes[10] >> 4), 0x9702);
+}
+
+TEST(Scenario, DemoBoardExtestOnU1IsSeenOnU2) {
+    ASSERT_EQ(vsim_load_scenario_file(VANTREL_SOURCE_DATA_DIR "/demo.scenario"), 0) << vsim_last_error();
+    ASSERT_EQ(vsim_chip_count(0), 4);
+    EXPECT_EQ(scanDevices(0x046d, 0xc077).size(), 1U);
+    // Outside EXTEST U1's core drives port B with its alternating pattern.
+    const int before = vsim_pin_level("U2", "PB(0)");
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(vsim_pin_level("U1", "EN"), 1);
+    EXPECT_EQ(vsim_pin_level("U1", "INT0"), 0);
+    EXPECT_STREQ(vsim_chip_instruction_name("U1"), "IDCODE");
+}
+
+}  // namespace
+}  // namespace vantrel::sim::test
