@@ -64,12 +64,21 @@ TEST(Scenario, DemoBoardExtestOnU1IsSeenOnU2) {
     ASSERT_EQ(vsim_load_scenario_file(VANTREL_SOURCE_DATA_DIR "/demo.scenario"), 0) << vsim_last_error();
     ASSERT_EQ(vsim_chip_count(0), 4);
     EXPECT_EQ(scanDevices(0x046d, 0xc077).size(), 1U);
-    // Outside EXTEST U1's core drives port B with its alternating pattern.
-    const int before = vsim_pin_level("U2", "PB(0)");
-    ASSERT_GE(before, 0);
     EXPECT_EQ(vsim_pin_level("U1", "EN"), 1);
     EXPECT_EQ(vsim_pin_level("U1", "INT0"), 0);
-    EXPECT_STREQ(vsim_chip_instruction_name("U1"), "IDCODE");
+    auto portB = [] {
+        std::string levels;
+        for (int k = 0; k < 8; ++k) levels += std::to_string(vsim_pin_level("U2", ("PB(" + std::to_string(k) + ")").c_str()));
+        return levels;
+    };
+    EXPECT_EQ(portB(), "10101010") << "U1's core pattern";
+    UsbLink link;
+    link.loadIr({0xFF, 0xF0});  // U1 (nearest TDO) EXTEST 0000, the others BYPASS
+    EXPECT_STREQ(vsim_chip_instruction_name("U1"), "EXTEST");
+    EXPECT_STREQ(vsim_chip_instruction_name("U4"), "BYPASS");
+    link.shift(std::vector<std::uint8_t>(6, 0xFF));  // 45 cells + 3 bypass bits: every U1 cell 1
+    EXPECT_EQ(link.tap(kUpdateDr), kUpdateDr);
+    EXPECT_EQ(portB(), "11111111") << "every output enabled and high";
 }
 
 }  // namespace
