@@ -167,7 +167,10 @@ void TfMain::applyGeometry() {
     move(storedInt(Properties, kLeft, x()), y());
     resize(width(), storedInt(Properties, kHeight, height()));
     resize(storedInt(Properties, kWidth, width()), height());
-    const int divider = storedInt(Properties, kDivider, pSelect->width());
+    // The splitter shares its width by proportions: lay the window out first, so the divider
+    // lands at its pixel position.
+    layout()->activate();
+    const int divider = storedInt(Properties, kDivider, kDesignDivider);
     const int total = Splitter1->width() - Splitter1->handleWidth();
     Splitter1->setSizes({divider, qMax(0, total - divider)});
 }

@@ -1,0 +1,83 @@
+// Renders the main window in demo mode (a DIP chip, then a TQFP chip, after a few shifts with
+// pins switched) into PNG files, for the documentation: shell_screenshot <output folder>.
+#include "demo_mode.h"
+#include "error_application.h"
+#include "main_window.h"
+#include "scan_chain_panel.h"
+
+#include "jtag_pins.h"
+#include "libusb_binding.h"
+#include "program_dir.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using namespace vantrel;
+
+// Chooses the device, the package and EXTEST, switches every n-th output pin and shifts a few times.
+void showDevice(TfMain &main, TfScanChain &panel, int device, const QString &package, int every) {
+    main.tvMain->setCurrentItem(panel.Node->child(device));
+    panel.cbPinout->setCurrentIndex(panel.cbPinout->findText(package));
+    panel.cbPinoutChange();
+    panel.cbInstruction->setCurrentIndex(panel.cbInstruction->findText(QStringLiteral("EXTEST")));
+    panel.cbInstructionChange();
+    // Output pins in turn: on, off, tristate (one, two or three double-clicks), skipping some.
+    int n = 0;
+    for (QTreeWidgetItemIterator it(panel.tvPins); *it; ++it) {
+        const TJTAGPin *pin = nodePin(*it);
+        if (!pin || (pin->GetType() != BFOUTPUT3 && pin->GetType() != BFBIDIR)) continue;
+        if (n++ % every == every - 1) continue;
+        panel.tvPins->setCurrentItem(*it);
+        for (int clicks = 0; clicks <= n % 3; ++clicks) panel.tvPinsDblClick();
+    }
+    for (int i = 0; i < 3; ++i) panel.acSingleShiftExecute();
+    panel.tvPins->scrollToTop();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: shell_screenshot <output folder>\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    char demo[] = "--demo";
+    char *demoArgs[] = {argv[0], demo};
+    applyDemoMode(2, demoArgs);
+    LoadDLL();
+    int result = 0;
+    {
+        TApplication app(argc, argv);
+        QTemporaryDir config;  // never touch the user's own settings
+        TfMain main(TMainPaths{config.path(), {}});
+        main.resize(1100, 760);
+        main.show();
+        QCoreApplication::processEvents();
+        if (main.Panels().isEmpty() || !main.Panels().first()->Node) {
+            std::fprintf(stderr, "no simulated adapter found\n");
+            result = 1;
+        } else {
+            TfScanChain &panel = *main.Panels().first();
+            const struct {
+                int device;
+                const char *package;
+                int every;
+                const char *file;
+            } shots[] = {{0, "DIP40", 5, "main-dip.png"}, {3, "TQFP100", 5, "main-tqfp.png"}};
+            for (const auto &shot : shots) {
+                showDevice(main, panel, shot.device, QString::fromLatin1(shot.package), shot.every);
+                QCoreApplication::processEvents();
+                if (!main.grab().save(QDir(out).filePath(QString::fromLatin1(shot.file)))) result = 1;
+            }
+        }
+    }
+    UnloadDLL();
+    return result;
+}
