@@ -1,0 +1,97 @@
+// One full ShiftInOut of a 2,000-cell device through the simulated adapter, every USB request
+// included (write, exec, read-back, TAP state request and read-back).
+#include "jtag_device.h"
+#include "libusb_binding.h"
+#include "adapter_scan.h"
+#include "vantrel_jtag_interface.h"
+#include "vantrel_usbsim.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using namespace vantrel;
+namespace fs = std::filesystem;
+
+constexpr int cellCount = 2000;
+constexpr int pinCount = cellCount / 2;  // one output cell and one input cell per pin
+
+// A made-up chip with 1000 pins: cell 2i drives P(i), cell 2i+1 reads it.
+std::string bigChipBsdl() {
+    std::ostringstream s;
+    s << "entity BIG2000 is\n"
+      << "  generic (PHYSICAL_PIN_MAP : string := \"PKG\");\n"
+      << "  port (P : inout bit_vector(0 to " << pinCount - 1 << ");\n"
+      << "        TCK, TMS, TDI : in bit; TDO : out bit);\n"
+      << "  use STD_1149_1_2001.all;\n"
+      << "  attribute PIN_MAP of BIG2000 : entity is PHYSICAL_PIN_MAP;\n"
+      << "  constant PKG : PIN_MAP_STRING := \"P : (";
+    for (int i = 0; i < pinCount; ++i) s << (i ? ", " : "") << i + 1;
+    s << ")\";\n"
+      << "  attribute TAP_SCAN_IN of TDI : signal is true;\n"
+      << "  attribute TAP_SCAN_MODE of TMS : signal is true;\n"
+      << "  attribute TAP_SCAN_OUT of TDO : signal is true;\n"
+      << "  attribute TAP_SCAN_CLOCK of TCK : signal is (1.0e6, BOTH);\n"
+      << "  attribute INSTRUCTION_LENGTH of BIG2000 : entity is 4;\n"
+      << "  attribute INSTRUCTION_OPCODE of BIG2000 : entity is\n"
+      << "    \"EXTEST (0000),\" &\n    \"IDCODE (0001),\" &\n    \"SAMPLE (0010),\" &\n    \"BYPASS (1111)\";\n"
+      << "  attribute INSTRUCTION_CAPTURE of BIG2000 : entity is \"0001\";\n"
+      << "  attribute IDCODE_REGISTER of BIG2000 : entity is\n"
+      << "    \"0001\" &\n    \"0010000000000000\" &\n    \"11101000000\" &\n    \"1\";\n"
+      << "  attribute BOUNDARY_LENGTH of BIG2000 : entity is " << cellCount << ";\n"
+      << "  attribute BOUNDARY_REGISTER of BIG2000 : entity is\n";
+    for (int i = 0; i < pinCount; ++i) {
+        s << "    \"" << 2 * i << " (BC_1, P(" << i << "), output2, X),\" &\n";
+        s << "    \"" << 2 * i + 1 << " (BC_1, P(" << i << "), input, X)" << (i + 1 < pinCount ? ",\" &\n" : "\";\n");
+    }
+    s << "end BIG2000;\n";
+    return s.str();
+}
+
+void ShiftInOutThroughSimulator(benchmark::State &state) {
+    const fs::path dir = fs::temp_directory_path() / ("vantrel_usb_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path bsdl = dir / "big2000.bsd";
+    std::ofstream(bsdl) << bigChipBsdl();
+
+    setenv(libusbOverrideVariable, VANTREL_USBSIM_LIB, 1);
+    LoadDLL();
+    vsim_reset();
+    if (vsim_load_scenario_text("adapter\nchip big bsdl=big2000.bsd\n", dir.c_str()) != 0) {
+        state.SkipWithError(vsim_last_error());
+        return;
+    }
+    const auto adapters = ScanAdapters();
+    if (adapters.size() != 1) {
+        state.SkipWithError("no simulated adapter");
+        return;
+    }
+    TVantrelJTAGInterface intf(adapters.front());
+    auto file = std::make_unique<TBSDLFile>();
+    file->LoadFromFile(bsdl.string());
+    TJTAGDevice device(std::move(file), 0);
+    device.SetJTAGInterface(&intf);
+    device.FPins->SetPinout("PKG");
+    intf.SetTapState(TAP_STATE_RESET);
+    device.SetInstruction("SAMPLE");
+    if (device.FInstruction != "SAMPLE" || device.FPins->FBoundaryLength != cellCount - 1) {
+        state.SkipWithError("device not set up");
+        return;
+    }
+    for (auto _ : state) device.ShiftInOut();
+    state.counters["passes_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+
+    vsim_reset();
+    UnloadDLL();
+    fs::remove_all(dir);
+}
+BENCHMARK(ShiftInOutThroughSimulator)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
