@@ -1,0 +1,91 @@
+// vantrelscan render end to end: a demo chip's package drawn into a PNG, with and without pin states.
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vantrel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderCommand : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("vantrel_render_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int render(const std::vector<std::string> &args, std::string *error = nullptr) {
+        std::ostringstream out, err;
+        vantrelscan::Args all{"render"};
+        all.insert(all.end(), args.begin(), args.end());
+        const int rc = vantrelscan::run(all, out, err);
+        if (error) *error = err.str();
+        return rc;
+    }
+};
+
+const std::string dip = std::string(VANTREL_SOURCE_DATA_DIR) + "/vt40d.bsd";
+
+TEST_F(RenderCommand, DrawsTheDefaultPaintBoxAndTheGivenStates) {
+    const std::string png = (dir / "dip.png").string(), states = (dir / "states.txt").string();
+    std::ofstream(states) << "# pin 1 on, pin 40 off\n1=on\n\nPA0 = off\n";
+    ASSERT_EQ(render({dip, "--package", "DIP40", "--states", states, "-o", png}), 0);
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 201);
+    EXPECT_EQ(image.height(), 275);
+    // Pin squares of the DIP: pin 1 at the top of the left column, pin 40 facing it.
+    bool on = false, off = false;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 201; ++x) {
+            const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+            (x < 100 ? on : off) |= c == (x < 100 ? 0xF8867Eu : 0x7EC7F8u);
+        }
+    EXPECT_TRUE(on);
+    EXPECT_TRUE(off);
+}
+
+TEST_F(RenderCommand, HonoursTheSizeAndDrawsEveryQuadPackage) {
+    const std::string quad = std::string(VANTREL_SOURCE_DATA_DIR) + "/vt32m.bsd";
+    for (const char *package : {"MLF32", "MLF44"}) {
+        const std::string png = (dir / (std::string(package) + ".png")).string();
+        ASSERT_EQ(render({quad, "--package", package, "--size", "320x200", "-o", png}), 0) << package;
+        const QImage image(QString::fromStdString(png));
+        EXPECT_EQ(image.size(), QSize(320, 200)) << package;
+    }
+}
+
+TEST_F(RenderCommand, RejectsBadInputWithAMessage) {
+    const std::string png = (dir / "x.png").string(), states = (dir / "bad.txt").string();
+    std::ofstream(states) << "NOPIN=on\n";
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{dip, "--package", "DIP99", "-o", png}, "no pin map named \"DIP99\""},
+        {{dip, "--package", "DIP40", "--size", "0x10", "-o", png}, "between 1x1"},
+        {{dip, "--package", "DIP40", "--size", "100", "-o", png}, "WIDTHxHEIGHT"},
+        {{dip, "--package", "DIP40", "--states", states, "-o", png}, "no pin \"NOPIN\""},
+        {{dip, "--package", "DIP40"}, "usage"},
+        {{(dir / "missing.bsd").string(), "--package", "DIP40", "-o", png}, "missing.bsd"},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        EXPECT_EQ(render(c.args, &error), 1) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+    EXPECT_FALSE(fs::exists(png));
+}
+
+}  // namespace
+}  // namespace vantrel::test
