@@ -1,0 +1,108 @@
+// The adapter tree: adapters plugged and pulled, foreign devices and firmware, node selection.
+#include "shell_fixture.h"
+
+#include <QPointer>
+
+using namespace vantrel;
+
+namespace {
+
+// Two chips known by IDCODE to the program's data folder.
+constexpr const char *kTwoChips = "chip A idcode=0x1D040FFF irlen=4; chip B idcode=0x1D044FFF irlen=4";
+constexpr const char *kOneChip = "chip C idcode=0x1D100FFF irlen=4";
+
+QStringList childTexts(const QTreeWidgetItem *node) {
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i) texts << node->child(i)->text(0);
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(ShellTest, AdaptersAppearAndDisappearWhileOthersKeepTheirState) {
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, kTwoChips), 0);
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, kOneChip), 1);
+    TfMain &main = makeMain();
+    ASSERT_EQ(main.tvMain->topLevelItemCount(), 2);
+    const QList<TfScanChain *> panels = main.Panels();
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(main.tvMain->topLevelItem(i)->text(0), QStringLiteral("Vantrel JTAG Interface"));
+    EXPECT_EQ(childTexts(main.tvMain->topLevelItem(0)), QStringList({"VT40D", "VT44Q"}));
+    EXPECT_EQ(childTexts(main.tvMain->topLevelItem(1)), QStringList({"VT100Q"}));
+    EXPECT_EQ(panels[0]->parentWidget(), main.pActiveChain);
+    EXPECT_TRUE(panels[1]->isVisible());
+
+    // The first adapter's panel shows a device; pulling the second must leave that alone.
+    main.tvMain->setCurrentItem(main.tvMain->topLevelItem(0)->child(1));
+    TJTAGDevice *shown = panels[0]->SelectedDev;
+    ASSERT_NE(shown, nullptr);
+    QPointer<TfScanChain> pulled(panels[1]);
+    ASSERT_EQ(vsim_unplug(1), 0);
+    main.WndCallback();
+    EXPECT_TRUE(pulled.isNull());
+    ASSERT_EQ(main.tvMain->topLevelItemCount(), 1);
+    EXPECT_EQ(main.Panels().first(), panels[0]);
+    EXPECT_EQ(panels[0]->SelectedDev, shown);
+    EXPECT_EQ(panels[0]->cbDevices->currentIndex(), 1);
+
+    // An unrelated device: nothing changes and no chain is read again.
+    vsim_log_clear();
+    ASSERT_GE(vsim_add_usb_device(0x046d, 0xc077), 0);
+    main.WndCallback();
+    EXPECT_EQ(main.tvMain->topLevelItemCount(), 1);
+    EXPECT_EQ(panels[0]->SelectedDev, shown);
+    for (int i = 0; i < vsim_log_count(); ++i) {
+        vsim_request r{};
+        vsim_log_get(i, &r);
+        EXPECT_EQ(r.request, 254) << "only the firmware-type question may be asked";
+    }
+
+    // Plugged in again: a new node at the end.
+    ASSERT_EQ(vsim_plug(1), 0);
+    main.WndCallback();
+    ASSERT_EQ(main.tvMain->topLevelItemCount(), 2);
+    EXPECT_EQ(childTexts(main.tvMain->topLevelItem(1)), QStringList({"VT100Q"}));
+}
+
+TEST_F(ShellTest, AdapterWithOtherFirmwareGetsNoNode) {
+    ASSERT_EQ(vsim_add_adapter(11, kOneChip), 0);
+    TfMain &main = makeMain();
+    EXPECT_EQ(main.tvMain->topLevelItemCount(), 0);
+    EXPECT_TRUE(main.Label1->isVisible());
+    ASSERT_EQ(vsim_set_firmware_type(0, VSIM_FIRMWARE_JTAG), 0);
+    main.WndCallback();
+    EXPECT_EQ(main.tvMain->topLevelItemCount(), 1);
+}
+
+TEST_F(ShellTest, AdapterWhoseChainCannotBeReadStillGetsItsNode) {
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, kOneChip), 0);
+    ASSERT_EQ(vsim_fault_tdo_stuck(0, 0), 0);
+    TfMain &main = makeMain();
+    ASSERT_EQ(main.tvMain->topLevelItemCount(), 1);
+    EXPECT_EQ(main.tvMain->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(onlyPanel().DeviceCount(), -1);
+    EXPECT_EQ(onlyPanel().cbDevices->count(), 0);
+}
+
+TEST_F(ShellTest, SelectingNodesShowsTheDeviceAndSwitchesRefresh) {
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, kTwoChips), 0);
+    TfMain &main = makeMain();
+    TfScanChain &panel = onlyPanel();
+    EXPECT_FALSE(main.acRefresh->isEnabled());
+    EXPECT_EQ(panel.lFManufacturer->text(), QStringLiteral("-"));
+    EXPECT_EQ(panel.lFDeviceName->text(), QStringLiteral("-"));
+
+    main.tvMain->setCurrentItem(panel.Node->child(1));
+    EXPECT_FALSE(main.acRefresh->isEnabled());
+    EXPECT_EQ(panel.cbDevices->currentIndex(), 1);
+    EXPECT_EQ(panel.lFDeviceName->text(), QStringLiteral("VT44Q"));
+    EXPECT_EQ(panel.lFManufacturer->text(), QStringLiteral("Vantrel Demo"));
+
+    main.tvMain->setCurrentItem(panel.Node);
+    EXPECT_TRUE(main.acRefresh->isEnabled());
+    vsim_log_clear();
+    main.acRefresh->trigger();  // reads the chain again: devices and nodes anew, none chosen
+    EXPECT_GT(vsim_log_count(), 0);
+    EXPECT_EQ(childTexts(panel.Node), QStringList({"VT40D", "VT44Q"}));
+    EXPECT_EQ(panel.SelectedDev, nullptr);
+    EXPECT_EQ(panel.lFDeviceName->text(), QStringLiteral("-"));
+}

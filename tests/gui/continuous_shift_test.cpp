@@ -1,0 +1,98 @@
+// The continuous shift: runs while its button is down and ends safely whatever happens between
+// two of its cycles (another device, the chain read again, the adapter pulled).
+#include "shell_fixture.h"
+
+#include <QPointer>
+
+#include <functional>
+
+using namespace vantrel;
+
+class ContinuousShiftTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        loadDemoBoard();
+        makeMain();
+        panel = &onlyPanel();
+        choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
+    }
+
+    // Clicks the button (the loop runs inside that click) and calls atCycle after every cycle with
+    // the cycle's number; a runaway loop is stopped after 500 cycles. Returns the cycles run.
+    int run(const std::function<void(int)> &atCycle) {
+        int cycles = 0;
+        QPointer<TfScanChain> guard(panel);
+        auto connection = QObject::connect(panel, &TfScanChain::ShiftCycleDone, [&] {
+            ++cycles;
+            atCycle(cycles);
+            if (cycles >= 500 && guard) guard->sbContinousShift->click();
+        });
+        panel->sbContinousShift->click();
+        QObject::disconnect(connection);
+        return cycles;
+    }
+    TfScanChain *panel = nullptr;
+};
+
+TEST_F(ContinuousShiftTest, RunsWhileDownAndStopsOnTheSecondClick) {
+    vsim_log_clear();
+    const int cycles = run([&](int n) {
+        EXPECT_TRUE(panel->sbContinousShift->isChecked());
+        EXPECT_TRUE(panel->ShiftLoopRunning());
+        if (n == 5) panel->sbContinousShift->click();
+    });
+    EXPECT_EQ(cycles, 5);
+    EXPECT_FALSE(panel->sbContinousShift->isChecked());
+    EXPECT_FALSE(panel->ShiftLoopRunning());
+    EXPECT_GT(vsim_log_count(), 5);
+    // Up: a click handler call with the button up shifts nothing.
+    vsim_log_clear();
+    panel->sbContinousShiftClick();
+    EXPECT_EQ(vsim_log_count(), 0);
+}
+
+TEST_F(ContinuousShiftTest, AnotherDeviceEndsTheLoop) {
+    const int cycles = run([&](int n) {
+        if (n == 3) FMain->tvMain->setCurrentItem(panel->Node->child(3));
+    });
+    EXPECT_EQ(cycles, 3);
+    EXPECT_EQ(panel->SelectedDev, panel->GetDevices(3));
+    EXPECT_FALSE(panel->sbContinousShift->isChecked());
+    EXPECT_FALSE(panel->sbContinousShift->isEnabled());
+}
+
+TEST_F(ContinuousShiftTest, ReadingTheChainAgainEndsTheLoopBeforeTheDevicesGo) {
+    const int cycles = run([&](int n) {
+        if (n != 3) return;
+        FMain->tvMain->setCurrentItem(panel->Node);
+        FMain->acRefresh->trigger();
+    });
+    EXPECT_EQ(cycles, 3);
+    EXPECT_EQ(panel->SelectedDev, nullptr);
+    EXPECT_EQ(panel->Node->childCount(), 4);
+}
+
+TEST_F(ContinuousShiftTest, PulledAdapterEndsTheLoopAndThePanelGoesAfterIt) {
+    QPointer<TfScanChain> guard(panel);
+    const int cycles = run([&](int n) {
+        if (n != 3) return;
+        ASSERT_EQ(vsim_unplug(0), 0);
+        FMain->WndCallback();
+        EXPECT_FALSE(guard.isNull()) << "deleted while its loop runs";
+        EXPECT_EQ(FMain->tvMain->topLevelItemCount(), 0);
+    });
+    EXPECT_EQ(cycles, 3);
+    EXPECT_FALSE(guard.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(FMain->Panels().isEmpty());
+}
+
+TEST_F(ContinuousShiftTest, ClosingTheWindowEndsTheLoop) {
+    const int cycles = run([&](int n) {
+        if (n == 2) FMain->close();
+    });
+    EXPECT_EQ(cycles, 2);
+    EXPECT_FALSE(panel->sbContinousShift->isChecked());
+}

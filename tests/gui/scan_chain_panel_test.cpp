@@ -1,0 +1,188 @@
+// The scan-chain panel on the demo board: instructions, shifts, the pin tree's images, the package
+// picture, pin switching, the filter and a broken pin map.
+#include "shell_fixture.h"
+
+#include "error_application.h"
+
+#include "bsdl_file.h"
+#include "drawing/canvas.h"
+#include "drawing/drawable_ic_pinout.h"
+
+#include <QMetaObject>
+#include <QTreeWidgetItemIterator>
+
+using namespace vantrel;
+
+namespace {
+
+// Replaces value lines of the pin map `name` of the device's file (what a differently written
+// BSDL file would have given).
+void editPinMap(TJTAGDevice &dev, const std::string &name, const std::vector<std::string> &lines) {
+    auto *map = dynamic_cast<TConstant *>(dev.FBSDLFile->GetDeviceByIndex(0)->GetParameter(name));
+    ASSERT_NE(map, nullptr);
+    map->FParameter = lines;
+}
+
+QColor pictureColour(TfScanChain &panel, const TJTAGPin *pin) {
+    const TRect r = pin->FDrawable->FRect;
+    return panel.SelectedPinoutBitmap.pixelColor((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+QColor stateColour(TColor c) { return QColor(colorRed(c), colorGreen(c), colorBlue(c)); }
+
+}  // namespace
+
+// One VT40D whose port B is wired to its own port D, so EXTEST on PB shows on the inputs PD.
+// (The device model addresses the chip's registers as the only device of its chain.)
+class PanelTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        std::string chain = "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd";
+        for (int i = 0; i < 8; ++i) chain += "; net U1.PB(" + std::to_string(i) + ") U1.PD(" + std::to_string(i) + ")";
+        ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain.c_str()), 0) << vsim_last_error();
+        makeMain().resize(1000, 700);
+        QCoreApplication::processEvents();
+        panel = &onlyPanel();
+    }
+    TfScanChain *panel = nullptr;
+};
+
+TEST_F(PanelTest, InstructionBoxOffersTheFourInstructionsAndShiftNeedsOne) {
+    FMain->tvMain->setCurrentItem(panel->Node->child(0));
+    QStringList offered;
+    for (int i = 0; i < panel->cbInstruction->count(); ++i) offered << panel->cbInstruction->itemText(i);
+    for (const QString &name : offered)
+        EXPECT_TRUE(QStringList({"SAMPLE", "BYPASS", "EXTEST", "INTEST"}).contains(name)) << name.toStdString();
+    EXPECT_GE(offered.size(), 3);
+    EXPECT_EQ(panel->cbInstruction->currentIndex(), -1);  // IDCODE is held, and not offered
+    EXPECT_FALSE(panel->acSingleShift->isEnabled());
+    EXPECT_FALSE(panel->sbContinousShift->isEnabled());
+    choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
+    EXPECT_TRUE(panel->acSingleShift->isEnabled());
+    EXPECT_TRUE(panel->sbContinousShift->isEnabled());
+    EXPECT_STREQ(vsim_chip_instruction_name("U1"), "SAMPLE");
+    panel->acReset->trigger();
+    EXPECT_EQ(panel->cbInstruction->currentIndex(), -1);
+    EXPECT_STREQ(vsim_chip_instruction_name("U1"), "IDCODE");
+}
+
+TEST_F(PanelTest, ShiftShowsTheSimulatedLevelsInTreeAndPicture) {
+    choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
+    QTreeWidgetItem *pb0 = node(*panel, QStringLiteral("PB0"));
+    ASSERT_NE(pb0, nullptr);
+    const TJTAGPin *pin = nodePin(pb0);
+    ASSERT_NE(pin, nullptr);
+    ASSERT_NE(pin->FDrawable, nullptr);
+    panel->tvPins->setCurrentItem(pb0);
+    panel->acSingleShift->trigger();  // the pin reports its state once its cell has been read
+
+    struct Step {
+        TJTAGPinState requested;
+        int image;       // requested state in the tree
+        int stateImage;  // sampled level in the tree
+        int level;       // the net at the wired input PD0
+        TColor colour;   // the sampled level in the picture
+    };
+    const Step steps[] = {{JSON, 7, 0, 1, clOn}, {JSOFF, 8, 1, 0, clOff}};
+    for (const Step &s : steps) {
+        panel->tvPinsDblClick();
+        EXPECT_EQ(pin->GetState(), s.requested);
+        EXPECT_EQ(TTreeImages::ImageIndex(pb0), s.image);
+        EXPECT_EQ(TTreeImages::SelectedIndex(pb0), s.image);
+        // A pass captures the pins before its own bits reach them: the next pass reads them back.
+        panel->acSingleShift->trigger();
+        panel->acSingleShift->trigger();
+        EXPECT_EQ(vsim_pin_level("U1", "PD(0)"), s.level);
+        EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("PD0"))), s.stateImage);
+        EXPECT_EQ(TTreeImages::StateIndex(pb0), s.stateImage);
+        EXPECT_EQ(pictureColour(*panel, pin), stateColour(s.colour));
+    }
+    panel->tvPinsDblClick();
+    EXPECT_EQ(pin->GetState(), JSTRISTATE);
+    EXPECT_EQ(TTreeImages::ImageIndex(pb0), 9);
+    panel->tvPinsDblClick();
+    EXPECT_EQ(pin->GetState(), JSON);
+
+    // Every sampled node agrees with the simulated board.
+    int compared = 0;
+    for (QTreeWidgetItemIterator it(panel->tvPins); *it; ++it) {
+        const TJTAGPin *p = nodePin(*it);
+        const int state = TTreeImages::StateIndex(*it);
+        if (!p || (state != 0 && state != 1)) continue;
+        const int level = vsim_pin_level("U1", p->GetCells(0).PORT.c_str());
+        EXPECT_EQ(state, level == 1 ? 0 : 1) << p->FName;
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
+TEST_F(PanelTest, ClicksInThePictureSelectAndSwitchPins) {
+    choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
+    QTreeWidgetItem *pb3 = node(*panel, QStringLiteral("PB3"));
+    QTreeWidgetItem *vccItem = nullptr;
+    ASSERT_NE(pb3, nullptr);
+    panel->acSingleShift->trigger();
+    const TRect r = nodePin(pb3)->FDrawable->FRect;
+    panel->pbPinsMouseDown(Qt::RightButton, Qt::NoModifier, r.Left + 1, r.Top + 1);
+    EXPECT_EQ(panel->tvPins->currentItem(), pb3);
+    panel->pbPinsDblClick();
+    EXPECT_EQ(nodePin(pb3)->GetState(), JSON);
+
+    // On the border nothing is hit; the selection stays.
+    QTreeWidgetItem *pb4 = node(*panel, QStringLiteral("PB4"));
+    const TRect r4 = nodePin(pb4)->FDrawable->FRect;
+    panel->pbPinsMouseDown(Qt::LeftButton, Qt::NoModifier, r4.Left, r4.Top + 1);
+    EXPECT_EQ(panel->tvPins->currentItem(), pb3);
+    // A hidden supply pin is drawn but selects nothing.
+    for (int i = 0; i < panel->SelectedPinout->Count() && !vccItem; ++i) {
+        TDrawableICPin *d = panel->SelectedPinout->Get(i);
+        if (d->FName != "VCC") continue;
+        panel->pbPinsMouseDown(Qt::LeftButton, Qt::NoModifier, (d->FRect.Left + d->FRect.Right) / 2,
+                               (d->FRect.Top + d->FRect.Bottom) / 2);
+        EXPECT_EQ(panel->tvPins->currentItem(), pb3);
+        vccItem = pb3;
+    }
+    EXPECT_NE(vccItem, nullptr) << "VCC has a figure in the picture";
+}
+
+TEST_F(PanelTest, FilterHidesSinglePinsWithoutCellsButNeverAListEntry) {
+    FMain->tvMain->setCurrentItem(panel->Node->child(0));
+    editPinMap(*panel->SelectedDev, "DIP40",
+               {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "VCC : (10, 32),", "GND : 11,", "RESET : 9"});
+    panel->cbPinoutChange();
+    EXPECT_NE(node(*panel, QStringLiteral("VCC")), nullptr);
+    EXPECT_EQ(node(*panel, QStringLiteral("VCC"))->childCount(), 2);
+    EXPECT_EQ(node(*panel, QStringLiteral("VCC1"))->text(0), QStringLiteral("VCC1 [ 32]"));
+    EXPECT_EQ(node(*panel, QStringLiteral("GND")), nullptr);
+    EXPECT_NE(node(*panel, QStringLiteral("RESET")), nullptr);
+    EXPECT_EQ(panel->tvPins->topLevelItemCount(), 3);
+
+    panel->cbOnlyJTAGablePins->click();
+    EXPECT_EQ(panel->tvPins->topLevelItemCount(), 4);
+    EXPECT_EQ(TTreeImages::ImageIndex(node(*panel, QStringLiteral("GND"))), 0);
+    panel->cbOnlyJTAGablePins->click();
+    EXPECT_EQ(panel->tvPins->topLevelItemCount(), 3);
+}
+
+TEST_F(PanelTest, NonNumericPinNumberShowsTheErrorAndLeavesAUsablePanel) {
+    auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    QStringList shown;
+    app->SetErrorSink([&](const QString &m) { shown << m; });
+    choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
+    editPinMap(*panel->SelectedDev, "DIP40",
+               {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : X9,", "CLK : 12"});
+    // Through the event loop, as a user's choice arrives.
+    QMetaObject::invokeMethod(panel, &TfScanChain::cbPinoutChange, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    app->SetErrorSink({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), QStringLiteral("\"X9\" is an invalid integer"));
+    EXPECT_TRUE(panel->tvPins->updatesEnabled());
+    ASSERT_GE(panel->tvPins->topLevelItemCount(), 1);
+    EXPECT_EQ(panel->tvPins->topLevelItem(0)->childCount(), 8);  // the entry built before the error
+    EXPECT_EQ(node(*panel, QStringLiteral("CLK")), nullptr);
+    panel->acSingleShift->trigger();  // still usable
+    EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("PA0"))) >= 0, true);
+}

@@ -1,0 +1,71 @@
+// Fixture of the program's window tests: the simulated adapter library loaded through the USB
+// binding, a settings folder of the test's own, and helpers that drive the main window and panel.
+#pragma once
+
+#include "main_window.h"
+#include "scan_chain_panel.h"
+
+#include "jtag_device.h"
+#include "libusb_binding.h"
+#include "vantrel_usbsim.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv(vantrel::libusbOverrideVariable, VANTREL_USBSIM_LIB, 1);
+        vantrel::LoadDLL();
+        ASSERT_TRUE(vantrel::LibUSBLoaded());
+        vsim_reset();
+        ASSERT_TRUE(FConfig.isValid());
+    }
+    void TearDown() override {
+        FMain.reset();
+        vantrel::UnloadDLL();
+        vsim_reset();
+        unsetenv(vantrel::libusbOverrideVariable);
+    }
+
+    // The demo board: one adapter with VT40D (DIP40), VT44Q, VT32M and VT100Q, wired together.
+    static void loadDemoBoard() {
+        ASSERT_EQ(vsim_load_scenario_file(VANTREL_SOURCE_DATA_DIR "/demo.scenario"), 0) << vsim_last_error();
+    }
+    // A main window over the simulated world, shown, with the given language list (default: none).
+    vantrel::TfMain &makeMain(const QString &languagesFile = QStringLiteral("no-such-file")) {
+        FMain = std::make_unique<vantrel::TfMain>(vantrel::TMainPaths{FConfig.path(), languagesFile});
+        FMain->show();
+        return *FMain;
+    }
+    vantrel::TfScanChain &onlyPanel() {
+        EXPECT_EQ(FMain->Panels().size(), 1);
+        return *FMain->Panels().first();
+    }
+    // Chooses device idx through its tree node, then the package and the instruction.
+    void choose(vantrel::TfScanChain &panel, int idx, const QString &package, const QString &instruction) {
+        FMain->tvMain->setCurrentItem(panel.Node->child(idx));
+        ASSERT_EQ(panel.SelectedDev, panel.GetDevices(idx));
+        panel.cbPinout->setCurrentIndex(panel.cbPinout->findText(package));
+        ASSERT_GE(panel.cbPinout->currentIndex(), 0) << package.toStdString();
+        panel.cbPinoutChange();
+        panel.cbInstruction->setCurrentIndex(panel.cbInstruction->findText(instruction));
+        panel.cbInstructionChange();
+        ASSERT_EQ(panel.SelectedDev->FInstruction, instruction.toStdString());
+    }
+    // The top-level or child node whose text starts with label followed by " [".
+    static QTreeWidgetItem *node(vantrel::TfScanChain &panel, const QString &label) {
+        const auto found = panel.tvPins->findItems(label + QStringLiteral(" ["),
+                                                   Qt::MatchStartsWith | Qt::MatchRecursive | Qt::MatchCaseSensitive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    QTemporaryDir FConfig;
+    std::unique_ptr<vantrel::TfMain> FMain;
+};
