@@ -1,7 +1,7 @@
 // SystemBenchmarkSuite: the interface over the free functions of the suite.
 #include "benchmark_suite.h"
 
-#include "benchmark.h"
+#include "system_benchmark.h"
 
 namespace vantrel {
 

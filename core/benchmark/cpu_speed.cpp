@@ -1,5 +1,5 @@
 // CalcCPUSpeed and GetMemorySize: the quick queries the info dialog makes when it is created.
-#include "benchmark.h"
+#include "system_benchmark.h"
 #include "platform.h"
 
 namespace vantrel {

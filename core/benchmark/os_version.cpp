@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "benchmark.h"
+#include "system_benchmark.h"
 #include "general_str_consts.h"
 #include "platform.h"
 

@@ -1,5 +1,5 @@
 // The three ratings that turn benchmark figures into single numbers.
-#include "benchmark.h"
+#include "system_benchmark.h"
 
 namespace vantrel {
 

@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "benchmark.h"
+#include "system_benchmark.h"
 #include "keep_work.h"
 #include "platform.h"
 

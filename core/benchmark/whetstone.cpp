@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "benchmark.h"
+#include "system_benchmark.h"
 #include "keep_work.h"
 #include "platform.h"
 

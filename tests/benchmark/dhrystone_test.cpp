@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "benchmark/benchmark.h"
+#include "benchmark/system_benchmark.h"
 #include "benchmark/dhrystone.h"
 
 namespace vantrel::dhrystone {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "benchmark/benchmark.h"
+#include "benchmark/system_benchmark.h"
 #include "benchmark/platform.h"
 
 #ifndef _WIN32

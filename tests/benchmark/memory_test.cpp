@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "benchmark/benchmark.h"
+#include "benchmark/system_benchmark.h"
 #include "utils.h"
 
 #ifndef _WIN32

@@ -1,7 +1,7 @@
 // The operating-system name: rows of the Windows version table and the Linux kernel name.
 #include <gtest/gtest.h>
 
-#include "benchmark/benchmark.h"
+#include "benchmark/system_benchmark.h"
 #include "benchmark/os_version.h"
 
 #ifndef _WIN32

@@ -1,7 +1,7 @@
 // The three rating formulas with their reference points.
 #include <gtest/gtest.h>
 
-#include "benchmark/benchmark.h"
+#include "benchmark/system_benchmark.h"
 
 namespace vantrel {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "benchmark/benchmark.h"
+#include "benchmark/system_benchmark.h"
 #include "benchmark/whetstone.h"
 
 namespace vantrel::whetstone {
