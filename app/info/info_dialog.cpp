@@ -78,6 +78,10 @@ void TfInfo::BuildControls() {
     setWindowTitle(QStringLiteral("Info"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(FormWidth, FormHeight);
+    // The pixel layout is made for a small dialog font; the two title labels set their own sizes.
+    QFont dialogFont = font();
+    dialogFont.setPointSize(8);
+    setFont(dialogFont);
 
     lName = label(this, 0, 0, FormWidth, 31);
     QFont nameFont = lName->font();
