@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "text_utils.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -36,8 +37,11 @@ TEntityParameter *TBSDLFile::GetDeviceByIndex(int index) const {
 }
 
 void TBSDLFile::LoadFromFile(const std::string &fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) throw EFileOpenError(fileName);
+    // A folder opens like a file here but reads as nothing; it is as unreadable as a missing file.
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(fileName, ec)) in.open(fileName, std::ios::binary);
+    if (!in.is_open()) throw EFileOpenError(fileName);
     LoadFromStream(in);
 }
 

@@ -226,6 +226,9 @@ TEST(BSDLReader, LoadFromFileErrorsNameTheFile) {
     } catch (const EFileOpenError &e) {
         EXPECT_NE(std::string(e.what()).find(missing), std::string::npos);
     }
+    // A folder is as unreadable as a missing file (it would otherwise read as empty).
+    std::filesystem::create_directory(dir.path() / "folder.bsd");
+    EXPECT_THROW(file.LoadFromFile((dir.path() / "folder.bsd").string()), EFileOpenError);
     file.LoadFromFile(dir.write("ok.bsd", "entity A is\nend;\n").string());
     EXPECT_EQ(file.GetDeviceCount(), 1);
 }

@@ -1,0 +1,215 @@
+// vantrelscan run as a process: JSON documents scripts rely on, and one stderr line on bad input.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Result {
+    int status = -1;  // exit status; -1 when the process did not exit normally
+    std::string out, err;
+};
+
+std::string slurp(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Scratch {
+public:
+    Scratch() {
+        std::random_device rd;
+        dir_ = fs::temp_directory_path() / ("vantrelscan-test-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(dir_);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path write(const std::string &name, const std::string &text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+        return dir_ / name;
+    }
+    const fs::path &dir() const { return dir_; }
+
+    // Runs vantrelscan with args, without a shell, capturing stdout and stderr in files.
+    Result run(const std::vector<std::string> &args) const {
+        const fs::path exe = fs::path(VANTREL_BIN_DIR) / "vantrelscan";
+        std::vector<std::string> argv{exe.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char *> cargv;
+        for (auto &a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        Result r;
+        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
+            int wstatus = 0;
+            waitpid(pid, &wstatus, 0);
+            if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        r.out = slurp(outFile);
+        r.err = slurp(errFile);
+        return r;
+    }
+
+private:
+    fs::path dir_;
+};
+
+const char *fixture =
+    "entity Fixie is\n"
+    "generic (PHYSICAL_PIN_MAP : string := \"DIP8\");\n"
+    "attribute INSTRUCTION_OPCODE of Fixie : entity is\n"
+    "\"EXTEST (00),\" &\n"
+    "\"BYPASS (11)\";\n"
+    "attribute IDCODE_REGISTER of Fixie : entity is\n"
+    "\"0001\" &\n"
+    "\"0000000000000101\" &\n"
+    "\"00000000011\" &\n"
+    "\"1\";\n"
+    "attribute BOUNDARY_REGISTER of Fixie : entity is\n"
+    "\"2 (BC_1, *, control, 0),\" &\n"
+    "\"1 (BC_2, Q, OUTPUT3, X, 2, 0, Z),\" &\n"
+    "\"0 (BC_4, D(0), input, 1)\";\n"
+    "constant DIP8 : PIN_MAP_STRING :=\n"
+    "\"Q : 1,\" &\n"
+    "\"D : (2, 3),\" &\n"
+    "\"VCC : 8\";\n"
+    "constant SO8 : PIN_MAP_STRING := \"Q : 5\";\n"
+    "end Fixie;\n"
+    "entity Second is\n"
+    "end Second;\n";
+
+int countLines(const std::string &text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+}  // namespace
+
+TEST(VantrelscanBsdl, JsonDocument) {
+    Scratch s;
+    const auto file = s.write("fixie.bsd", fixture);
+    const Result r = s.run({"bsdl", file.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const json doc = json::parse(r.out);
+    EXPECT_EQ(doc["file"], file.string());
+    ASSERT_EQ(doc["entities"].size(), 2u);
+    const json &e = doc["entities"][0];
+    EXPECT_EQ(e["name"], "Fixie");
+    EXPECT_EQ(e["idcode"], "00010000000000000101000000000111");
+    EXPECT_EQ(e["instructions"], json::parse(R"j([{"name":"EXTEST","opcode":"00"},{"name":"BYPASS","opcode":"11"}])j"));
+    EXPECT_EQ(e["boundary_length"], 2);
+    EXPECT_EQ(e["cells"], json::parse(R"j([
+        {"number":0,"cell":4,"port":"D(0)","function":"input","safe":"1","control":-1,"disable_value":"","disable_result":""},
+        {"number":1,"cell":2,"port":"Q","function":"output3","safe":"X","control":2,"disable_value":"0","disable_result":"z"},
+        {"number":2,"cell":1,"port":"*","function":"control","safe":"0","control":-1,"disable_value":"","disable_result":""}])j"));
+    EXPECT_EQ(e["default_package"], "DIP8");
+    ASSERT_EQ(e["packages"].size(), 2u);
+    EXPECT_EQ(e["packages"][0], json::parse(R"j({"name":"DIP8","pins":[
+        {"name":"Q","number":1,"cells":2,"function":"output3"},
+        {"name":"D(0)","number":2,"cells":1,"function":"input"},
+        {"name":"D(1)","number":3,"cells":0,"function":""},
+        {"name":"VCC","number":8,"cells":0,"function":""}]})j"));
+    EXPECT_EQ(e["packages"][1]["name"], "SO8");
+    // The second entity has no statements: empty fields, and the packages of the file's first entity.
+    const json &second = doc["entities"][1];
+    EXPECT_EQ(second["name"], "Second");
+    EXPECT_EQ(second["idcode"], "");
+    EXPECT_TRUE(second["cells"].empty());
+    EXPECT_EQ(second["boundary_length"], 0);
+    EXPECT_EQ(second["packages"].size(), 2u);
+}
+
+TEST(VantrelscanBsdl, TextOutput) {
+    Scratch s;
+    const Result r = s.run({"bsdl", s.write("fixie.bsd", fixture).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Entity: Fixie"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Package DIP8 (4 pins)"), std::string::npos) << r.out;
+}
+
+TEST(VantrelscanIdentify, JsonMatchAndNoMatch) {
+    Scratch s;
+    s.write("idcodes.dat", "00000000011;Fixie Works\n");
+    s.write("FIXIE.BSD", fixture);
+    Result r = s.run({"identify", "0x70005007", "--data", s.dir().string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json doc = json::parse(r.out);
+    EXPECT_EQ(doc, json::parse(R"j({"idcode":"0x70005007","manufacturer_id":3,"part_number":5,"version":7,
+        "vendor":"Fixie Works","name":"Fixie","file":"FIXIE.BSD"})j"));
+
+    r = s.run({"identify", "1940303F", "--data", s.dir().string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    doc = json::parse(r.out);
+    EXPECT_TRUE(doc["file"].is_null());
+    EXPECT_EQ(doc["vendor"], "");
+    EXPECT_EQ(doc["name"], "Unbekanntes IC Herst.:1F Part.: 9403 Version: 1");
+}
+
+// Each case: arguments (with @ for the scratch folder), the text the single stderr line must hold.
+TEST(VantrelscanErrors, OneStderrLineAndExitStatus1) {
+    Scratch s;
+    s.write("unclosed.bsd", "entity E is\nattribute A of E : entity is\n\"x\" &\n");
+    s.write("badcell.bsd", "entity E is\nattribute BOUNDARY_REGISTER of E : entity is \"0 (BC_1, A, foo, X)\";\n");
+    s.write("badmap.bsd", "entity E is\nconstant P : PIN_MAP_STRING := \"A : (1, x)\";\n");
+    static const char garbageBytes[] = "\0\xff\xfe entity \x01 is\n attribute\r\0;";
+    s.write("binary.bsd", std::string(garbageBytes, sizeof garbageBytes - 1));
+    const std::string at = s.dir().string() + "/";
+    const struct {
+        std::vector<std::string> args;
+        std::string needle;
+    } cases[] = {
+        {{"bsdl", at + "missing.bsd"}, at + "missing.bsd"},
+        {{"bsdl", at + "unclosed.bsd", "--json"}, at + "unclosed.bsd: List index (0) out of bounds"},
+        {{"bsdl", at + "badcell.bsd"}, at + "badcell.bsd: Unkebannter Boundary Scan Cell Type foo"},
+        {{"bsdl", at + "badmap.bsd"}, "\" x\" is an invalid integer"},
+        {{"bsdl", at}, at},
+        {{"identify", "xyz"}, "\"xyz\""},
+        {{"identify", "123456789"}, "123456789"},
+    };
+    for (const auto &c : cases) {
+        const Result r = s.run(c.args);
+        EXPECT_EQ(r.status, 1) << c.args[1] << "\n" << r.out << r.err;
+        EXPECT_EQ(countLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.needle), std::string::npos) << r.err;
+    }
+    // Garbage bytes are read without a crash: either a model or an error line, never a signal.
+    const Result garbage = s.run({"bsdl", at + "binary.bsd", "--json"});
+    EXPECT_TRUE(garbage.status == 0 || garbage.status == 1) << garbage.status;
+}
+
+TEST(VantrelscanErrors, BadIndexKeyInDataFolder) {
+    Scratch s;
+    s.write("idcodes.dat", "0000 0000011;Blank in the key\n");
+    const Result r = s.run({"identify", "70005007", "--data", s.dir().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(countLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("is an invalid integer"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(s.dir().string()), std::string::npos) << r.err;
+}
