@@ -91,4 +91,8 @@ private:
     std::vector<std::unique_ptr<TJTAGPin>> FItems;
 };
 
+class TBSDLFile;
+// The packages a file offers: names of the PIN_MAP_STRING constants of its first entity, in order.
+std::vector<std::string> pinMapNames(const TBSDLFile &file);
+
 }  // namespace vantrel

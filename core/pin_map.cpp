@@ -51,4 +51,13 @@ void TJTAGPins::SetPinout(const std::string &name) {
     }
 }
 
+std::vector<std::string> pinMapNames(const TBSDLFile &file) {
+    std::vector<std::string> names;
+    if (const TEntityParameter *first = file.GetDeviceByIndex(0))
+        for (int i = 0; i < first->Count(); ++i)
+            if (const auto *c = dynamic_cast<const TConstant *>(first->Get(i)); c && c->FType == "PIN_MAP_STRING")
+                names.push_back(c->FName);
+    return names;
+}
+
 }  // namespace vantrel

@@ -34,15 +34,6 @@ void expectingModelErrors(F &&f) {
     }
 }
 
-std::vector<std::string> pinMapNames(const TBSDLFile &file) {
-    std::vector<std::string> names;
-    if (const TEntityParameter *first = file.GetDeviceByIndex(0))
-        for (int i = 0; i < first->Count(); ++i)
-            if (const auto *c = dynamic_cast<const TConstant *>(first->Get(i)); c && c->FType == "PIN_MAP_STRING")
-                names.push_back(c->FName);
-    return names;
-}
-
 void exercisePins(TJTAGPins &pins) {
     for (int p = 0; p < pins.Count(); ++p) {
         TJTAGPin *pin = pins.Get(p);

@@ -47,15 +47,6 @@ std::unique_ptr<TBSDLFile> loadKeepingPartial(const fs::path &path) {
     return file;
 }
 
-std::vector<std::string> pinMapNames(const TBSDLFile &file) {
-    std::vector<std::string> names;
-    if (const TEntityParameter *first = file.GetDeviceByIndex(0))
-        for (int i = 0; i < first->Count(); ++i)
-            if (const auto *c = dynamic_cast<const TConstant *>(first->Get(i)); c && c->FType == "PIN_MAP_STRING")
-                names.push_back(c->FName);
-    return names;
-}
-
 std::unique_ptr<TJTAGDevice> corpusDevice(const std::string &relative, int entity = 0) {
     auto file = std::make_unique<TBSDLFile>();
     file->LoadFromFile((corpusDir / relative).string());

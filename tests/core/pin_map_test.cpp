@@ -24,6 +24,7 @@ const char *chipText =
     "constant BLANK : PIN_MAP_STRING := \"A :  ,\";\n"
     "constant SPACED : PIN_MAP_STRING := \"W : (1 , 2)\";\n"
     "attribute NOTMAP of Chip : entity is \"A : 1\";\n"
+    "constant OTHER : STRING := \"A : 1\";\n"
     "attribute BOUNDARY_REGISTER of Chip : entity is\n"
     "\"4 (BC_1, *, control, 0),\" &\n"
     "\"3 (BC_1, V(0), output3, X, 4, 0, z),\" &\n"
@@ -83,6 +84,12 @@ TEST(SetPinout, SameNameTwiceKeepsThePins) {
     EXPECT_EQ(device->FPins->Count(), 7);
     EXPECT_EQ(device->FPins->Get(0), first);
     EXPECT_EQ(first->FPin, 99);
+}
+
+TEST(SetPinout, PackageNamesAreTheFirstEntitysPinMapConstants) {
+    const auto device = chip(1);
+    EXPECT_EQ(pinMapNames(*device->FBSDLFile), (std::vector<std::string>{"PKG", "BAD", "BLANK", "SPACED"}));
+    EXPECT_TRUE(pinMapNames(TBSDLFile()).empty());
 }
 
 TEST(SetPinout, UnknownNameClearsThePins) {
