@@ -50,11 +50,13 @@ QColor QtCanvas::toQColor(TColor color) const {
 }
 
 // The largest pixel size whose line height still fits the requested cell height.
-const QtCanvas::Face &QtCanvas::face() {
+QtCanvas::Face &QtCanvas::face() {
     const int cell = std::max(1, FFont.Height);
     auto it = FFaces.find(cell);
     if (it != FFaces.end()) return *it->second;
     QFont font = labelFont();
+    // Without kerning a text is as wide as the sum of its characters, which TextWidth uses.
+    font.setKerning(false);
     font.setPixelSize(100);
     // Start just above the proportional estimate and step down to the first size that fits.
     int size = std::max(1, cell * 100 / std::max(1, QFontMetrics(font).height()) + 1);
@@ -63,7 +65,8 @@ const QtCanvas::Face &QtCanvas::face() {
         if (size == 1 || QFontMetrics(font).height() <= cell) break;
         --size;
     }
-    auto face = std::make_unique<Face>(Face{font, QFontMetrics(font)});
+    auto face = std::make_unique<Face>(Face{font, QFontMetrics(font), {}});
+    face->advance.fill(-1);
     return *FFaces.emplace(cell, std::move(face)).first->second;
 }
 
@@ -86,7 +89,7 @@ void QtCanvas::TextOut(int x, int y, const std::string &text) {
     const Face &f = face();
     const QString s = QString::fromStdString(text);
     const int cell = std::max(1, FFont.Height);
-    const int width = f.metrics.horizontalAdvance(s);
+    const int width = TextWidth(text);
     // The glyphs sit in the middle of the cell when the face's line is lower than the cell.
     const int baseline = (cell - f.metrics.height()) / 2 + f.metrics.ascent();
     FPainter.setFont(f.font);
@@ -104,7 +107,20 @@ void QtCanvas::TextOut(int x, int y, const std::string &text) {
     FPainter.resetTransform();
 }
 
-int QtCanvas::TextWidth(const std::string &text) { return face().metrics.horizontalAdvance(QString::fromStdString(text)); }
+// Labels are measured far more often than drawn (every label for the sizing, again for placing),
+// so ASCII text is summed from cached character advances instead of being shaped each time.
+int QtCanvas::TextWidth(const std::string &text) {
+    Face &f = face();
+    int width = 0;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 128) return f.metrics.horizontalAdvance(QString::fromStdString(text));
+        int &advance = f.advance[code];
+        if (advance < 0) advance = f.metrics.horizontalAdvance(QChar(code));
+        width += advance;
+    }
+    return width;
+}
 
 void QtCanvas::Arc(int x1, int y1, int x2, int y2, int start, int length) {
     if (x2 <= x1 || y2 <= y1) return;

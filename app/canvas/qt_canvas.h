@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -42,8 +43,9 @@ private:
     struct Face {
         QFont font;
         QFontMetrics metrics;
+        std::array<int, 128> advance;  // per ASCII character, -1 until measured
     };
-    const Face &face();
+    Face &face();
 
     QImage &FImage;
     QPainter FPainter;

@@ -7,8 +7,15 @@ namespace {
 
 class MLFStyle : public QuadStyle {
 public:
-    static std::string nameFirst(const TDrawableICPin &pin) { return pin.FName + " (" + std::to_string(pin.FNumber) + ")"; }
-    static std::string numberFirst(const TDrawableICPin &pin) { return "(" + std::to_string(pin.FNumber) + ") " + pin.FName; }
+    // Built with append: g++ 12 warns falsely (-Wrestrict) on chains of operator+ at -O2.
+    static std::string nameFirst(const TDrawableICPin &pin) {
+        std::string label = pin.FName;
+        return label.append(" (").append(std::to_string(pin.FNumber)).append(")");
+    }
+    static std::string numberFirst(const TDrawableICPin &pin) {
+        std::string label = "(";
+        return label.append(std::to_string(pin.FNumber)).append(") ").append(pin.FName);
+    }
 
     std::string SizingLabel(const TDrawableICPin &pin) const override { return nameFirst(pin); }
     // No leads: the body takes the whole remaining size.
