@@ -77,7 +77,9 @@ TfMain::TfMain(TMainPaths paths, QWidget *parent)
 }
 
 TfMain::~TfMain() {
-    // Panels go before the window's other parts: their nodes live in tvMain.
+    // Panels go before the window's other parts: their nodes live in tvMain. The tree's own
+    // destruction must not call back into this half-destroyed window.
+    tvMain->disconnect(this);
     for (TfScanChain *panel : Panels()) panel->Release();
 }
 
