@@ -87,5 +87,15 @@ TEST_F(RenderCommand, RejectsBadInputWithAMessage) {
     EXPECT_FALSE(fs::exists(png));
 }
 
+TEST_F(RenderCommand, AMapThatStopsAtABadNumberStillWritesThePictureButFails) {
+    // Several entries on one value line: the first entry's number text holds the rest of the line.
+    const std::string file = std::string(VANTREL_CORPUS_DIR) + "/altera/ep1c3t100.bsd";
+    const std::string png = (dir / "partial.png").string();
+    std::string error;
+    EXPECT_EQ(render({file, "--package", "TQFP100", "-o", png}, &error), 1);
+    EXPECT_NE(error.find("does not convert"), std::string::npos) << error;
+    EXPECT_TRUE(fs::exists(png));
+}
+
 }  // namespace
 }  // namespace vantrel::test

@@ -115,7 +115,14 @@ int runRender(const Args &argsIn, std::ostream &out) {
         TJTAGPins &pins;
         ~Unlink() { pinout.unlinkFrom(pins); }
     } unlink{pinout, *device.FPins};
-    buildDrawablePinout(device, package, pinout);
+    // A pin number that does not convert ends the map there, as in the panel; the pins before it
+    // are still drawn so the picture can be looked at, and the command then fails with the reason.
+    std::string mapError;
+    try {
+        buildDrawablePinout(device, package, pinout);
+    } catch (const EConvertError &e) {
+        mapError = e.what();
+    }
     if (!statesFile.empty()) applyStates(statesFile, pinout);
 
     // Fonts need a GUI application; without a display the offscreen platform serves.
@@ -136,6 +143,10 @@ int runRender(const Args &argsIn, std::ostream &out) {
         pinout.Draw(canvas, TRect{0, 0, width, height});
     }
     if (!image.save(QString::fromStdString(output), "PNG")) throw UsageError("cannot write " + output);
+    if (!mapError.empty())
+        throw UsageError(args[0] + ": pin map " + package + " stops at an entry whose pin number does not convert (" +
+                         mapError + "); " + output + " shows the " + std::to_string(pinout.Count()) +
+                         " pins before it");
     out << output << ": " << device.FName << ", " << package << ", " << pinout.Count() << " pins, layout "
         << layoutName(package) << ", " << width << "x" << height << '\n';
     return 0;
