@@ -2,8 +2,8 @@
 // loop count (the complexity fit reports it), and a run matches the figures the info dialog shows.
 #include <benchmark/benchmark.h>
 
-#include "benchmark/system_benchmark.h"
 #include "benchmark/dhrystone.h"
+#include "benchmark/system_benchmark.h"
 #include "benchmark/whetstone.h"
 
 namespace {

@@ -26,7 +26,9 @@ constexpr int CaptionLeft = 4, ValueLeft = 156, RatingLeft = 300;
 constexpr int RatingWidth = 166, RowHeight = 16;
 constexpr int RowOperatingSystem = 26, RowCPU = 42, RowMemory = 58, RowHarddisk = 74, RowLanguage = 90;
 
-QString text(const char *resource) { return QString::fromUtf8(resource); }
+QString text(const char *resource) {
+    return QString::fromUtf8(resource);
+}
 
 QLabel *label(QWidget *parent, int left, int top, int width, int height = RowHeight) {
     auto *result = new QLabel(parent);
@@ -191,7 +193,9 @@ void TfInfo::bBenchmarkClick() {
     lCPURating->setText(CPURatingText(kips, ms));
 }
 
-void TfInfo::bCloseClick() { close(); }
+void TfInfo::bCloseClick() {
+    close();
+}
 
 void TfInfo::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);

@@ -5,16 +5,26 @@
 
 namespace vantrel {
 
-std::string SystemBenchmarkSuite::GetOSVersion() { return vantrel::GetOSVersion(); }
-double SystemBenchmarkSuite::CalcCPUSpeed() { return vantrel::CalcCPUSpeed(); }
-std::int64_t SystemBenchmarkSuite::GetMemorySize() { return vantrel::GetMemorySize(); }
+std::string SystemBenchmarkSuite::GetOSVersion() {
+    return vantrel::GetOSVersion();
+}
+double SystemBenchmarkSuite::CalcCPUSpeed() {
+    return vantrel::CalcCPUSpeed();
+}
+std::int64_t SystemBenchmarkSuite::GetMemorySize() {
+    return vantrel::GetMemorySize();
+}
 double SystemBenchmarkSuite::GetMemoryTransferRate(std::int32_t MBToTest) {
     return vantrel::GetMemoryTransferRate(MBToTest);
 }
 void SystemBenchmarkSuite::GetHarddiskTransferRates(std::int32_t MBToTest, double &ReadRate, double &WriteRate) {
     vantrel::GetHarddiskTransferRates(MBToTest, ReadRate, WriteRate);
 }
-double SystemBenchmarkSuite::GetWhetstone(std::int32_t NLoops) { return vantrel::GetWhetstone(NLoops); }
-std::int64_t SystemBenchmarkSuite::GetDrystone(std::int32_t NLoops) { return vantrel::GetDrystone(NLoops); }
+double SystemBenchmarkSuite::GetWhetstone(std::int32_t NLoops) {
+    return vantrel::GetWhetstone(NLoops);
+}
+std::int64_t SystemBenchmarkSuite::GetDrystone(std::int32_t NLoops) {
+    return vantrel::GetDrystone(NLoops);
+}
 
 }  // namespace vantrel

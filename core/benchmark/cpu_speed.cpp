@@ -1,6 +1,6 @@
 // CalcCPUSpeed and GetMemorySize: the quick queries the info dialog makes when it is created.
-#include "system_benchmark.h"
 #include "platform.h"
+#include "system_benchmark.h"
 
 namespace vantrel {
 
@@ -26,6 +26,8 @@ double CalcCPUSpeed() {
     }
 }
 
-std::int64_t GetMemorySize() { return platform::PhysicalMemorySize(); }
+std::int64_t GetMemorySize() {
+    return platform::PhysicalMemorySize();
+}
 
 }  // namespace vantrel

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "system_benchmark.h"
 #include "keep_work.h"
 #include "platform.h"
+#include "system_benchmark.h"
 
 namespace vantrel::dhrystone {
 

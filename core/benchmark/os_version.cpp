@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "system_benchmark.h"
 #include "general_str_consts.h"
 #include "platform.h"
+#include "system_benchmark.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -25,8 +25,7 @@ std::int64_t FillMemory(std::int32_t MBToTest);
 // An I/O failure raises EInOutError; the file is deleted however the test ends.
 void GetHarddiskTransferRates(std::int32_t MBToTest, double &ReadRate, double &WriteRate);
 // The same in a given folder (the temporary folder in the call above).
-void GetHarddiskTransferRates(std::int32_t MBToTest, double &ReadRate, double &WriteRate,
-                              const std::string &folder);
+void GetHarddiskTransferRates(std::int32_t MBToTest, double &ReadRate, double &WriteRate, const std::string &folder);
 
 // Whetstone speed in KIPS for the loop multiplier NLoops (400 passes).
 double GetWhetstone(std::int32_t NLoops);

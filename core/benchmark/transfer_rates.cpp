@@ -2,9 +2,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "system_benchmark.h"
 #include "keep_work.h"
 #include "platform.h"
+#include "system_benchmark.h"
 
 namespace vantrel {
 
@@ -75,8 +75,7 @@ void GetHarddiskTransferRates(std::int32_t MBToTest, double &ReadRate, double &W
     GetHarddiskTransferRates(MBToTest, ReadRate, WriteRate, platform::TempFolder().string());
 }
 
-void GetHarddiskTransferRates(std::int32_t MBToTest, double &ReadRate, double &WriteRate,
-                              const std::string &folder) {
+void GetHarddiskTransferRates(std::int32_t MBToTest, double &ReadRate, double &WriteRate, const std::string &folder) {
     unsigned char buffer[BlockSize];
     std::memset(buffer, 0xFF, sizeof buffer);
     const std::int64_t last = std::int64_t{MBToTest} * 1023;
@@ -84,14 +83,16 @@ void GetHarddiskTransferRates(std::int32_t MBToTest, double &ReadRate, double &W
 
     std::uint64_t start = platform::TickCount();
     for (std::int64_t count = 0; count <= last; ++count)
-        if (!platform::WriteBlock(file.Handle(), buffer, sizeof buffer)) TestFile::Fail("Cannot write the disk test file");
+        if (!platform::WriteBlock(file.Handle(), buffer, sizeof buffer))
+            TestFile::Fail("Cannot write the disk test file");
     file.Rewind();
     std::uint64_t stop = platform::TickCount();
     WriteRate = rate(MBToTest, start, stop);
 
     start = platform::TickCount();
     for (std::int64_t count = 0; count <= last; ++count)
-        if (!platform::ReadBlock(file.Handle(), buffer, sizeof buffer)) TestFile::Fail("Cannot read the disk test file");
+        if (!platform::ReadBlock(file.Handle(), buffer, sizeof buffer))
+            TestFile::Fail("Cannot read the disk test file");
     stop = platform::TickCount();
     ReadRate = rate(MBToTest, start, stop);
     file.Close();

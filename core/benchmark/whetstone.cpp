@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "system_benchmark.h"
 #include "keep_work.h"
 #include "platform.h"
+#include "system_benchmark.h"
 
 namespace vantrel::whetstone {
 

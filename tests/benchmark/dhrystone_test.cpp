@@ -1,10 +1,11 @@
 // Dhrystone: the globals after a run hold what the published program leads to.
+#include "benchmark/dhrystone.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "benchmark/system_benchmark.h"
-#include "benchmark/dhrystone.h"
 
 namespace vantrel::dhrystone {
 namespace {
@@ -32,7 +33,8 @@ void expectPublishedEndState() {
     expected2[28][8] = 7;
     // [8][7] stays 0: this version leaves out the published increment there.
     for (int i = 0; i <= 50; ++i)
-        for (int j = 0; j <= 50; ++j) EXPECT_EQ(Array2Glob[i][j], expected2[i][j]) << "Array2Glob[" << i << "][" << j << "]";
+        for (int j = 0; j <= 50; ++j)
+            EXPECT_EQ(Array2Glob[i][j], expected2[i][j]) << "Array2Glob[" << i << "][" << j << "]";
 
     const RecordType &glb = MyRec[PtrGlb];
     EXPECT_EQ(glb.PtrComp, PtrGlbNext);

@@ -6,13 +6,14 @@
 #include <fstream>
 #include <string>
 
-#include "benchmark/system_benchmark.h"
 #include "benchmark/platform.h"
+#include "benchmark/system_benchmark.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 
 namespace vantrel {

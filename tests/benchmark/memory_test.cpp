@@ -22,8 +22,8 @@ TEST(FillMemory, PassCountsFollowTheTruncatingHalf) {
         std::int32_t mb;
         std::int64_t passes;
     } cases[] = {
-        {-3, 0}, {-2, 0},  // N = -1023: the loop does not run
-        {-1, 1}, {0, 1}, {1, 1},  // N = 0: one pass
+        {-3, 0},   {-2, 0},            // N = -1023: the loop does not run
+        {-1, 1},   {0, 1},    {1, 1},  // N = 0: one pass
         {2, 1024}, {3, 1024}, {4, 2047},
     };
     for (const auto &c : cases) EXPECT_EQ(FillMemory(c.mb), c.passes) << "MBToTest " << c.mb;

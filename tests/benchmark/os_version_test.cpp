@@ -1,8 +1,9 @@
 // The operating-system name: rows of the Windows version table and the Linux kernel name.
+#include "benchmark/os_version.h"
+
 #include <gtest/gtest.h>
 
 #include "benchmark/system_benchmark.h"
-#include "benchmark/os_version.h"
 
 #ifndef _WIN32
 #include <sys/utsname.h>

@@ -12,9 +12,15 @@ struct RatingCase {
     double a, b, expected;
 };
 
-double processor(double a, double b) { return GetProcessorRating(a, b); }
-double harddisk(double a, double b) { return GetHarddiskRating(a, b); }
-double memory(double a, double) { return GetMemoryRating(a); }
+double processor(double a, double b) {
+    return GetProcessorRating(a, b);
+}
+double harddisk(double a, double b) {
+    return GetHarddiskRating(a, b);
+}
+double memory(double a, double) {
+    return GetMemoryRating(a);
+}
 
 TEST(Ratings, ReferencePointsAndWeights) {
     const RatingCase cases[] = {

@@ -1,10 +1,11 @@
 // Whetstone: pass count, the state its last modules leave, and the KIPS formula's inputs.
+#include "benchmark/whetstone.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "benchmark/system_benchmark.h"
-#include "benchmark/whetstone.h"
 
 namespace vantrel::whetstone {
 namespace {

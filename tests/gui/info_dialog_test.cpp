@@ -1,4 +1,6 @@
 // The info dialog against a stand-in suite: texts after creation, after runs, after a disk failure.
+#include "info_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -13,7 +15,6 @@
 
 #include "benchmark/system_benchmark.h"
 #include "change_log.h"
-#include "info_dialog.h"
 #include "info_format.h"
 #include "qt_print.h"
 #include "system_lang.h"

@@ -6,7 +6,9 @@
 #include <ostream>
 
 // Found by argument-dependent lookup: QString lives in the global namespace.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList &lines, std::ostream *out) {
     *out << '{';
     for (const QString &line : lines) *out << '"' << line.toStdString() << "\",";
