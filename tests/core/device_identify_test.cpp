@@ -104,6 +104,13 @@ TEST(DeviceIdentify, LaterFilesAreNotReadAfterAMatch) {
     EXPECT_THROW(TJTAGDevice(3, 0x43, 0, dir.path()), EListError);
 }
 
+TEST(DeviceIdentify, FolderNamedLikeABSDLFileEndsTheSearch) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "a.bsd");
+    dir.write("b.bsd", entityText("Chip", idcodeBits(0, 0x0042, 3)));
+    EXPECT_THROW(TJTAGDevice(3, 0x42, 0, dir.path()), EFileOpenError);
+}
+
 TEST(DeviceIdentify, XInIdcodePartNumberFailsCreate) {
     TempDir dir;
     // An X in the version field is skipped; one in the part number is a conversion error.
