@@ -23,13 +23,6 @@ public:
     explicit QtCanvas(QImage &image);
     ~QtCanvas() override;
 
-    void SetBrushColor(TColor color) override { FBrush = color; }
-    TColor BrushColor() const override { return FBrush; }
-    void SetPenColor(TColor color) override { FPen = color; }
-    TColor PenColor() const override { return FPen; }
-    CanvasFont Font() const override { return FFont; }
-    void SetFont(const CanvasFont &font) override { FFont = font; }
-
     void Rectangle(int x1, int y1, int x2, int y2) override;
     void TextOut(int x, int y, const std::string &text) override;
     int TextWidth(const std::string &text) override;
@@ -49,8 +42,6 @@ private:
 
     QImage &FImage;
     QPainter FPainter;
-    TColor FBrush = clWindow, FPen = clBlack;
-    CanvasFont FFont;
     QColor FWindow;
     std::map<int, std::unique_ptr<Face>> FFaces;  // by cell height
 };

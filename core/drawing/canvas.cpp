@@ -6,12 +6,6 @@
 
 namespace vantrel {
 
-void Canvas::SetFontHeight(int height) {
-    CanvasFont font = Font();
-    font.Height = height;
-    SetFont(font);
-}
-
 int roundEven(double value) {
     // Out-of-range values (a degenerate layout) saturate instead of overflowing.
     constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();

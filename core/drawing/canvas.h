@@ -42,20 +42,24 @@ class Canvas {
 public:
     virtual ~Canvas() = default;
 
-    virtual void SetBrushColor(TColor color) = 0;
-    virtual TColor BrushColor() const = 0;
-    virtual void SetPenColor(TColor color) = 0;
-    virtual TColor PenColor() const = 0;
-
-    virtual CanvasFont Font() const = 0;
-    virtual void SetFont(const CanvasFont &font) = 0;
-    void SetFontHeight(int height);
-    int FontHeight() const { return Font().Height; }
+    // Brush, pen and font are plain state that the drawing calls read.
+    void SetBrushColor(TColor color) { FBrush = color; }
+    TColor BrushColor() const { return FBrush; }
+    void SetPenColor(TColor color) { FPen = color; }
+    TColor PenColor() const { return FPen; }
+    CanvasFont Font() const { return FFont; }
+    void SetFont(const CanvasFont &font) { FFont = font; }
+    void SetFontHeight(int height) { FFont.Height = height; }
+    int FontHeight() const { return FFont.Height; }
 
     virtual void Rectangle(int x1, int y1, int x2, int y2) = 0;
     virtual void TextOut(int x, int y, const std::string &text) = 0;
     virtual int TextWidth(const std::string &text) = 0;
     virtual void Arc(int x1, int y1, int x2, int y2, int start, int length) = 0;
+
+protected:
+    TColor FBrush = clWindow, FPen = clBlack;
+    CanvasFont FFont;
 };
 
 // Nearest integer, halves to the even neighbour (the rounding every layout coordinate uses).

@@ -25,13 +25,6 @@ public:
     explicit RecordingCanvas(std::function<int(int)> charWidth = [](int h) { return h / 2; })
         : FCharWidth(std::move(charWidth)) {}
 
-    void SetBrushColor(TColor color) override { FBrush = color; }
-    TColor BrushColor() const override { return FBrush; }
-    void SetPenColor(TColor color) override { FPen = color; }
-    TColor PenColor() const override { return FPen; }
-    CanvasFont Font() const override { return FFont; }
-    void SetFont(const CanvasFont &font) override { FFont = font; }
-
     void Rectangle(int x1, int y1, int x2, int y2) override { ops.push_back(op(DrawOp::Rect, {x1, y1, x2, y2})); }
     void TextOut(int x, int y, const std::string &text) override {
         DrawOp o = op(DrawOp::Text, {x, y, 0, 0});
@@ -78,8 +71,6 @@ private:
     }
 
     std::function<int(int)> FCharWidth;
-    TColor FBrush = clWindow, FPen = clBlack;
-    CanvasFont FFont;
 };
 
 }  // namespace vantrel::test
