@@ -39,6 +39,19 @@ public:
     static std::int32_t VersionOf(std::uint32_t idcode) { return static_cast<std::int32_t>(idcode >> 28); }
 
     void SetJTAGInterface(TJTAGInterface *intf);
+    // Places the device in a chain of several (nearest TDO first; not owned). Loading an instruction
+    // then shifts the whole instruction path, every other device keeping the instruction it holds,
+    // and a shift pass scans the whole data path, every device's boundary register included.
+    // A device alone in its chain needs no call; an empty list makes it alone again.
+    void SetChain(std::vector<TJTAGDevice *> chain, int index);
+    // The opcode of the last instruction named exactly name; empty when there is none.
+    std::string OpcodeOf(const std::string &name) const;
+    // Length of the data register that FInstruction selects: the boundary register's cell count for
+    // the boundary instructions, 1 for BYPASS, CLAMP and HIGHZ, 32 for IDCODE and USERCODE.
+    std::int64_t DataRegisterLength() const;
+    bool SelectsBoundaryRegister() const;
+    // Instruction register length: the length of its opcodes, else INSTRUCTION_LENGTH; -1 if unknown.
+    int IRLength() const;
     void SetBSDLFile(std::unique_ptr<TBSDLFile> file);
     void SetInstruction(const std::string &name);
     void ShiftInOut();
@@ -60,9 +73,12 @@ public:
     std::int32_t FVersion;
 
 private:
+    std::vector<TJTAGDevice *> chainOrSelf();
     void readVendorName(const std::filesystem::path &indexFile);
     bool matchEntity(std::unique_ptr<TBSDLFile> &file);
     std::filesystem::path FMatchedFile;
+    std::vector<TJTAGDevice *> FChain;  // the whole chain including this device, or empty
+    int FChainIndex = 0;
 };
 
 // The *.bsd files of a folder (extension compared without regard to case), in name order

@@ -4,6 +4,21 @@
 
 namespace vantrel {
 
+namespace {
+
+// Position of the register element numbered `number`: the element at that position when its number
+// matches (the usual top-down listing), else the first element carrying it; reg.size() when none.
+size_t controlCellOf(const TJTAGBoundaryRegister &reg, std::int32_t number) {
+    if (number < 0) return reg.size();
+    const auto at = static_cast<size_t>(number);
+    if (at < reg.size() && reg[at].CELLNUMBER == number) return at;
+    for (size_t i = 0; i < reg.size(); ++i)
+        if (reg[i].CELLNUMBER == number) return i;
+    return reg.size();
+}
+
+}  // namespace
+
 TJTAGPin::TJTAGPin(TJTAGPins *pins) : FParent(pins) {}
 
 TJTAGBoundaryCell &TJTAGPin::cell(int item) const {
@@ -23,11 +38,13 @@ void TJTAGPin::SetName(const std::string &name) {
     for (size_t i = 0; i < reg.size(); ++i) {
         if (reg[i].PORT != name) continue;
         FCells.push_back(i);
-        // The control cell is addressed by position in the register, not by cell number.
-        const std::int32_t control = reg[i].CONTROL_CELL;
-        if (control >= 0 && static_cast<size_t>(control) < reg.size()) {
-            FCells.push_back(static_cast<size_t>(control));
-            auto &ctl = reg[static_cast<size_t>(control)];
+        // The control cell is the cell with that number. Where the file lists the cells from the top
+        // down, its position in the register is the same number; files that list them upwards are
+        // stored the other way round, and a lookup by position would take a stranger's cell.
+        const size_t control = controlCellOf(reg, reg[i].CONTROL_CELL);
+        if (control < reg.size()) {
+            FCells.push_back(control);
+            auto &ctl = reg[control];
             if (ctl.DISABLE_VALUE == '0') ctl.VALUE = false;
             else if (ctl.DISABLE_VALUE == '1') ctl.VALUE = true;
         }
@@ -35,21 +52,27 @@ void TJTAGPin::SetName(const std::string &name) {
     }
 }
 
+// The control value that switches the pin's driver off is the disable value written in the data
+// cell's line. Only where that line gives none does the control cell's own field decide, where a
+// usual control line leaves it empty: then 0 disables.
+bool TJTAGPin::disabledControlValue() const {
+    const char written = cell(0).DISABLE_VALUE;
+    if (written == '0' || written == '1') return written == '1';
+    return cell(1).DISABLE_VALUE == '0';
+}
+
 TBoundaryCellFunction TJTAGPin::GetType() const { return FCells.empty() ? BFINTERNAL : cell(0).CELLFUNCTION; }
 
 TJTAGPinState TJTAGPin::GetState() const {
     if (FCells.empty() || !cell(0).READ) return JSUNKNOWN;
-    if (hasControlCell() && cell(1).VALUE == (cell(1).DISABLE_VALUE == '0')) return JSTRISTATE;
+    if (hasControlCell() && cell(1).VALUE == disabledControlValue()) return JSTRISTATE;
     return cell(0).VALUE ? JSON : JSOFF;
 }
 
 void TJTAGPin::SetState(TJTAGPinState state) {
     if (FCells.empty()) throw EListError(0);
     const bool drive = state == JSON || state == JSOFF;
-    if (hasControlCell()) {
-        auto &ctl = cell(1);
-        ctl.VALUE = drive ? ctl.DISABLE_VALUE != '0' : ctl.DISABLE_VALUE == '0';
-    }
+    if (hasControlCell()) cell(1).VALUE = drive ? !disabledControlValue() : disabledControlValue();
     cell(0).VALUE = state == JSON;
 }
 

@@ -64,6 +64,7 @@ public:
 private:
     TJTAGBoundaryCell &cell(int item) const;
     bool hasControlCell() const { return FCells.size() > 1; }
+    bool disabledControlValue() const;
     std::vector<size_t> FCells;
 };
 

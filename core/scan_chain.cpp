@@ -90,7 +90,16 @@ bool TScanChain::readIDCodes() {
         FIDCodes.push_back(static_cast<std::uint32_t>(b0) << 24 | static_cast<std::uint32_t>(b1) << 16 |
                            static_cast<std::uint32_t>(b2) << 8 | b3);
     }
+    linkChain();
     return true;
+}
+
+// Every device learns the whole chain, so that it loads its instructions with the others in
+// BYPASS and finds its own cells among their bypass bits.
+void TScanChain::linkChain() {
+    std::vector<TJTAGDevice *> chain;
+    for (const auto &device : FDevices) chain.push_back(device.get());
+    for (size_t i = 0; i < FDevices.size(); ++i) FDevices[i]->SetChain(chain, static_cast<int>(i));
 }
 
 // Results are not examined; a device whose FInstruction already is IDCODE is left alone.
@@ -98,6 +107,10 @@ void TScanChain::Reset() {
     if (!FJTAGInterface) return;
     FJTAGInterface->SetTapState(TAP_STATE_RESET);
     FJTAGInterface->SetTapState(TAP_STATE_SHIFT_DR);
+    // In a chain of several, Test-Logic-Reset has already given every device IDCODE; loading IDCODE
+    // device by device would reload the others' old instructions on the way.
+    if (FDevices.size() > 1)
+        for (auto &device : FDevices) device->FInstruction = idcodeInstruction;
     for (auto &device : FDevices) device->SetInstruction(idcodeInstruction);
 }
 

@@ -51,6 +51,7 @@ private:
     void loadBypass();
     void countDevices();
     bool readIDCodes();
+    void linkChain();
 
     std::unique_ptr<TJTAGInterface> FJTAGInterface;
     std::filesystem::path FDataDir;

@@ -79,16 +79,18 @@ TEST_F(PinsFixture, SetNameWithTheSameNameKeepsCells) {
     EXPECT_EQ(p->CellCount(), 1);
 }
 
-TEST(Pins, ControlCellIsAnIndexNotANumber) {
+// Listed upwards, element 0 is the last line (cell 2, port B); the control cell is still found by its
+// number, not taken from the element at that position.
+TEST(Pins, ControlCellIsFoundByNumberWhateverTheListingOrder) {
     TJTAGPins pins(nullptr);
     pins.SetBoundaryRegister({"0 (BC_1, *, control, 0),", "1 (BC_1, A, output3, X, 0, 0, z),",
                               "2 (BC_1, B, output3, X, 7, 0, z),"});
+    ASSERT_EQ(pins.FBoundaryRegister[0].PORT, "B");
     TJTAGPin *a = pins.Add(std::make_unique<TJTAGPin>(&pins));
     a->SetName("A");
     ASSERT_EQ(a->CellCount(), 2);
-    // Element 0 is the last line, cell 2 (port B), not cell 0.
-    EXPECT_EQ(a->GetCells(1).CELLNUMBER, 2);
-    EXPECT_EQ(a->GetCells(1).PORT, "B");
+    EXPECT_EQ(a->GetCells(1).CELLNUMBER, 0);
+    EXPECT_EQ(a->GetCells(1).CELLFUNCTION, BFCONTROL);
     TJTAGPin *b = pins.Add(std::make_unique<TJTAGPin>(&pins));
     b->SetName("B");
     EXPECT_EQ(b->CellCount(), 1);  // control cell 7 is outside the register
@@ -103,7 +105,9 @@ TEST_F(PinsFixture, SetStateAndGetState) {
     } cases[] = {
         {"OUT", JSTRISTATE, JSTRISTATE, false, false}, {"OUT", JSUNKNOWN, JSTRISTATE, false, false},
         {"OUT", JSON, JSON, true, true},               {"OUT", JSOFF, JSOFF, false, true},
-        {"INV", JSTRISTATE, JSTRISTATE, false, false}, {"INV", JSON, JSON, true, true},
+        // Disable value 1: the control cell switches the driver off with a 1.
+        {"INV", JSTRISTATE, JSTRISTATE, false, true},  {"INV", JSON, JSON, true, false},
+        {"INV", JSOFF, JSOFF, false, false},
         {"IN", JSTRISTATE, JSOFF, false, false},       {"IN", JSON, JSON, true, false},
     };
     for (const auto &c : cases) {

@@ -17,7 +17,9 @@ class RealChips : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        dataDir = fs::path(::testing::TempDir()) / "vantrel_usb_real_chips";
+        // One folder per test: CTest runs the cases of this file side by side.
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir = fs::path(::testing::TempDir()) / (std::string("vantrel_usb_real_chips_") + info->name());
         fs::create_directories(dataDir);
         const fs::path corpus = VANTREL_CORPUS_DIR;
         fs::copy_file(corpus / "atmel/ATMEGA128.bsdl", dataDir / "atmega128.bsd", fs::copy_options::overwrite_existing);
@@ -31,31 +33,35 @@ protected:
         EXPECT_TRUE(chain->Enumerate());
         return chain;
     }
-    // Each chip alone on its own adapter, both on one board: the device model addresses a chip
-    // as the only one in its chain.
-    void loadBoard() {
-        loadScenario(
-            "adapter bus=1 device=2\nchip avr bsdl=atmega128.bsd\n"
-            "adapter bus=1 device=3\nchip ra bsdl=r7fa6m4.bsd\n"
-            "net avr.PB(0) ra.P001_P400\n",
-            dataDir.string());
+    // Both chips on one board: each alone on its own adapter, or both in one chain.
+    void loadBoard(bool oneChain) {
+        loadScenario(oneChain ? "adapter bus=1 device=2\nchip avr bsdl=atmega128.bsd core=off\nchip ra bsdl=r7fa6m4.bsd\n"
+                                "net avr.PB(0) ra.P001_P400\n"
+                              : "adapter bus=1 device=2\nchip avr bsdl=atmega128.bsd core=off\n"
+                                "adapter bus=1 device=3\nchip ra bsdl=r7fa6m4.bsd\n"
+                                "net avr.PB(0) ra.P001_P400\n",
+                     dataDir.string());
         const auto adapters = ScanAdapters();
-        ASSERT_EQ(adapters.size(), 2u);
-        avrChain = readChain(adapters[0]);
-        raChain = readChain(adapters[1]);
-        ASSERT_EQ(avrChain->Count(), 1);
-        ASSERT_EQ(raChain->Count(), 1);
-        avr = avrChain->GetDevices(0);
-        ra = raChain->GetDevices(0);
+        if (oneChain) {
+            ASSERT_EQ(adapters.size(), 1u);
+            avrChain = readChain(adapters[0]);
+            ASSERT_EQ(avrChain->Count(), 2);
+            avr = avrChain->GetDevices(0);
+            ra = avrChain->GetDevices(1);
+        } else {
+            ASSERT_EQ(adapters.size(), 2u);
+            avrChain = readChain(adapters[0]);
+            raChain = readChain(adapters[1]);
+            ASSERT_EQ(avrChain->Count(), 1);
+            ASSERT_EQ(raChain->Count(), 1);
+            avr = avrChain->GetDevices(0);
+            ra = raChain->GetDevices(0);
+        }
         avr->FPins->SetPinout(trimmedCopy(avr->FDefaultPinout));
         ra->FPins->SetPinout(trimmedCopy(ra->FDefaultPinout));
     }
-    // A whole data-register scan: shift, Update-DR, then Capture-DR on the way back to Shift-DR.
-    static void scan(TJTAGDevice &device) {
-        device.ShiftInOut();
-        device.FJTAGInterface->SetTapState(TAP_STATE_UPDATE_DR);
-        device.FJTAGInterface->SetTapState(TAP_STATE_SHIFT_DR);
-    }
+    // One pass: Capture-DR, shift, Update-DR.
+    static void scan(TJTAGDevice &device) { device.ShiftInOut(); }
 
     fs::path dataDir;
     std::unique_ptr<TScanChain> avrChain, raChain;
@@ -80,7 +86,7 @@ TEST_F(RealChips, ChainIsCountedAndEveryChipNamed) {
 
 // PB(0) of the ATmega128 is a bidirectional cell that captures its pin.
 TEST_F(RealChips, SampleReadsTheBoardLevelThroughGetInState) {
-    loadBoard();
+    loadBoard(false);
     TJTAGPin *pin = avr->FPins->GetPin("PB(0)");
     ASSERT_NE(pin, nullptr);
     avr->SetInstruction("SAMPLE");
@@ -95,17 +101,19 @@ TEST_F(RealChips, SampleReadsTheBoardLevelThroughGetInState) {
     }
 }
 
-// PRELOAD the wanted level with SAMPLE, then EXTEST makes the chip drive it; the other chip,
-// on its own adapter, samples the net.
-TEST_F(RealChips, ExtestOnOneChipIsSeenByAnother) {
-    // Blocked: the shift cycle packs cell n at bit (n+1) mod 8 of byte (n+1) div 8, counted from
-    // the buffer's start, while the adapter clocks TDI last byte first, bit 0 first (the order it
-    // records TDO in). The driven values land in other cells, so the pin is never driven.
-    GTEST_SKIP() << "outgoing shift layout disagrees with the adapter's TDI order; see the closing report";
-    loadBoard();
+// PRELOAD the wanted level with SAMPLE, then EXTEST makes the chip drive it; the other chip
+// samples the net, on its own adapter or in the same chain. P001_P400 attaches its three-state output
+// cell and that cell's control cell (listed in ascending order, so found by number); PB(0) of the
+// ATmega128 is a bidir cell that captures its pin.
+class RealChipsExtest : public RealChips, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RealChipsExtest, ExtestOnOneChipIsSeenByAnother) {
+    loadBoard(GetParam());
     TJTAGPin *out = ra->FPins->GetPin("P001_P400");
     TJTAGPin *in = avr->FPins->GetPin("PB(0)");
     ASSERT_TRUE(out && in);
+    ASSERT_EQ(out->CellCount(), 2);
+    EXPECT_EQ(out->GetCells(1).CELLNUMBER, out->GetCells(0).CONTROL_CELL);
     avr->SetInstruction("SAMPLE");
     for (const bool on : {true, false, true}) {
         SCOPED_TRACE(on);
@@ -114,11 +122,15 @@ TEST_F(RealChips, ExtestOnOneChipIsSeenByAnother) {
         scan(*ra);
         ra->SetInstruction("EXTEST");
         ASSERT_STREQ(vsim_chip_instruction_name("ra"), "EXTEST");
+        ASSERT_STREQ(vsim_chip_instruction_name("avr"), "SAMPLE");
         EXPECT_EQ(vsim_pin_level("avr", "PB(0)"), on ? 1 : 0);
-        scan(*avr);
-        scan(*avr);
+        scan(*avr);  // captures the net and reads it
         EXPECT_EQ(int(in->GetInState()), int(on ? JSON : JSOFF));
+        EXPECT_EQ(vsim_pin_level("avr", "PB(0)"), on ? 1 : 0) << "the pass keeps the driving chip's cells";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, RealChipsExtest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "OneChain" : "TwoAdapters"; });
 
 }  // namespace
