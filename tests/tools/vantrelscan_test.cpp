@@ -7,9 +7,11 @@
 
 #include <fcntl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -212,4 +214,36 @@ TEST(VantrelscanErrors, BadIndexKeyInDataFolder) {
     EXPECT_EQ(countLines(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("is an invalid integer"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(s.dir().string()), std::string::npos) << r.err;
+}
+
+// The shipped demo board through the simulated adapter: the chain is listed by name, and EXTEST on
+// the first chip drives pins that the second chip, sampling in the same passes, reads back.
+TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
+    ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
+    ::unsetenv("VANTREL_SIM_SCENARIO");
+    Scratch scratch;
+    const Result chain = scratch.run({"chain", "--json"});
+    ASSERT_EQ(chain.status, 0) << chain.err;
+    const json adapters = json::parse(chain.out)["adapters"];
+    ASSERT_EQ(adapters.size(), 1u);
+    ASSERT_EQ(adapters[0]["device_count"], 4);
+    EXPECT_EQ(adapters[0]["devices"][0]["name"], "VT40D");
+    EXPECT_EQ(adapters[0]["devices"][1]["vendor"], "Vantrel Demo");
+
+    const std::string levels = "10110010";  // PB(0) .. PB(7), wired to the second chip's PB(0) .. PB(7)
+    std::vector<std::string> args{"sample", "--adapter", "0", "--device", "0", "--instruction", "EXTEST",
+                                  "--watch", "1", "--json"};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        args.push_back("--set");
+        args.push_back("PB(" + std::to_string(i) + ")=" + (levels[i] == '1' ? "on" : "off"));
+    }
+    const Result sample = scratch.run(args);
+    ASSERT_EQ(sample.status, 0) << sample.err;
+    const json doc = json::parse(sample.out);
+    EXPECT_EQ(doc["instruction"], "EXTEST");
+    EXPECT_EQ(doc["watch"]["instruction"], "SAMPLE");
+    std::map<std::string, std::string> seen;
+    for (const auto &pin : doc["watch"]["pins"]) seen[pin["name"]] = pin["in"];
+    for (size_t i = 0; i < levels.size(); ++i)
+        EXPECT_EQ(seen["PB(" + std::to_string(i) + ")"], levels[i] == '1' ? "on" : "off") << i;
 }

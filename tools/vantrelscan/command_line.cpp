@@ -20,13 +20,14 @@ constexpr const char *usageText =
     "           of a list entry) or a package pin number; # starts a comment line\n"
     "       vantrelscan chain [--data DIR] [--json]\n"
     "       vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
-    "                          [--set PIN=on|off|z ...] [--shifts N] [--data DIR] [--json]\n"
+    "                          [--set PIN=on|off|z ...] [--shifts N] [--watch K2] [--data DIR] [--json]\n"
     "           chain and sample use the USB library (VANTREL_LIBUSB may name another library file, such as\n"
     "           the simulated adapter); adapters and devices count from 0, devices in chain order, nearest\n"
     "           TDO first. sample passes (default 2) are whole data-register scans: pins set with --set are\n"
     "           driven from the first update on and read back from the second pass. sample --json prints\n"
     "           {adapter, device, name, package, instruction, shifts, pins: [{name, pin, type, state, in}]},\n"
-    "           state the wanted and in the captured level: \"on\", \"off\", \"z\" or \"-\" (unknown)\n";
+    "           state the wanted and in the captured level: \"on\", \"off\", \"z\" or \"-\" (unknown);\n"
+    "           --watch K2 puts device K2 of the same chain in SAMPLE and prints its pins too (JSON: \"watch\")\n";
 
 using Handler = std::function<int(const Args &, std::ostream &)>;
 

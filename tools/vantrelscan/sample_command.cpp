@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
-    "                          [--set PIN=on|off|z ...] [--shifts N] [--data DIR] [--json]";
+    "                          [--set PIN=on|off|z ...] [--shifts N] [--watch K2] [--data DIR] [--json]";
 
 struct PinRequest {
     std::string name;
@@ -100,14 +100,34 @@ void loadInstruction(TJTAGDevice &device, const std::string &instruction) {
     if (device.FInstruction != instruction) throw UsageError("loading " + instruction + " into " + device.FName + " failed");
 }
 
-// Each pass is a whole data-register scan: the shift, then Update-DR (what was shifted in reaches
-// the update latches, so EXTEST drives it) and Capture-DR on the way back to Shift-DR (the next
-// pass reads fresh pin levels). The program's own shift cycle stays in Shift-DR between passes.
+// Each pass is a whole data-register scan (Capture-DR, shift, Update-DR): pins set with --set are
+// driven from the first update on and read back from the second pass.
 void shiftPasses(TJTAGDevice &device, int shifts) {
-    for (int i = 0; i < shifts; ++i) {
-        device.ShiftInOut();
-        device.FJTAGInterface->SetTapState(TAP_STATE_UPDATE_DR);
-        device.FJTAGInterface->SetTapState(TAP_STATE_SHIFT_DR);
+    for (int i = 0; i < shifts; ++i) device.ShiftInOut();
+}
+
+ordered_json pinsJson(const TJTAGPins &pins) {
+    ordered_json list = ordered_json::array();
+    for (int i = 0; i < pins.Count(); ++i) {
+        const TJTAGPin &pin = *pins.Get(i);
+        list.push_back({{"name", pin.FName},
+                        {"pin", pin.FPin},
+                        {"type", pin.CellCount() ? ordered_json(std::string(cellFunctionKeyword(pin.GetType()))) : ordered_json(nullptr)},
+                        {"state", stateText(pin.GetState())},
+                        {"in", stateText(pin.GetInState())}});
+    }
+    return list;
+}
+
+void printPins(std::ostream &out, const TJTAGPins &pins) {
+    out << "PIN    NAME              TYPE          SET  IN\n";
+    for (int i = 0; i < pins.Count(); ++i) {
+        const TJTAGPin &pin = *pins.Get(i);
+        char line[160];
+        std::snprintf(line, sizeof line, "%-6d %-17s %-13s %-4s %s\n", pin.FPin, pin.FName.c_str(),
+                      pin.CellCount() ? std::string(cellFunctionKeyword(pin.GetType())).c_str() : "-",
+                      stateText(pin.GetState()).c_str(), stateText(pin.GetInState()).c_str());
+        out << line;
     }
 }
 
@@ -122,6 +142,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
     const std::string instruction = takeOption(args, "--instruction", "SAMPLE");
     const std::string package = takeOption(args, "--package", "");
     const int shifts = parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1);
+    const std::string watchText = takeOption(args, "--watch", "");
     std::vector<PinRequest> requests;
     while (std::find(args.begin(), args.end(), "--set") != args.end())
         requests.push_back(parsePinRequest(takeOption(args, "--set", "")));
@@ -139,6 +160,14 @@ int runSample(const Args &argsIn, std::ostream &out) {
     }
     TJTAGDevice &device = pickDevice(chains, adapter, deviceIndex);
     choosePackage(device, package);
+    // A second device of the same chain samples its pins in the same passes (SAMPLE loaded first).
+    TJTAGDevice *watched = nullptr;
+    if (!watchText.empty()) {
+        watched = &pickDevice(chains, adapter, parseCount(watchText, "--watch", 0));
+        if (watched == &device) throw UsageError("--watch needs another device than --device");
+        choosePackage(*watched, "");
+        loadInstruction(*watched, "SAMPLE");
+    }
     loadInstruction(device, instruction);
     for (const auto &request : requests) {
         TJTAGPin *pin = device.FPins->GetPin(request.name);
@@ -150,30 +179,23 @@ int runSample(const Args &argsIn, std::ostream &out) {
 
     const TJTAGPins &pins = *device.FPins;
     if (json) {
-        ordered_json list = ordered_json::array();
-        for (int i = 0; i < pins.Count(); ++i) {
-            const TJTAGPin &pin = *pins.Get(i);
-            list.push_back({{"name", pin.FName},
-                            {"pin", pin.FPin},
-                            {"type", pin.CellCount() ? ordered_json(std::string(cellFunctionKeyword(pin.GetType()))) : ordered_json(nullptr)},
-                            {"state", stateText(pin.GetState())},
-                            {"in", stateText(pin.GetInState())}});
-        }
-        out << ordered_json{{"adapter", adapter}, {"device", deviceIndex}, {"name", device.FName},
-                            {"package", pins.FPinout}, {"instruction", device.FInstruction},
-                            {"shifts", shifts}, {"pins", std::move(list)}}.dump(2) << '\n';
+        ordered_json doc{{"adapter", adapter}, {"device", deviceIndex}, {"name", device.FName},
+                         {"package", pins.FPinout}, {"instruction", device.FInstruction},
+                         {"shifts", shifts}, {"pins", pinsJson(pins)}};
+        if (watched)
+            doc["watch"] = {{"device", parseCount(watchText, "--watch", 0)}, {"name", watched->FName},
+                            {"package", watched->FPins->FPinout}, {"instruction", watched->FInstruction},
+                            {"pins", pinsJson(*watched->FPins)}};
+        out << doc.dump(2) << '\n';
         return 0;
     }
     out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package "
         << pins.FPinout << ", instruction " << device.FInstruction << ", " << shifts << (shifts == 1 ? " shift\n" : " shifts\n");
-    out << "PIN    NAME              TYPE          SET  IN\n";
-    for (int i = 0; i < pins.Count(); ++i) {
-        const TJTAGPin &pin = *pins.Get(i);
-        char line[160];
-        std::snprintf(line, sizeof line, "%-6d %-17s %-13s %-4s %s\n", pin.FPin, pin.FName.c_str(),
-                      pin.CellCount() ? std::string(cellFunctionKeyword(pin.GetType())).c_str() : "-",
-                      stateText(pin.GetState()).c_str(), stateText(pin.GetInState()).c_str());
-        out << line;
+    printPins(out, pins);
+    if (watched) {
+        out << "\nWatched device " << watchText << ": " << watched->FName << ", package " << watched->FPins->FPinout
+            << ", instruction " << watched->FInstruction << '\n';
+        printPins(out, *watched->FPins);
     }
     return 0;
 }
