@@ -24,17 +24,6 @@ std::string joined(const TBSDLParameter *statement) {
     return text;
 }
 
-// Names of the constants of type PIN_MAP_STRING in the file's first entity: the packages offered.
-std::vector<std::string> packageNames(const TBSDLFile &file) {
-    std::vector<std::string> names;
-    const TEntityParameter *first = file.GetDeviceByIndex(0);
-    if (!first) return names;
-    for (int i = 0; i < first->Count(); ++i)
-        if (const auto *c = dynamic_cast<const TConstant *>(first->Get(i)); c && c->FType == "PIN_MAP_STRING")
-            names.push_back(c->FName);
-    return names;
-}
-
 ordered_json cellJson(const TJTAGBoundaryCell &cell) {
     return {{"number", cell.CELLNUMBER},
             {"cell", cell.CELL},
@@ -66,7 +55,7 @@ ordered_json packageJson(TJTAGDevice &device, const std::string &name) {
 ordered_json entityJson(const std::string &fileName, int index) {
     auto file = std::make_unique<TBSDLFile>();
     file->LoadFromFile(fileName);
-    const std::vector<std::string> packages = packageNames(*file);
+    const std::vector<std::string> packages = pinMapNames(*file);
     TJTAGDevice device(std::move(file), index);
 
     ordered_json instructions = ordered_json::array();

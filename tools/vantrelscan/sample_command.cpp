@@ -57,16 +57,6 @@ std::string stateText(TJTAGPinState state) {
     }
 }
 
-// The pin-out names the device offers: PIN_MAP_STRING constants of the file's first entity.
-std::vector<std::string> packagesOf(const TJTAGDevice &device) {
-    std::vector<std::string> names;
-    const TEntityParameter *entity = device.FBSDLFile ? device.FBSDLFile->GetDeviceByIndex(0) : nullptr;
-    for (int i = 0; entity && i < entity->Count(); ++i)
-        if (const auto *c = dynamic_cast<const TConstant *>(entity->Get(i)); c && c->FType == "PIN_MAP_STRING")
-            names.push_back(c->FName);
-    return names;
-}
-
 TJTAGDevice &pickDevice(const std::vector<AdapterChain> &chains, int adapter, int index) {
     if (adapter >= static_cast<int>(chains.size()))
         throw UsageError("adapter " + std::to_string(adapter) + " not found (" + std::to_string(chains.size()) +
@@ -82,7 +72,7 @@ TJTAGDevice &pickDevice(const std::vector<AdapterChain> &chains, int adapter, in
 }
 
 void choosePackage(TJTAGDevice &device, std::string package) {
-    const auto packages = packagesOf(device);
+    const auto packages = device.FBSDLFile ? pinMapNames(*device.FBSDLFile) : std::vector<std::string>{};
     if (package.empty()) package = trimmedCopy(device.FDefaultPinout);
     if (std::find(packages.begin(), packages.end(), package) == packages.end()) {
         std::string list;
