@@ -28,10 +28,13 @@ QRect clippedRect(long long x1, long long y1, long long x2, long long y2, const 
 
 }  // namespace
 
-QtCanvas::QtCanvas(QImage &image)
+QtCanvas::QtCanvas(QImage &image) : QtCanvas(image, FOwnCache) {}
+
+QtCanvas::QtCanvas(QImage &image, TextCache &cache)
     : FImage(image),
       FPainter(&image),
-      FWindow(qGuiApp ? QGuiApplication::palette().color(QPalette::Window) : defaultWindowColor) {
+      FWindow(qGuiApp ? QGuiApplication::palette().color(QPalette::Window) : defaultWindowColor),
+      FCache(cache) {
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FPainter.setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -52,8 +55,8 @@ QColor QtCanvas::toQColor(TColor color) const {
 // The largest pixel size whose line height still fits the requested cell height.
 QtCanvas::Face &QtCanvas::face() {
     const int cell = std::max(1, FFont.Height);
-    auto it = FFaces.find(cell);
-    if (it != FFaces.end()) return *it->second;
+    auto it = FCache.faces.find(cell);
+    if (it != FCache.faces.end()) return *it->second;
     QFont font = labelFont();
     // Without kerning a text is as wide as the sum of its characters, which TextWidth uses.
     font.setKerning(false);
@@ -65,9 +68,22 @@ QtCanvas::Face &QtCanvas::face() {
         if (size == 1 || QFontMetrics(font).height() <= cell) break;
         --size;
     }
-    auto face = std::make_unique<Face>(Face{font, QFontMetrics(font), {}});
+    auto face = std::make_unique<Face>(Face{font, QFontMetrics(font), {}, {}});
     face->advance.fill(-1);
-    return *FFaces.emplace(cell, std::move(face)).first->second;
+    return *FCache.faces.emplace(cell, std::move(face)).first->second;
+}
+
+// A label shaped once and drawn from its layout afterwards; the store is emptied when it grows
+// past what any package picture needs.
+const QStaticText &QtCanvas::laidOut(Face &f, const QString &text) {
+    constexpr qsizetype maxTexts = 4096;
+    if (auto it = f.texts.constFind(text); it != f.texts.cend()) return *it;
+    if (f.texts.size() >= maxTexts) f.texts.clear();
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), f.font);
+    return *f.texts.insert(text, laid);
 }
 
 void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -86,24 +102,25 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void QtCanvas::TextOut(int x, int y, const std::string &text) {
-    const Face &f = face();
-    const QString s = QString::fromStdString(text);
+    Face &f = face();
     const int cell = std::max(1, FFont.Height);
     const int width = TextWidth(text);
-    // The glyphs sit in the middle of the cell when the face's line is lower than the cell.
-    const int baseline = (cell - f.metrics.height()) / 2 + f.metrics.ascent();
+    // The glyphs sit in the middle of the cell when the face's line is lower than the cell; a laid-out
+    // text is placed by the top of its line, whose baseline lies one ascent lower.
+    const int lineTop = (cell - f.metrics.height()) / 2;
+    const QStaticText &laid = laidOut(f, QString::fromStdString(text));
     FPainter.setFont(f.font);
     FPainter.setPen(Qt::black);
     if (FFont.Escapement == 0) {
         FPainter.fillRect(QRect(x, y, width, cell), toQColor(FBrush));
-        FPainter.drawText(x, y + baseline, s);
+        FPainter.drawStaticText(QPoint(x, y + lineTop), laid);
         return;
     }
     // Turned about the cell's top-left corner; a positive escapement turns counter-clockwise on screen.
     FPainter.translate(x, y);
     FPainter.rotate(-FFont.Escapement / 10.0);
     FPainter.fillRect(QRect(0, 0, width, cell), toQColor(FBrush));
-    FPainter.drawText(0, baseline, s);
+    FPainter.drawStaticText(QPoint(0, lineTop), laid);
     FPainter.resetTransform();
 }
 

@@ -6,7 +6,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
 #include <array>
 #include <map>
@@ -19,8 +21,18 @@ namespace vantrel {
 // Draws on an image for as long as it lives (one QPainter). Text needs a QGuiApplication.
 // clWindow is the application palette's window colour (a default palette without an application).
 class QtCanvas : public Canvas {
+    struct Face;
+
 public:
+    // Faces and laid-out labels kept from one picture to the next by whoever redraws the same
+    // picture often (the panel, every shift): drawing then skips choosing fonts and shaping text.
+    class TextCache {
+        friend class QtCanvas;
+        std::map<int, std::unique_ptr<Face>> faces;  // by cell height
+    };
+
     explicit QtCanvas(QImage &image);
+    QtCanvas(QImage &image, TextCache &cache);
     ~QtCanvas() override;
 
     void Rectangle(int x1, int y1, int x2, int y2) override;
@@ -37,13 +49,16 @@ private:
         QFont font;
         QFontMetrics metrics;
         std::array<int, 128> advance;  // per ASCII character, -1 until measured
+        QHash<QString, QStaticText> texts;  // labels laid out in this face
     };
     Face &face();
+    const QStaticText &laidOut(Face &f, const QString &text);
 
     QImage &FImage;
     QPainter FPainter;
     QColor FWindow;
-    std::map<int, std::unique_ptr<Face>> FFaces;  // by cell height
+    TextCache FOwnCache;  // when no cache is handed in
+    TextCache &FCache;
 };
 
 }  // namespace vantrel

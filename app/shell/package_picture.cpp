@@ -7,8 +7,8 @@
 
 namespace vantrel {
 
-void drawPinout(TDrawableICPinout &pinout, QImage &image) {
-    QtCanvas canvas(image);
+void drawPinout(TDrawableICPinout &pinout, QImage &image, QtCanvas::TextCache &cache) {
+    QtCanvas canvas(image, cache);
     pinout.Draw(canvas, TRect{0, 0, image.width(), image.height()});
 }
 

@@ -140,7 +140,7 @@ void TfScanChain::pbPinsResize() {
 }
 
 void TfScanChain::drawPicture() {
-    if (SelectedPinout && !SelectedPinoutBitmap.isNull()) drawPinout(*SelectedPinout, SelectedPinoutBitmap);
+    if (SelectedPinout && !SelectedPinoutBitmap.isNull()) drawPinout(*SelectedPinout, SelectedPinoutBitmap, FTextCache);
 }
 
 }  // namespace vantrel

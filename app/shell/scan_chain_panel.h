@@ -2,6 +2,7 @@
 // and package picture, and the single and continuous shift.
 #pragma once
 
+#include "qt_canvas.h"
 #include "tree_images.h"
 
 #include <QAction>
@@ -56,6 +57,7 @@ public:
     TJTAGDevice *SelectedDev = nullptr;
     std::unique_ptr<TDrawableICPinout> SelectedPinout;
     QImage SelectedPinoutBitmap;
+    QtCanvas::TextCache FTextCache;  // fonts and labels of the package picture, kept between shifts
     int Tag = 0;  // the adapter scan's mark: -1 not yet seen, 0 seen
 
     int DeviceCount() const;
