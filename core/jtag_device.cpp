@@ -170,8 +170,9 @@ int TJTAGDevice::IRLength() const {
     if (FBSDLDevice)
         if (const auto *length = FBSDLDevice->GetParameter("INSTRUCTION_LENGTH"); length && length->Values())
             for (const auto &line : *length->Values())
-                if (!trimmed(line).empty() && IsNumeric(trimmed(line))) return StrToInt(trimmed(line));
-    return -1;
+                if (const auto digits = trimmed(line); !digits.empty() && digits.size() < 10 && IsNumeric(digits))
+                    return StrToInt(digits);
+    return FMeasuredIRLength;
 }
 
 std::string TJTAGDevice::OpcodeOf(const std::string &name) const {

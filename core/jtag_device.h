@@ -50,8 +50,10 @@ public:
     // the boundary instructions, 1 for BYPASS, CLAMP and HIGHZ, 32 for IDCODE and USERCODE.
     std::int64_t DataRegisterLength() const;
     bool SelectsBoundaryRegister() const;
-    // Instruction register length: the length of its opcodes, else INSTRUCTION_LENGTH; -1 if unknown.
+    // Instruction register length: the length of its opcodes, else INSTRUCTION_LENGTH, else what the
+    // chain measured for it (SetIRLength); -1 if unknown.
     int IRLength() const;
+    void SetIRLength(int length) { FMeasuredIRLength = length; }
     void SetBSDLFile(std::unique_ptr<TBSDLFile> file);
     void SetInstruction(const std::string &name);
     void ShiftInOut();
@@ -79,6 +81,7 @@ private:
     std::filesystem::path FMatchedFile;
     std::vector<TJTAGDevice *> FChain;  // the whole chain including this device, or empty
     int FChainIndex = 0;
+    int FMeasuredIRLength = -1;
 };
 
 // The *.bsd files of a folder (extension compared without regard to case), in name order

@@ -45,9 +45,27 @@ bool TScanChain::Enumerate() {
 void TScanChain::loadBypass() {
     std::fill_n(FBuffer.begin(), maxShiftBytes, 0xFF);
     FJTAGInterface->ShiftInData(FBuffer.data(), maxShiftBytes);
+    measureInstructionPath();
     FJTAGInterface->SetTapState(TAP_STATE_SHIFT_DR);
     std::fill_n(FBuffer.begin(), maxShiftBytes, 0x00);
     FJTAGInterface->ShiftInData(FBuffer.data(), maxShiftBytes);
+}
+
+// With every instruction register full of ones, one zero bit followed by ones leaves the chain after
+// as many clocks as the path is long, and the registers end full of ones (BYPASS) again. The first
+// clock of a shift is bit 0 of the last byte, the order in which the adapter also records TDO.
+void TScanChain::measureInstructionPath() {
+    InstructionPathLength = -1;
+    std::fill_n(FBuffer.begin(), maxShiftBytes, 0xFF);
+    FBuffer[maxShiftBytes - 1] = 0xFE;
+    if (!FJTAGInterface->ShiftInData(FBuffer.data(), maxShiftBytes)) return;
+    if (!FJTAGInterface->ShiftOutData(FBuffer.data(), maxShiftBytes)) return;
+    for (int k = 0; k < 8 * maxShiftBytes; ++k) {
+        if (((FBuffer[static_cast<size_t>(maxShiftBytes - 1 - k / 8)] >> (k % 8)) & 1u) == 0) {
+            InstructionPathLength = k;
+            return;
+        }
+    }
 }
 
 // With N devices in BYPASS the first N bits out are the flushed zeros, so the first byte read
@@ -99,6 +117,20 @@ bool TScanChain::readIDCodes() {
 void TScanChain::linkChain() {
     std::vector<TJTAGDevice *> chain;
     for (const auto &device : FDevices) chain.push_back(device.get());
+    // One device without a description (its register length unknown) takes what the measured path
+    // leaves over, so that instructions can still be loaded into the others.
+    TJTAGDevice *unknown = nullptr;
+    int known = 0, unknowns = 0;
+    for (auto *device : chain) {
+        const int length = device->IRLength();
+        if (length < 0) {
+            unknown = device;
+            ++unknowns;
+        } else {
+            known += length;
+        }
+    }
+    if (unknowns == 1 && InstructionPathLength > known) unknown->SetIRLength(InstructionPathLength - known);
     for (size_t i = 0; i < FDevices.size(); ++i) FDevices[i]->SetChain(chain, static_cast<int>(i));
 }
 

@@ -41,6 +41,8 @@ public:
 
     // Devices counted by the last Enumerate: -1 when counting failed, 0 before the first.
     std::int32_t DeviceCount = 0;
+    // Length of the whole instruction path, measured by the last Enumerate; -1 when unknown.
+    std::int32_t InstructionPathLength = -1;
     // In chain order, the device nearest TDO first.
     std::vector<std::unique_ptr<TJTAGDevice>> FDevices;
 
@@ -49,6 +51,7 @@ private:
     static constexpr int maxShiftBytes = 255;
 
     void loadBypass();
+    void measureInstructionPath();
     void countDevices();
     bool readIDCodes();
     void linkChain();

@@ -13,6 +13,13 @@ namespace {
 using namespace vantrel;
 namespace fs = std::filesystem;
 
+enum Board { TwoAdapters, OneChain, OneChainWithUnknownChip };
+
+std::string boardName(const ::testing::TestParamInfo<Board> &info) {
+    static const char *const names[] = {"TwoAdapters", "OneChain", "OneChainWithUnknownChip"};
+    return names[info.param];
+}
+
 class RealChips : public SimTest {
 protected:
     void SetUp() override {
@@ -33,21 +40,24 @@ protected:
         EXPECT_TRUE(chain->Enumerate());
         return chain;
     }
-    // Both chips on one board: each alone on its own adapter, or both in one chain.
-    void loadBoard(bool oneChain) {
-        loadScenario(oneChain ? "adapter bus=1 device=2\nchip avr bsdl=atmega128.bsd core=off\nchip ra bsdl=r7fa6m4.bsd\n"
-                                "net avr.PB(0) ra.P001_P400\n"
-                              : "adapter bus=1 device=2\nchip avr bsdl=atmega128.bsd core=off\n"
-                                "adapter bus=1 device=3\nchip ra bsdl=r7fa6m4.bsd\n"
-                                "net avr.PB(0) ra.P001_P400\n",
-                     dataDir.string());
+    // Both chips on one board: each alone on its own adapter, or both in one chain, where a chip
+    // without a BSDL file may sit between them (its register length then comes from the measured path).
+    void loadBoard(Board board) {
+        const char *scenario[] = {
+            "adapter bus=1 device=2\nchip avr bsdl=atmega128.bsd core=off\n"
+            "adapter bus=1 device=3\nchip ra bsdl=r7fa6m4.bsd\n",
+            "adapter bus=1 device=2\nchip avr bsdl=atmega128.bsd core=off\nchip ra bsdl=r7fa6m4.bsd\n",
+            "adapter bus=1 device=2\nchip avr bsdl=atmega128.bsd core=off\nchip odd irlen=6 idcode=0x0ABCD0FF\n"
+            "chip ra bsdl=r7fa6m4.bsd\n"};
+        loadScenario(std::string(scenario[board]) + "net avr.PB(0) ra.P001_P400\n", dataDir.string());
         const auto adapters = ScanAdapters();
-        if (oneChain) {
+        if (board != TwoAdapters) {
             ASSERT_EQ(adapters.size(), 1u);
             avrChain = readChain(adapters[0]);
-            ASSERT_EQ(avrChain->Count(), 2);
+            ASSERT_EQ(avrChain->Count(), board == OneChain ? 2 : 3);
             avr = avrChain->GetDevices(0);
-            ra = avrChain->GetDevices(1);
+            ra = avrChain->GetDevices(avrChain->Count() - 1);
+            EXPECT_EQ(avrChain->InstructionPathLength, board == OneChain ? 8 : 14);
         } else {
             ASSERT_EQ(adapters.size(), 2u);
             avrChain = readChain(adapters[0]);
@@ -86,7 +96,7 @@ TEST_F(RealChips, ChainIsCountedAndEveryChipNamed) {
 
 // PB(0) of the ATmega128 is a bidirectional cell that captures its pin.
 TEST_F(RealChips, SampleReadsTheBoardLevelThroughGetInState) {
-    loadBoard(false);
+    loadBoard(TwoAdapters);
     TJTAGPin *pin = avr->FPins->GetPin("PB(0)");
     ASSERT_NE(pin, nullptr);
     avr->SetInstruction("SAMPLE");
@@ -105,7 +115,7 @@ TEST_F(RealChips, SampleReadsTheBoardLevelThroughGetInState) {
 // samples the net, on its own adapter or in the same chain. P001_P400 attaches its three-state output
 // cell and that cell's control cell (listed in ascending order, so found by number); PB(0) of the
 // ATmega128 is a bidir cell that captures its pin.
-class RealChipsExtest : public RealChips, public ::testing::WithParamInterface<bool> {};
+class RealChipsExtest : public RealChips, public ::testing::WithParamInterface<Board> {};
 
 TEST_P(RealChipsExtest, ExtestOnOneChipIsSeenByAnother) {
     loadBoard(GetParam());
@@ -130,7 +140,7 @@ TEST_P(RealChipsExtest, ExtestOnOneChipIsSeenByAnother) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, RealChipsExtest, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "OneChain" : "TwoAdapters"; });
+INSTANTIATE_TEST_SUITE_P(Boards, RealChipsExtest, ::testing::Values(TwoAdapters, OneChain, OneChainWithUnknownChip),
+                         boardName);
 
 }  // namespace
