@@ -77,11 +77,13 @@ TEST_F(DiskRateTest, FolderThatIsAFileRaises) {
 }
 
 #ifndef _WIN32
+// The superuser writes into read-only folders, so it is given one no one can create files in.
 TEST_F(DiskRateTest, ReadOnlyFolderRaises) {
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-    fs::permissions(FFolder, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool superuser = geteuid() == 0;
+    const fs::path folder = superuser ? fs::path("/proc") : FFolder;
+    if (!superuser) fs::permissions(FFolder, fs::perms::owner_read | fs::perms::owner_exec);
     double readRate = 0, writeRate = 0;
-    EXPECT_THROW(GetHarddiskTransferRates(0, readRate, writeRate, FFolder.string()), EInOutError);
+    EXPECT_THROW(GetHarddiskTransferRates(0, readRate, writeRate, folder.string()), EInOutError);
     fs::permissions(FFolder, fs::perms::owner_all);
     EXPECT_TRUE(folderIsEmpty());
 }
