@@ -11,9 +11,7 @@ using vantrel::test::RecordingInterface;
 namespace {
 
 std::unique_ptr<TJTAGDevice> deviceWithOpcodes(const std::string &opcodes) {
-    auto file = std::make_unique<TBSDLFile>();
-    file->LoadFromText("entity Chip is\nattribute INSTRUCTION_OPCODE of Chip : entity is\n" + opcodes + ";\nend Chip;\n");
-    return std::make_unique<TJTAGDevice>(std::move(file), 0);
+    return vantrel::test::deviceFrom("attribute INSTRUCTION_OPCODE of Chip : entity is\n" + opcodes + ";\n");
 }
 
 struct ChainRig {

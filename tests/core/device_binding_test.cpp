@@ -7,14 +7,9 @@
 
 using namespace vantrel;
 using vantrel::test::RecordingInterface;
+using vantrel::test::deviceFrom;
 
 namespace {
-
-std::unique_ptr<TJTAGDevice> deviceFrom(const std::string &statements) {
-    auto file = std::make_unique<TBSDLFile>();
-    file->LoadFromText("entity Chip is\n" + statements + "end Chip;\n");
-    return std::make_unique<TJTAGDevice>(std::move(file), 0);
-}
 
 const char *opcodes =
     "attribute INSTRUCTION_OPCODE of Chip : entity is\n"

@@ -1,11 +1,13 @@
 // Shared fixtures of the core tests: a recording JTAG interface and a scratch folder.
 #pragma once
 
+#include "jtag_device.h"
 #include "jtag_interface.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +83,13 @@ inline std::string entityText(const std::string &name, const std::string &idcode
     return "entity " + name + " is\n"
            "attribute IDCODE_REGISTER of " + name + " : entity is\n"
            "\"" + idcode + "\";\n" + extra + "end " + name + ";\n";
+}
+
+// A device bound to an entity "Chip" holding the given statement lines, without a folder search.
+inline std::unique_ptr<TJTAGDevice> deviceFrom(const std::string &statements) {
+    auto file = std::make_unique<TBSDLFile>();
+    file->LoadFromText("entity Chip is\n" + statements + "end Chip;\n");
+    return std::make_unique<TJTAGDevice>(std::move(file), 0);
 }
 
 }  // namespace vantrel::test
