@@ -2,9 +2,9 @@
 // loop count (the complexity fit reports it), and a run matches the figures the info dialog shows.
 #include <benchmark/benchmark.h>
 
-#include "benchmark/dhrystone.h"
-#include "benchmark/system_benchmark.h"
-#include "benchmark/whetstone.h"
+#include "dhrystone.h"
+#include "system_benchmark.h"
+#include "whetstone.h"
 
 namespace {
 

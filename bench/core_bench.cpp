@@ -1,7 +1,7 @@
 // Speed of the core model: reading BSDL text, one shift pass, identification in a large data folder.
-#include "bin_utils.h"
-#include "errors.h"
-#include "jtag_device.h"
+#include "text/bin_utils.h"
+#include "text/errors.h"
+#include "model/jtag_device.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "paint_box.h"
 #include "scan_chain_panel.h"
 
-#include "libusb_binding.h"
+#include "link/libusb_binding.h"
 #include "vantrel_usbsim.h"
 
 #include <benchmark/benchmark.h>

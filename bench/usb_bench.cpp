@@ -1,9 +1,9 @@
 // One full ShiftInOut of a 2,000-cell device through the simulated adapter, every USB request
 // included (write, exec, read-back, TAP state request and read-back).
-#include "jtag_device.h"
-#include "libusb_binding.h"
-#include "adapter_scan.h"
-#include "vantrel_jtag_interface.h"
+#include "model/jtag_device.h"
+#include "link/libusb_binding.h"
+#include "link/adapter_scan.h"
+#include "link/vantrel_jtag_interface.h"
 #include "vantrel_usbsim.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Reading the facts a simulated chip needs from its BSDL description, through the core's reader.
 #include "chip_loader.h"
 
-#include "bsdl_file.h"
-#include "jtag_pins.h"
+#include "bsdl/bsdl_file.h"
+#include "model/jtag_pins.h"
 
 #include <cctype>
 #include <map>

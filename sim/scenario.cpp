@@ -2,7 +2,7 @@
 #include "scenario.h"
 
 #include "chip_loader.h"
-#include "errors.h"
+#include "text/errors.h"
 
 #include <fstream>
 #include <sstream>

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "benchmark/general_str_consts.h"
+#include "info_texts.h"
 #include "change_log.h"
 #include "info_format.h"
 #include "system_lang.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "benchmark/benchmark_suite.h"
+#include "benchmark_suite.h"
 
 class QFrame;
 class QLabel;

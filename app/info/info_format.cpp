@@ -1,9 +1,9 @@
 // Number and rating texts of the info dialog.
 #include "info_format.h"
 
-#include "benchmark/general_str_consts.h"
-#include "benchmark/system_benchmark.h"
-#include "utils.h"
+#include "info_texts.h"
+#include "system_benchmark.h"
+#include "text/utils.h"
 
 namespace vantrel {
 

@@ -4,8 +4,8 @@
 
 #include "scan_chain_panel.h"
 
-#include "adapter_scan.h"
-#include "vantrel_jtag_interface.h"
+#include "link/adapter_scan.h"
+#include "link/vantrel_jtag_interface.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
 // Choosing the simulated adapter for the demo: one environment setting read by the USB binding.
 #include "demo_mode.h"
 
-#include "libusb_binding.h"
-#include "program_dir.h"
+#include "link/libusb_binding.h"
+#include "text/program_dir.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "image_lists.h"
 #include "main_window.h"
 
-#include "libusb_binding.h"
+#include "link/libusb_binding.h"
 
 int main(int argc, char **argv) {
     vantrel::applyDemoMode(argc, argv);

@@ -8,9 +8,9 @@
 #include "info_link.h"
 #include "scan_chain_panel.h"
 
-#include "program_dir.h"
-#include "text_utils.h"
-#include "utils.h"
+#include "text/program_dir.h"
+#include "text/text_utils.h"
+#include "text/utils.h"
 
 #include <QCloseEvent>
 #include <QDir>

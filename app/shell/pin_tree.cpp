@@ -8,8 +8,8 @@
 #include "paint_box.h"
 #include "tree_update_guard.h"
 
-#include "jtag_device.h"
-#include "text_utils.h"
+#include "model/jtag_device.h"
+#include "text/text_utils.h"
 
 #include <QPainter>
 #include <QTreeWidgetItemIterator>

@@ -6,11 +6,11 @@
 #include "paint_box.h"
 #include "tree_update_guard.h"
 
-#include "jtag_device.h"
-#include "jtag_interface.h"
-#include "program_dir.h"
-#include "scan_chain.h"
-#include "text_utils.h"
+#include "model/jtag_device.h"
+#include "model/jtag_interface.h"
+#include "text/program_dir.h"
+#include "chain/scan_chain.h"
+#include "text/text_utils.h"
 #include "drawing/drawable_ic_pinout.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "main_window.h"
 #include "scan_chain_panel.h"
 
-#include "jtag_pins.h"
-#include "libusb_binding.h"
-#include "program_dir.h"
+#include "model/jtag_pins.h"
+#include "link/libusb_binding.h"
+#include "text/program_dir.h"
 
 #include <QDir>
 #include <QTemporaryDir>

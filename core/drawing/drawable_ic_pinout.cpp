@@ -1,8 +1,8 @@
 // The drawable pin-out: its pin list, look-ups by number and by point, and the layout dispatch.
 #include "drawing/drawable_ic_pinout.h"
 
-#include "errors.h"
-#include "jtag_pins.h"
+#include "text/errors.h"
+#include "model/jtag_pins.h"
 
 #include <unordered_set>
 

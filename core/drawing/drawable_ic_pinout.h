@@ -1,7 +1,7 @@
 // The package picture: the drawable pins of one pin map, their layout by package name and hit testing.
 #pragma once
 
-#include "drawable_ic_pin.h"
+#include "model/drawable_ic_pin.h"
 #include "drawing/canvas.h"
 
 #include <memory>

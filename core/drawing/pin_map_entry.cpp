@@ -2,9 +2,9 @@
 #include "drawing/pin_map_entry.h"
 
 #include "drawing/drawable_ic_pinout.h"
-#include "jtag_device.h"
-#include "text_utils.h"
-#include "utils.h"
+#include "model/jtag_device.h"
+#include "text/text_utils.h"
+#include "text/utils.h"
 
 namespace vantrel {
 

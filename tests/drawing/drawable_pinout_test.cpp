@@ -2,8 +2,8 @@
 #include "recording_canvas.h"
 #include "test_pinouts.h"
 
-#include "errors.h"
-#include "jtag_pins.h"
+#include "text/errors.h"
+#include "model/jtag_pins.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "drawing/drawable_ic_pinout.h"
 #include "drawing/pin_map_entry.h"
 
-#include "errors.h"
-#include "jtag_device.h"
+#include "text/errors.h"
+#include "model/jtag_device.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "drawing/canvas.h"
-#include "drawable_ic_pin.h"
+#include "model/drawable_ic_pin.h"
 
 #include <functional>
 #include <string>

@@ -26,9 +26,7 @@ protected:
 
     int render(const std::vector<std::string> &args, std::string *error = nullptr) {
         std::ostringstream out, err;
-        vantrelscan::Args all{"render"};
-        all.insert(all.end(), args.begin(), args.end());
-        const int rc = vantrelscan::run(all, out, err);
+        const int rc = vantrelscan::runGuarded(vantrelscan::runRender, args, out, err);
         if (error) *error = err.str();
         return rc;
     }

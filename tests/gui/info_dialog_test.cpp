@@ -13,7 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "benchmark/system_benchmark.h"
+#include "system_benchmark.h"
 #include "change_log.h"
 #include "info_format.h"
 #include "qt_print.h"

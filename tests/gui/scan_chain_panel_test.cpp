@@ -4,7 +4,7 @@
 
 #include "error_application.h"
 
-#include "bsdl_file.h"
+#include "bsdl/bsdl_file.h"
 #include "drawing/canvas.h"
 #include "drawing/drawable_ic_pinout.h"
 

@@ -5,8 +5,8 @@
 #include "main_window.h"
 #include "scan_chain_panel.h"
 
-#include "jtag_device.h"
-#include "libusb_binding.h"
+#include "model/jtag_device.h"
+#include "link/libusb_binding.h"
 #include "vantrel_usbsim.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Scanning the adapters and reading each chain for the commands that talk to hardware.
 #include "adapter_chains.h"
 
-#include "adapter_scan.h"
-#include "libusb_binding.h"
-#include "vantrel_jtag_interface.h"
+#include "link/adapter_scan.h"
+#include "link/libusb_binding.h"
+#include "link/vantrel_jtag_interface.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 // The chains of every adapter found, read as the program reads them, for the chain and sample commands.
 #pragma once
 
-#include "scan_chain.h"
+#include "chain/scan_chain.h"
 
 #include <cstdint>
 #include <filesystem>

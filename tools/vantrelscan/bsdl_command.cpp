@@ -1,8 +1,8 @@
 // vantrelscan bsdl FILE [--json]: what the device model builds from each entity of a BSDL file.
 #include "command_line.h"
 
-#include "jtag_device.h"
-#include "text_utils.h"
+#include "model/jtag_device.h"
+#include "text/text_utils.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,8 +2,8 @@
 #include "adapter_chains.h"
 #include "command_line.h"
 
-#include "libusb_binding.h"
-#include "program_dir.h"
+#include "link/libusb_binding.h"
+#include "text/program_dir.h"
 
 #include <nlohmann/json.hpp>
 

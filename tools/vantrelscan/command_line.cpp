@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <map>
 #include <ostream>
 
@@ -29,14 +28,12 @@ constexpr const char *usageText =
     "           state the wanted and in the captured level: \"on\", \"off\", \"z\" or \"-\" (unknown);\n"
     "           --watch K2 puts device K2 of the same chain in SAMPLE and prints its pins too (JSON: \"watch\")\n";
 
-using Handler = std::function<int(const Args &, std::ostream &)>;
-
-const std::map<std::string, Handler> &commands() {
-    static const std::map<std::string, Handler> table = {
+const std::map<std::string, Command> &commands() {
+    static const std::map<std::string, Command> table = {
         {"bsdl", runBsdl},
         {"chain", runChain},
         {"identify", runIdentify},
-        {"render", runRender},
+        {"render", runRenderCompanion},
         {"sample", runSample},
     };
     return table;
@@ -70,8 +67,12 @@ int run(const Args &args, std::ostream &out, std::ostream &err) {
         err << "vantrelscan: unknown command \"" << args[0] << "\"\n" << usageText;
         return 1;
     }
+    return runGuarded(it->second, Args(args.begin() + 1, args.end()), out, err);
+}
+
+int runGuarded(Command command, const Args &args, std::ostream &out, std::ostream &err) {
     try {
-        return it->second(Args(args.begin() + 1, args.end()), out);
+        return command(args, out);
     } catch (const std::exception &e) {
         out.flush();
         err << "vantrelscan: " << e.what() << '\n';

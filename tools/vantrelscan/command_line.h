@@ -20,10 +20,17 @@ int runBsdl(const Args &args, std::ostream &out);
 int runChain(const Args &args, std::ostream &out);
 int runIdentify(const Args &args, std::ostream &out);
 int runSample(const Args &args, std::ostream &out);
+// Draws with the GUI toolkit, so it lives in the companion program vantrelscan-render.
 int runRender(const Args &args, std::ostream &out);
+// vantrelscan render: runs the companion program beside this one with the same arguments.
+int runRenderCompanion(const Args &args, std::ostream &out);
 
 // Runs the command named in args[0]; never throws.
 int run(const Args &args, std::ostream &out, std::ostream &err);
+
+using Command = int (*)(const Args &, std::ostream &);
+// Runs one command; an exception becomes the line "vantrelscan: <message>" on err and exit 1.
+int runGuarded(Command command, const Args &args, std::ostream &out, std::ostream &err);
 
 // Small helpers shared by the commands.
 bool takeFlag(Args &args, const std::string &flag);

@@ -2,8 +2,8 @@
 // found exactly as a device of the chain finds them.
 #include "command_line.h"
 
-#include "jtag_device.h"
-#include "program_dir.h"
+#include "model/jtag_device.h"
+#include "text/program_dir.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,11 +4,11 @@
 
 #include "drawing/drawable_ic_pinout.h"
 #include "drawing/pin_map_entry.h"
-#include "errors.h"
-#include "jtag_device.h"
+#include "text/errors.h"
+#include "model/jtag_device.h"
 #include "qt_canvas.h"
-#include "text_utils.h"
-#include "utils.h"
+#include "text/text_utils.h"
+#include "text/utils.h"
 
 #include <QGuiApplication>
 #include <QImage>

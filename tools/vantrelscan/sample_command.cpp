@@ -3,8 +3,8 @@
 #include "adapter_chains.h"
 #include "command_line.h"
 
-#include "program_dir.h"
-#include "text_utils.h"
+#include "text/program_dir.h"
+#include "text/text_utils.h"
 
 #include <nlohmann/json.hpp>
 

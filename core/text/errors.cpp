@@ -1,0 +1,17 @@
+// Messages of the core's exceptions, worded as the program has always shown them.
+#include "text/errors.h"
+
+namespace vantrel {
+
+EConvertError::EConvertError(const std::string &text)
+    : std::runtime_error("\"" + text + "\" is an invalid integer") {}
+
+EListError::EListError(long index)
+    : std::runtime_error("List index (" + std::to_string(index) + ") out of bounds") {}
+
+EInvalidCast::EInvalidCast() : std::runtime_error("Invalid type cast") {}
+
+EFileOpenError::EFileOpenError(const std::string &fileName)
+    : std::runtime_error("Unable to open file \"" + fileName + "\"") {}
+
+}  // namespace vantrel

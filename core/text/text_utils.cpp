@@ -1,0 +1,101 @@
+// Pascal-style text helpers used wherever the model takes structured text apart.
+#include "text/text_utils.h"
+
+#include "text/errors.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace vantrel {
+
+int pascalPos(std::string_view sub, std::string_view s) {
+    if (sub.empty()) return 0;
+    const auto p = s.find(sub);
+    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+int pascalPos(char c, std::string_view s) {
+    const auto p = s.find(c);
+    return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+std::string_view pascalCopy(std::string_view s, long index, long count) {
+    if (index < 1) index = 1;
+    if (count <= 0 || index > static_cast<long>(s.size())) return {};
+    const auto start = static_cast<size_t>(index - 1);
+    const auto n = std::min(static_cast<size_t>(count), s.size() - start);
+    return s.substr(start, n);
+}
+
+std::string_view textBefore(std::string_view s, std::string_view marker) {
+    return pascalCopy(s, 1, pascalPos(marker, s) - 1);
+}
+
+std::string_view textBefore(std::string_view s, char marker) {
+    return pascalCopy(s, 1, pascalPos(marker, s) - 1);
+}
+
+std::string_view textAfter(std::string_view s, std::string_view marker) {
+    return pascalCopy(s, pascalPos(marker, s) + static_cast<long>(marker.size()));
+}
+
+std::string_view textAfter(std::string_view s, char marker) {
+    return pascalCopy(s, pascalPos(marker, s) + 1);
+}
+
+std::string_view trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
+
+std::string trimmedCopy(std::string_view s) { return std::string(trimmed(s)); }
+
+static char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+static char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+std::string upperAscii(std::string_view s) {
+    std::string r(s);
+    for (auto &c : r) c = upperChar(c);
+    return r;
+}
+
+std::string lowerAscii(std::string_view s) {
+    std::string r(s);
+    for (auto &c : r) c = lowerChar(c);
+    return r;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (upperChar(s[i]) != upperChar(prefix[i])) return false;
+    return true;
+}
+
+int posNoCase(std::string_view sub, std::string_view s) {
+    if (sub.empty() || sub.size() > s.size()) return 0;
+    for (size_t i = 0; i + sub.size() <= s.size(); ++i)
+        if (startsWithNoCase(s.substr(i), sub)) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+int StrToInt(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i == s.size()) throw EConvertError(std::string(s));
+    long long value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') throw EConvertError(std::string(s));
+        value = value * 10 + (s[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) throw EConvertError(std::string(s));
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX || value < INT_MIN) throw EConvertError(std::string(s));
+    return static_cast<int>(value);
+}
+
+}  // namespace vantrel

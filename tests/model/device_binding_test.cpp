@@ -1,0 +1,117 @@
+// Binding a BSDL entity to a device (instructions, default package) and loading instructions.
+#include "text/errors.h"
+#include "model/jtag_device.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+using vantrel::test::RecordingInterface;
+using vantrel::test::deviceFrom;
+
+namespace {
+
+const char *opcodes =
+    "attribute INSTRUCTION_OPCODE of Chip : entity is\n"
+    "\"EXTEST (0100),\" &\n"
+    "\"SAMPLE (0001, 1001),\" &\n"
+    "\"LONG (1011001110),\" &\n"
+    "\"ONE (01), TWO (10),\" &\n"
+    "\"IDCODE (0010),\" &\n"
+    "\"IDCODE (0011)\";\n";
+
+}  // namespace
+
+TEST(SetBSDLFile, InstructionsOnePerLine) {
+    const auto device = deviceFrom(opcodes);
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"EXTEST", "0100"}, {"SAMPLE", "0001, 1001"}, {"LONG", "1011001110"},
+        {"ONE", "01"},      {"IDCODE", "0010"},       {"IDCODE", "0011"}};
+    ASSERT_EQ(device->FInstructions.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(device->FInstructions[i].NAME, want[i].first);
+        EXPECT_EQ(device->FInstructions[i].VALUE, want[i].second);
+    }
+    EXPECT_EQ(device->FName, "Chip");
+    EXPECT_EQ(device->FDefaultPinout, "");
+}
+
+TEST(SetBSDLFile, OpcodeConstantIsAnInvalidCast) {
+    try {
+        deviceFrom("constant INSTRUCTION_OPCODE : STRING := \"BYPASS (1)\";\n");
+        FAIL() << "no error";
+    } catch (const EInvalidCast &e) {
+        EXPECT_STREQ(e.what(), "Invalid type cast");
+    }
+}
+
+TEST(SetBSDLFile, PhysicalPinMapLinesEachEndWithCRLF) {
+    EXPECT_EQ(deviceFrom("attribute PHYSICAL_PIN_MAP of Chip : entity is\n\"DIP\" &\n\"40\";\n")->FDefaultPinout,
+              "DIP\r\n40\r\n");
+    EXPECT_EQ(deviceFrom("generic (PHYSICAL_PIN_MAP : string := \"TQFP\");\n")->FDefaultPinout, "TQFP\r\n");
+}
+
+TEST(SetInstruction, BytesSentAndStateSequence) {
+    const struct {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"EXTEST", {0x40}},        // four characters fill the high bits of one byte
+        {"LONG", {0xB3, 0x80}},    // ten characters: eight in byte 0, two in bits 7 and 6 of byte 1
+        {"ONE", {0x40}},
+        {"IDCODE", {0x30}},        // the last entry of that name wins
+    };
+    for (const auto &c : cases) {
+        const auto device = deviceFrom(opcodes);
+        RecordingInterface intf;
+        device->SetJTAGInterface(&intf);
+        intf.calls.clear();
+        device->SetInstruction(c.name);
+        ASSERT_EQ(intf.ops(), (std::vector<std::string>{"SetTapState", "ShiftInData", "SetTapState"})) << c.name;
+        EXPECT_EQ(intf.calls[0].state, TAP_STATE_SHIFT_IR);
+        EXPECT_EQ(intf.calls[1].data, c.bytes) << c.name;
+        EXPECT_EQ(intf.calls[2].state, TAP_STATE_SHIFT_DR);
+        EXPECT_EQ(device->FInstruction, c.name);
+    }
+}
+
+TEST(SetInstruction, SameOrUnknownNameSendsNothing) {
+    const auto device = deviceFrom(opcodes);
+    RecordingInterface intf;
+    device->SetJTAGInterface(&intf);
+    EXPECT_EQ(intf.ops(), std::vector<std::string>{"Open"});
+    intf.calls.clear();
+    device->SetInstruction("EXTEST");
+    intf.calls.clear();
+    device->SetInstruction("EXTEST");
+    device->SetInstruction("extest");  // names compare with case
+    device->SetInstruction("NOSUCH");
+    EXPECT_TRUE(intf.calls.empty());
+    EXPECT_EQ(device->FInstruction, "EXTEST");
+}
+
+TEST(SetInstruction, TwoOpcodesAreAConversionError) {
+    const auto device = deviceFrom(opcodes);
+    RecordingInterface intf;
+    device->SetJTAGInterface(&intf);
+    intf.calls.clear();
+    EXPECT_THROW(device->SetInstruction("SAMPLE"), EConvertError);
+    EXPECT_TRUE(intf.calls.empty());
+    EXPECT_EQ(device->FInstruction, "");
+}
+
+TEST(SetInstruction, FailureAtEachStepKeepsTheInstruction) {
+    for (int failing = 0; failing < 3; ++failing) {
+        const auto device = deviceFrom(opcodes);
+        RecordingInterface intf;
+        device->SetJTAGInterface(&intf);
+        device->SetInstruction("EXTEST");
+        intf.calls.clear();
+        intf.shiftIrOk = failing != 0;
+        intf.shiftInOk = failing != 1;
+        intf.shiftDrOk = failing != 2;
+        device->SetInstruction("LONG");
+        EXPECT_EQ(device->FInstruction, "EXTEST") << failing;
+        EXPECT_EQ(intf.calls.size(), static_cast<size_t>(failing + 1)) << failing;
+    }
+}

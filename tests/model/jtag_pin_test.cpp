@@ -1,0 +1,158 @@
+// Pins: attaching cells by port name, and the drive and sense states.
+#include "text/errors.h"
+#include "model/jtag_pins.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantrel;
+
+namespace {
+
+// Listed from the highest number down, so element index and cell number agree.
+const std::vector<std::string> registerLines = {
+    "5 (BC_1, *, control, 0),",
+    "4 (BC_1, OUT, output3, X, 5, 0, z),",
+    "3 (BC_1, *, control, 1, 0, 1, z),",  // a control cell with its own disable value 1
+    "2 (BC_1, INV, output3, X, 3, 1, z),",
+    "1 (BC_1, IN, input, X),",
+    "0 (BC_1, IN, output2, X),",  // element 0: the cell of IN that SetName finds first
+};
+
+struct PinsSetup {
+    PinsSetup() { pins.SetBoundaryRegister(registerLines); }
+    TJTAGPin *pin(const std::string &name) {
+        TJTAGPin *p = pins.Add(std::make_unique<TJTAGPin>(&pins));
+        p->SetName(name);
+        return p;
+    }
+    void capture(bool in) {
+        for (auto &c : pins.FBoundaryRegister) {
+            c.READ = true;
+            c.INVALUE = in;
+        }
+    }
+    TJTAGPins pins{nullptr};
+};
+
+struct PinsFixture : ::testing::Test, PinsSetup {};
+
+}  // namespace
+
+TEST_F(PinsFixture, SetNameAttachesDataAndControlCell) {
+    TJTAGPin *out = pin("OUT");
+    ASSERT_EQ(out->CellCount(), 2);
+    EXPECT_EQ(out->GetCells(0).CELLNUMBER, 4);
+    EXPECT_EQ(out->GetCells(1).CELLNUMBER, 5);
+    EXPECT_EQ(out->GetType(), BFOUTPUT3);
+    EXPECT_THROW(out->GetCells(2), EListError);
+
+    TJTAGPin *in = pin("IN");
+    ASSERT_EQ(in->CellCount(), 1);
+    EXPECT_EQ(in->GetCells(0).CELLNUMBER, 0);
+    EXPECT_EQ(in->GetType(), BFOUTPUT2);
+
+    TJTAGPin *none = pin("VCC");
+    EXPECT_EQ(none->CellCount(), 0);
+    EXPECT_EQ(none->GetType(), BFINTERNAL);
+    EXPECT_EQ(none->GetState(), JSUNKNOWN);
+    EXPECT_EQ(none->GetInState(), JSUNKNOWN);
+    EXPECT_EQ(pins.GetPin("IN"), in);
+    EXPECT_EQ(pins.GetPin("in"), nullptr);
+}
+
+TEST_F(PinsFixture, DisableValueOfTheControlCellSetsItsValue) {
+    auto &reg = pins.FBoundaryRegister;
+    reg[3].VALUE = false;
+    pin("INV");  // control cell 3 has disable value 1
+    EXPECT_TRUE(reg[3].VALUE);
+    reg[5].VALUE = true;
+    pin("OUT");  // control cell 5 has no disable value of its own: unchanged
+    EXPECT_TRUE(reg[5].VALUE);
+}
+
+TEST_F(PinsFixture, SetNameWithTheSameNameKeepsCells) {
+    TJTAGPin *p = pin("OUT");
+    pins.FBoundaryRegister[4].PORT = "MOVED";
+    p->SetName("OUT");
+    EXPECT_EQ(p->CellCount(), 2);
+    p->SetName("IN");
+    EXPECT_EQ(p->CellCount(), 1);
+}
+
+// Listed upwards, element 0 is the last line (cell 2, port B); the control cell is still found by its
+// number, not taken from the element at that position.
+TEST(Pins, ControlCellIsFoundByNumberWhateverTheListingOrder) {
+    TJTAGPins pins(nullptr);
+    pins.SetBoundaryRegister({"0 (BC_1, *, control, 0),", "1 (BC_1, A, output3, X, 0, 0, z),",
+                              "2 (BC_1, B, output3, X, 7, 0, z),"});
+    ASSERT_EQ(pins.FBoundaryRegister[0].PORT, "B");
+    TJTAGPin *a = pins.Add(std::make_unique<TJTAGPin>(&pins));
+    a->SetName("A");
+    ASSERT_EQ(a->CellCount(), 2);
+    EXPECT_EQ(a->GetCells(1).CELLNUMBER, 0);
+    EXPECT_EQ(a->GetCells(1).CELLFUNCTION, BFCONTROL);
+    TJTAGPin *b = pins.Add(std::make_unique<TJTAGPin>(&pins));
+    b->SetName("B");
+    EXPECT_EQ(b->CellCount(), 1);  // control cell 7 is outside the register
+}
+
+// Wanted state, then what GetState answers once item 0 has been captured, and the cell values.
+TEST_F(PinsFixture, SetStateAndGetState) {
+    const struct {
+        const char *pin;
+        TJTAGPinState set, get;
+        bool data, control;
+    } cases[] = {
+        {"OUT", JSTRISTATE, JSTRISTATE, false, false}, {"OUT", JSUNKNOWN, JSTRISTATE, false, false},
+        {"OUT", JSON, JSON, true, true},               {"OUT", JSOFF, JSOFF, false, true},
+        // Disable value 1: the control cell switches the driver off with a 1.
+        {"INV", JSTRISTATE, JSTRISTATE, false, true},  {"INV", JSON, JSON, true, false},
+        {"INV", JSOFF, JSOFF, false, false},
+        {"IN", JSTRISTATE, JSOFF, false, false},       {"IN", JSON, JSON, true, false},
+    };
+    for (const auto &c : cases) {
+        PinsSetup f;
+        TJTAGPin *p = f.pin(c.pin);
+        p->SetState(c.set);
+        EXPECT_EQ(p->GetState(), JSUNKNOWN) << c.pin << " before capture";
+        f.capture(false);
+        EXPECT_EQ(p->GetState(), c.get) << c.pin << ' ' << int(c.set);
+        EXPECT_EQ(p->GetCells(0).VALUE, c.data) << c.pin << ' ' << int(c.set);
+        if (p->CellCount() > 1) {
+            EXPECT_EQ(p->GetCells(1).VALUE, c.control) << c.pin << ' ' << int(c.set);
+        }
+    }
+}
+
+TEST_F(PinsFixture, SetStateWithoutCellsIsAListError) {
+    TJTAGPin *p = pin("VCC");
+    try {
+        p->SetState(JSON);
+        FAIL();
+    } catch (const EListError &e) {
+        EXPECT_STREQ(e.what(), "List index (0) out of bounds");
+    }
+}
+
+TEST_F(PinsFixture, GetInStateUpdatesTheFigureOnlyAfterCapture) {
+    TJTAGPin *p = pin("IN");
+    TDrawableICPin figure(1, "IN");
+    figure.FState = ISTRISTATE;
+    p->FDrawable = &figure;
+    EXPECT_EQ(p->GetInState(), JSUNKNOWN);
+    EXPECT_EQ(figure.FState, ISTRISTATE);
+    capture(true);
+    EXPECT_EQ(p->GetInState(), JSON);
+    EXPECT_EQ(figure.FState, ISON);
+    capture(false);
+    EXPECT_EQ(p->GetInState(), JSOFF);
+    EXPECT_EQ(figure.FState, ISOFF);
+}
+
+TEST_F(PinsFixture, ClearDestroysPinsButNotTheRegister) {
+    pin("OUT")->SetState(JSON);
+    pins.Clear();
+    EXPECT_EQ(pins.Count(), 0);
+    EXPECT_THROW(pins.Get(0), EListError);
+    EXPECT_TRUE(pins.FBoundaryRegister[4].VALUE);
+}

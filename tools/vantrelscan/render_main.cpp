@@ -1,0 +1,9 @@
+// vantrelscan-render: the package picture of vantrelscan render, the one command that draws with Qt.
+#include "command_line.h"
+
+#include <iostream>
+
+int main(int argc, char **argv) {
+    return vantrelscan::runGuarded(vantrelscan::runRender, vantrelscan::Args(argv + 1, argv + argc), std::cout,
+                                   std::cerr);
+}
