@@ -1,8 +1,4 @@
 // Speed of the core model: reading BSDL text, one shift pass, identification in a large data folder.
-#include "text/bin_utils.h"
-#include "text/errors.h"
-#include "model/jtag_device.h"
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +6,10 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include "model/jtag_device.h"
+#include "text/bin_utils.h"
+#include "text/errors.h"
 
 using namespace vantrel;
 namespace fs = std::filesystem;

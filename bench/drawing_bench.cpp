@@ -1,14 +1,13 @@
 // Package drawing speed: a 256-pin TQFP into a full-HD image, and hit testing on it.
-#include "drawing/drawable_ic_pinout.h"
-#include "qt_canvas.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
-
 #include <memory>
 #include <string>
+
+#include "drawing/drawable_ic_pinout.h"
+#include "qt_canvas.h"
 
 namespace {
 

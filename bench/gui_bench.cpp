@@ -1,18 +1,16 @@
 // The program's speed: continuous shifting of a 100-pin TQFP chip through the simulated adapter with
 // the pin tree and the package picture refreshed every cycle, and start-up to the shown window.
-#include "error_application.h"
-#include "main_window.h"
-#include "paint_box.h"
-#include "scan_chain_panel.h"
-
-#include "link/libusb_binding.h"
-#include "vantrel_usbsim.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
-
 #include <cstdlib>
+
+#include "error_application.h"
+#include "link/libusb_binding.h"
+#include "main_window.h"
+#include "paint_box.h"
+#include "scan_chain_panel.h"
+#include "vantrel_usbsim.h"
 
 namespace {
 
@@ -40,7 +38,8 @@ void BM_ContinuousShiftTQFP100(benchmark::State &state) {
         panel.pbPins->repaint();
         QCoreApplication::processEvents();
     }
-    state.counters["cycles/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cycles/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ContinuousShiftTQFP100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -1,11 +1,11 @@
 // The simulator's cost of one boundary-register pass on a 2,190-cell device, every USB request included.
-#include "vantrel_usbsim.h"
-
 #include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
 #include "usb_records.h"
+#include "vantrel_usbsim.h"
 
 using vantrel::sim::usb_bus;
 using vantrel::sim::usb_dev_handle;
@@ -56,7 +56,8 @@ void BM_SimShiftPass(benchmark::State &state) {
         tap(h, 5);
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.counters["passes/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["passes/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     usb_close(h);
 }
 BENCHMARK(BM_SimShiftPass);

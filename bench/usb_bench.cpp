@@ -1,19 +1,19 @@
 // One full ShiftInOut of a 2,000-cell device through the simulated adapter, every USB request
 // included (write, exec, read-back, TAP state request and read-back).
-#include "model/jtag_device.h"
-#include "link/libusb_binding.h"
-#include "link/adapter_scan.h"
-#include "link/vantrel_jtag_interface.h"
-#include "vantrel_usbsim.h"
-
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#include "link/adapter_scan.h"
+#include "link/libusb_binding.h"
+#include "link/vantrel_jtag_interface.h"
+#include "model/jtag_device.h"
+#include "vantrel_usbsim.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ void ShiftInOutThroughSimulator(benchmark::State &state) {
         return;
     }
     for (auto _ : state) device.ShiftInOut();
-    state.counters["passes_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["passes_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 
     vsim_reset();
     UnloadDLL();

@@ -1,12 +1,12 @@
 // Fuzz target: bytes through the BSDL reader, the device build of every entity, every pin map,
 // the pin states, the instructions and one shift pass. Only the model's own error types are
 // expected; any other exception or a sanitizer report is a finding.
-#include "text/errors.h"
-#include "model/jtag_device.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "model/jtag_device.h"
+#include "text/errors.h"
 
 using namespace vantrel;
 

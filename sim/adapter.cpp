@@ -1,11 +1,11 @@
 // The adapter firmware: vendor requests, TMS walks and shifting the chain bit by bit.
 #include "adapter.h"
 
-#include "tap_graph.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "tap_graph.h"
 
 namespace vantrel::sim {
 
@@ -16,7 +16,9 @@ constexpr int kVendorRequest = 0x40;
 constexpr int kDeviceToHost = 0x80;
 constexpr int kFirmwareJtag = 10;
 
-bool isShiftState(int state) { return state == kTapShiftDr || state == kTapShiftIr; }
+bool isShiftState(int state) {
+    return state == kTapShiftDr || state == kTapShiftIr;
+}
 
 }  // namespace
 
@@ -65,54 +67,57 @@ int Adapter::control(int requestType, int request, int value, unsigned char *byt
         result = -EPIPE;  // another firmware knows none of the JTAG requests
     } else {
         switch (request) {
-        case FUNC_READ_CHAIN:
-        case FUNC_WRITE_CHAIN: {
-            if (toHost != (request == FUNC_READ_CHAIN)) break;
-            int n = std::min(size, kAdapterBufferSize);
-            if (const FaultRule *shortRule = hit(FaultKind::Short, request, value))
-                n = std::max(0, n - shortRule->param);
-            if (request == FUNC_READ_CHAIN) {
-                std::memcpy(bytes, FBuffer.data(), static_cast<size_t>(n));
-            } else {
-                std::memcpy(FBuffer.data(), bytes, static_cast<size_t>(n));
-                FStored = n;
-            }
-            result = n;
-            break;
-        }
-        case FUNC_TAP_STATE:
-            if (!isTapState(value)) break;
-            for (bool tms : tapPath(FState, value)) clockTms(tms);
-            result = 0;
-            break;
-        case FUNC_GET_TAP_STATE:
-            if (!toHost) break;
-            if (size < 1) {
-                result = 0;
+            case FUNC_READ_CHAIN:
+            case FUNC_WRITE_CHAIN: {
+                if (toHost != (request == FUNC_READ_CHAIN)) break;
+                int n = std::min(size, kAdapterBufferSize);
+                if (const FaultRule *shortRule = hit(FaultKind::Short, request, value))
+                    n = std::max(0, n - shortRule->param);
+                if (request == FUNC_READ_CHAIN) {
+                    std::memcpy(bytes, FBuffer.data(), static_cast<size_t>(n));
+                } else {
+                    std::memcpy(FBuffer.data(), bytes, static_cast<size_t>(n));
+                    FStored = n;
+                }
+                result = n;
                 break;
             }
-            bytes[0] = static_cast<unsigned char>(FState);
-            if (const FaultRule *readback = hit(FaultKind::Readback, request, value))
-                bytes[0] = static_cast<unsigned char>(readback->param);
-            result = 1;
-            break;
-        case FUNC_OPEN:
-        case FUNC_CLOSE: result = 0; break;
-        case FUNC_CHAINSIZE: {
-            if (!toHost) break;
-            const int bits = chainSize();
-            const int n = std::min(size, 2);
-            if (n > 0) bytes[0] = static_cast<unsigned char>(bits & 0xFF);
-            if (n > 1) bytes[1] = static_cast<unsigned char>(bits >> 8);
-            result = n;
-            break;
-        }
-        case FUNC_EXECCHAIN:
-            if (!isShiftState(FState)) break;  // the firmware only clocks data in Shift-DR/IR
-            execChain();
-            result = 0;
-            break;
-        default: break;  // FUNC_SHIFTBITS, FUNC_START_BOOTLOADER and unknown codes stall
+            case FUNC_TAP_STATE:
+                if (!isTapState(value)) break;
+                for (bool tms : tapPath(FState, value)) clockTms(tms);
+                result = 0;
+                break;
+            case FUNC_GET_TAP_STATE:
+                if (!toHost) break;
+                if (size < 1) {
+                    result = 0;
+                    break;
+                }
+                bytes[0] = static_cast<unsigned char>(FState);
+                if (const FaultRule *readback = hit(FaultKind::Readback, request, value))
+                    bytes[0] = static_cast<unsigned char>(readback->param);
+                result = 1;
+                break;
+            case FUNC_OPEN:
+            case FUNC_CLOSE:
+                result = 0;
+                break;
+            case FUNC_CHAINSIZE: {
+                if (!toHost) break;
+                const int bits = chainSize();
+                const int n = std::min(size, 2);
+                if (n > 0) bytes[0] = static_cast<unsigned char>(bits & 0xFF);
+                if (n > 1) bytes[1] = static_cast<unsigned char>(bits >> 8);
+                result = n;
+                break;
+            }
+            case FUNC_EXECCHAIN:
+                if (!isShiftState(FState)) break;  // the firmware only clocks data in Shift-DR/IR
+                execChain();
+                result = 0;
+                break;
+            default:
+                break;  // FUNC_SHIFTBITS, FUNC_START_BOOTLOADER and unknown codes stall
         }
     }
     if (UnplugAfter > 0 && --UnplugAfter == 0) {
@@ -137,27 +142,28 @@ void Adapter::clockTms(bool tms) {
 void Adapter::enterState(int state) {
     FState = state;
     switch (state) {
-    case kTapReset:
-        for (SimChip *chip : Chain) chip->testLogicReset();
-        FBoard.markDirty();
-        break;
-    case kTapCaptureDr: {
-        const auto &levels = FBoard.levels();
-        for (SimChip *chip : Chain) chip->captureDr(levels);
-        break;
-    }
-    case kTapCaptureIr:
-        for (SimChip *chip : Chain) chip->captureIr();
-        break;
-    case kTapUpdateDr:
-        for (SimChip *chip : Chain) chip->updateDr();
-        FBoard.markDirty();
-        break;
-    case kTapUpdateIr:
-        for (SimChip *chip : Chain) chip->updateIr();
-        FBoard.markDirty();
-        break;
-    default: break;
+        case kTapReset:
+            for (SimChip *chip : Chain) chip->testLogicReset();
+            FBoard.markDirty();
+            break;
+        case kTapCaptureDr: {
+            const auto &levels = FBoard.levels();
+            for (SimChip *chip : Chain) chip->captureDr(levels);
+            break;
+        }
+        case kTapCaptureIr:
+            for (SimChip *chip : Chain) chip->captureIr();
+            break;
+        case kTapUpdateDr:
+            for (SimChip *chip : Chain) chip->updateDr();
+            FBoard.markDirty();
+            break;
+        case kTapUpdateIr:
+            for (SimChip *chip : Chain) chip->updateIr();
+            FBoard.markDirty();
+            break;
+        default:
+            break;
     }
 }
 
@@ -190,9 +196,7 @@ void Adapter::execChain() {
         shiftBits(FScratchIn, FScratchOut);
     }
     const int bits = 8 * n;
-    auto bitAt = [&](int k) -> std::uint8_t {
-        return (FBuffer[static_cast<size_t>(n - 1 - k / 8)] >> (k % 8)) & 1U;
-    };
+    auto bitAt = [&](int k) -> std::uint8_t { return (FBuffer[static_cast<size_t>(n - 1 - k / 8)] >> (k % 8)) & 1U; };
     FScratchIn.resize(static_cast<size_t>(bits - 1));
     for (int k = 0; k < bits - 1; ++k) FScratchIn[static_cast<size_t>(k)] = bitAt(k);
     const std::uint8_t last = bitAt(bits - 1);

@@ -1,19 +1,27 @@
 // One simulated adapter: the JTAG firmware's request protocol over a chain of simulated chips.
 #pragma once
 
-#include "board.h"
-#include "sim_chip.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "board.h"
+#include "sim_chip.h"
 
 namespace vantrel::sim {
 
 // Request codes of the adapter firmware.
 enum FuncCode : int {
-    FUNC_READ_CHAIN = 1, FUNC_WRITE_CHAIN = 2, FUNC_TAP_STATE = 3, FUNC_GET_TAP_STATE = 4,
-    FUNC_OPEN = 5, FUNC_CLOSE = 6, FUNC_SHIFTBITS = 7, FUNC_CHAINSIZE = 8, FUNC_EXECCHAIN = 9,
-    FUNC_START_BOOTLOADER = 30, FUNC_TYPE = 254
+    FUNC_READ_CHAIN = 1,
+    FUNC_WRITE_CHAIN = 2,
+    FUNC_TAP_STATE = 3,
+    FUNC_GET_TAP_STATE = 4,
+    FUNC_OPEN = 5,
+    FUNC_CLOSE = 6,
+    FUNC_SHIFTBITS = 7,
+    FUNC_CHAINSIZE = 8,
+    FUNC_EXECCHAIN = 9,
+    FUNC_START_BOOTLOADER = 30,
+    FUNC_TYPE = 254
 };
 
 // The firmware's shift buffer: written, shifted in place, read back.
@@ -28,8 +36,8 @@ struct FaultRule {
     int request;  // -1: any
     int value;    // -1: any
     int skip;
-    int count;    // -1: unlimited
-    int param;    // error code, missing bytes or reported state
+    int count;  // -1: unlimited
+    int param;  // error code, missing bytes or reported state
 };
 
 class Adapter {
@@ -53,7 +61,7 @@ public:
     bool Plugged = true;
     unsigned Generation = 0;  // changes on every plug and unplug
     int TdoStuck = -1;
-    int UnplugAfter = -1;     // requests still answered before the adapter unplugs itself
+    int UnplugAfter = -1;  // requests still answered before the adapter unplugs itself
 
 private:
     const FaultRule *hit(FaultKind kind, int request, int value);

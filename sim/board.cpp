@@ -30,9 +30,18 @@ void Board::connect(int a, int b) {
     FDirty = true;
 }
 
-void Board::setTie(int node, int level) { FTie[static_cast<size_t>(node)] = level; FDirty = true; }
-void Board::setPull(int node, int level) { FPull[static_cast<size_t>(node)] = level; FDirty = true; }
-void Board::setDrive(int node, int level) { FDrive[static_cast<size_t>(node)] = level; FDirty = true; }
+void Board::setTie(int node, int level) {
+    FTie[static_cast<size_t>(node)] = level;
+    FDirty = true;
+}
+void Board::setPull(int node, int level) {
+    FPull[static_cast<size_t>(node)] = level;
+    FDirty = true;
+}
+void Board::setDrive(int node, int level) {
+    FDrive[static_cast<size_t>(node)] = level;
+    FDirty = true;
+}
 
 const std::vector<std::uint8_t> &Board::levels() {
     if (!FDirty) return FLevels;
@@ -53,11 +62,20 @@ const std::vector<std::uint8_t> &Board::levels() {
         const auto &ports = chip->definition().ports;
         for (size_t p = 0; p < ports.size(); ++p) {
             switch (chip->portDrive(static_cast<int>(p))) {
-            case Drive::Strong0: note(ports[p].boardId, 1, 0); break;
-            case Drive::Strong1: note(ports[p].boardId, 1, 1); break;
-            case Drive::Weak0: note(ports[p].boardId, 0, 0); break;
-            case Drive::Weak1: note(ports[p].boardId, 0, 1); break;
-            case Drive::None: break;
+                case Drive::Strong0:
+                    note(ports[p].boardId, 1, 0);
+                    break;
+                case Drive::Strong1:
+                    note(ports[p].boardId, 1, 1);
+                    break;
+                case Drive::Weak0:
+                    note(ports[p].boardId, 0, 0);
+                    break;
+                case Drive::Weak1:
+                    note(ports[p].boardId, 0, 1);
+                    break;
+                case Drive::None:
+                    break;
             }
         }
     }

@@ -1,10 +1,10 @@
 // The board the chips sit on: nets joining chip ports, ties, pulls and drives from the board.
 #pragma once
 
-#include "sim_chip.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "sim_chip.h"
 
 namespace vantrel::sim {
 
@@ -16,9 +16,9 @@ public:
     // A new node for one chip port; every node starts as its own net.
     int addNode();
     void connect(int a, int b);
-    void setTie(int node, int level);   // 0, 1 or -1 (none)
-    void setPull(int node, int level);  // 0, 1 or -1 (none)
-    void setDrive(int node, int level); // 0, 1 or -1 (released)
+    void setTie(int node, int level);    // 0, 1 or -1 (none)
+    void setPull(int node, int level);   // 0, 1 or -1 (none)
+    void setDrive(int node, int level);  // 0, 1 or -1 (released)
     void attach(SimChip *chip) { FChips.push_back(chip); }
 
     void markDirty() { FDirty = true; }

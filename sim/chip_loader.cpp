@@ -1,12 +1,12 @@
 // Reading the facts a simulated chip needs from its BSDL description, through the core's reader.
 #include "chip_loader.h"
 
-#include "bsdl/bsdl_file.h"
-#include "model/jtag_pins.h"
-
 #include <cctype>
 #include <map>
 #include <stdexcept>
+
+#include "bsdl/bsdl_file.h"
+#include "model/jtag_pins.h"
 
 namespace vantrel::sim {
 
@@ -27,7 +27,8 @@ std::string joined(const std::vector<std::string> &lines) {
 std::string bitsOnly(const std::string &text) {
     std::string bits;
     for (char c : text)
-        if (c == '0' || c == '1' || c == 'x' || c == 'X') bits += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == '0' || c == '1' || c == 'x' || c == 'X')
+            bits += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return bits;
 }
 
@@ -48,7 +49,8 @@ std::vector<SimInstruction> parseOpcodes(const std::string &text) {
         size_t start = 0;
         while (start <= list.size()) {
             const size_t comma = list.find(',', start);
-            const std::string bits = bitsOnly(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            const std::string bits =
+                bitsOnly(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
             if (!bits.empty()) instr.opcodes.push_back(bits);
             if (comma == std::string::npos) break;
             start = comma + 1;
@@ -71,16 +73,24 @@ int toInt(const std::string &text, const char *what) {
 
 DisableResult resultOf(TBoundaryCellRslt r) {
     switch (r) {
-    case BRPULL1: return DisableResult::Pull1;
-    case BRPULL0: return DisableResult::Pull0;
-    case BRWEAK1: return DisableResult::Weak1;
-    case BRWEAK0: return DisableResult::Weak0;
-    case BRKEEPER: return DisableResult::Keeper;
-    default: return DisableResult::Z;
+        case BRPULL1:
+            return DisableResult::Pull1;
+        case BRPULL0:
+            return DisableResult::Pull0;
+        case BRWEAK1:
+            return DisableResult::Weak1;
+        case BRWEAK0:
+            return DisableResult::Weak0;
+        case BRKEEPER:
+            return DisableResult::Keeper;
+        default:
+            return DisableResult::Z;
     }
 }
 
-int bitOf(char c) { return c == '1' ? 1 : c == '0' ? 0 : -1; }
+int bitOf(char c) {
+    return c == '1' ? 1 : c == '0' ? 0 : -1;
+}
 
 void addBoundaryRegister(ChipDefinition &def, const TEntityParameter &entity) {
     const auto *lines = valuesOf(entity, "BOUNDARY_REGISTER");
@@ -133,7 +143,8 @@ ChipDefinition chipFromBsdl(const std::string &name, const std::string &path, co
     if (!length || length->empty()) throw std::runtime_error(path + ": no INSTRUCTION_LENGTH");
     def.irLength = toInt(joined(*length), "INSTRUCTION_LENGTH");
     if (def.irLength < 2 || def.irLength > 63) throw std::runtime_error(path + ": INSTRUCTION_LENGTH out of range");
-    if (const auto *opcodes = valuesOf(*entity, "INSTRUCTION_OPCODE")) def.instructions = parseOpcodes(joined(*opcodes));
+    if (const auto *opcodes = valuesOf(*entity, "INSTRUCTION_OPCODE"))
+        def.instructions = parseOpcodes(joined(*opcodes));
     if (const auto *capture = valuesOf(*entity, "INSTRUCTION_CAPTURE")) {
         std::string bits = bitsOnly(joined(*capture));
         if (static_cast<int>(bits.size()) == def.irLength) def.irCapture = bits;

@@ -1,9 +1,9 @@
 // Building a simulated chip's definition from a BSDL file or from a few inline facts.
 #pragma once
 
-#include "sim_chip.h"
-
 #include <string>
+
+#include "sim_chip.h"
 
 namespace vantrel::sim {
 

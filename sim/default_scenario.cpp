@@ -1,10 +1,11 @@
 // The process's world and where its default scenario comes from.
-#include "scenario.h"
-#include "world.h"
-
-#include <cstdlib>
 #include <dlfcn.h>
 #include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "scenario.h"
+#include "world.h"
 
 namespace vantrel::sim {
 
@@ -44,7 +45,9 @@ World &world() {
     return *current();
 }
 
-void resetWorld() { current() = std::make_unique<World>(); }
+void resetWorld() {
+    current() = std::make_unique<World>();
+}
 
 bool loadDefaultWorld() {
     current() = std::make_unique<World>();

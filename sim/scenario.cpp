@@ -1,13 +1,14 @@
 // Parsing scenario text: one statement per line (or per ';'), '#' starts a comment.
 #include "scenario.h"
 
-#include "chip_loader.h"
-#include "text/errors.h"
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
+
+#include "chip_loader.h"
+#include "text/errors.h"
 
 namespace vantrel::sim {
 
@@ -49,7 +50,8 @@ long long number(const std::string &text, const std::string &what) {
 
 class Parser {
 public:
-    Parser(World &world, std::string baseDir, int adapter) : FWorld(world), FBase(std::move(baseDir)), FAdapter(adapter) {}
+    Parser(World &world, std::string baseDir, int adapter)
+        : FWorld(world), FBase(std::move(baseDir)), FAdapter(adapter) {}
 
     void run(std::string_view text) {
         std::vector<std::pair<int, Words>> wiring;
@@ -89,7 +91,8 @@ public:
 
 private:
     // key=value options after the fixed words; every key must be one the statement knows.
-    std::map<std::string, std::string> options(const Words &words, size_t from, std::initializer_list<const char *> known) {
+    std::map<std::string, std::string> options(const Words &words, size_t from,
+                                               std::initializer_list<const char *> known) {
         std::map<std::string, std::string> result;
         for (size_t i = from; i < words.size(); ++i) {
             const size_t eq = words[i].find('=');
@@ -111,7 +114,8 @@ private:
             auto o = options(w, 1, {"bus", "device", "firmware", "unplugged"});
             const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
             const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
-            const int fw = o.count("firmware") ? static_cast<int>(number(o["firmware"], "firmware")) : VSIM_FIRMWARE_JTAG;
+            const int fw =
+                o.count("firmware") ? static_cast<int>(number(o["firmware"], "firmware")) : VSIM_FIRMWARE_JTAG;
             if (bus < 1 || bus > 255 || dev < 0 || dev > 127) throw ScenarioError("bus or device number out of range");
             FAdapter = FWorld.addAdapter(fw, bus, dev);
             if (o.count("unplugged")) FWorld.adapters[static_cast<size_t>(FAdapter)]->Plugged = false;
@@ -149,11 +153,16 @@ private:
         }
         if (o.count("core")) {
             const std::string &c = o["core"];
-            if (c == "alternate") def.core = CoreMode::Alternate;
-            else if (c == "low") def.core = CoreMode::Low;
-            else if (c == "high") def.core = CoreMode::High;
-            else if (c == "off") def.core = CoreMode::Off;
-            else throw ScenarioError("core must be alternate, low, high or off");
+            if (c == "alternate")
+                def.core = CoreMode::Alternate;
+            else if (c == "low")
+                def.core = CoreMode::Low;
+            else if (c == "high")
+                def.core = CoreMode::High;
+            else if (c == "off")
+                def.core = CoreMode::Off;
+            else
+                throw ScenarioError("core must be alternate, low, high or off");
         }
         FWorld.addChip(std::move(def), *FWorld.adapters[static_cast<size_t>(FAdapter)]);
     }
@@ -189,8 +198,10 @@ private:
         const bool high = tie ? level == "high" : level == "up";
         const bool low = tie ? level == "low" : level == "down";
         if (!high && !low) throw ScenarioError(tie ? "tie level must be high or low" : "pull must be up or down");
-        if (tie) FWorld.board.setTie(node, high ? 1 : 0);
-        else FWorld.board.setPull(node, high ? 1 : 0);
+        if (tie)
+            FWorld.board.setTie(node, high ? 1 : 0);
+        else
+            FWorld.board.setPull(node, high ? 1 : 0);
     }
 
     World &FWorld;

@@ -1,11 +1,11 @@
 // The scenario file: adapters, their chains, other USB devices and the board wiring, line by line.
 #pragma once
 
-#include "world.h"
-
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "world.h"
 
 namespace vantrel::sim {
 

@@ -53,9 +53,7 @@ bool matches(const std::string &opcode, std::uint64_t value, int length) {
 void addDefaultInstructions(ChipDefinition &def) {
     const int n = def.irLength;
     const std::uint64_t ones = n >= 64 ? ~0ULL : (1ULL << n) - 1;
-    auto add = [&](const char *name, std::uint64_t value) {
-        def.instructions.push_back({name, {opcodeOf(value, n)}});
-    };
+    auto add = [&](const char *name, std::uint64_t value) { def.instructions.push_back({name, {opcodeOf(value, n)}}); };
     if (!hasInstruction(def, {"BYPASS"})) add("BYPASS", ones);
     if (!hasInstruction(def, {"EXTEST"})) add("EXTEST", 0);
     if (!hasInstruction(def, {"SAMPLE", "PRELOAD", "SAMPLE/PRELOAD"})) add("SAMPLE", 1);
@@ -125,9 +123,12 @@ bool SimChip::boundarySelected() const {
 
 int SimChip::coreValue(int port) const {
     switch (FDef.core) {
-    case CoreMode::High: return 1;
-    case CoreMode::Alternate: return port % 2 == 0 ? 1 : 0;
-    default: return 0;
+        case CoreMode::High:
+            return 1;
+        case CoreMode::Alternate:
+            return port % 2 == 0 ? 1 : 0;
+        default:
+            return 0;
     }
 }
 
@@ -153,25 +154,27 @@ void SimChip::captureDr(const std::vector<std::uint8_t> &levels) {
         const int port = cell.port;
         std::uint8_t value = 0;
         switch (cell.function) {
-        case CellFunction::Input:
-        case CellFunction::Clock:
-        case CellFunction::ObserveOnly:
-        case CellFunction::Bidir:
-            value = port >= 0 ? levels[static_cast<size_t>(FDef.ports[static_cast<size_t>(port)].boardId)] : 0;
-            break;
-        case CellFunction::Output2:
-        case CellFunction::Output3:
-            value = extest ? FLatch[i] : static_cast<std::uint8_t>(port >= 0 ? coreValue(port) : 0);
-            break;
-        case CellFunction::Control:
-        case CellFunction::ControlR: {
-            int disable = 0;
-            for (const auto &other : FDef.cells)
-                if (other.control == static_cast<int>(i) && other.disableValue >= 0) disable = other.disableValue;
-            value = extest ? FLatch[i] : static_cast<std::uint8_t>(controlValue(static_cast<int>(i), disable));
-            break;
-        }
-        case CellFunction::Internal: value = cell.safe == 1 ? 1 : 0; break;
+            case CellFunction::Input:
+            case CellFunction::Clock:
+            case CellFunction::ObserveOnly:
+            case CellFunction::Bidir:
+                value = port >= 0 ? levels[static_cast<size_t>(FDef.ports[static_cast<size_t>(port)].boardId)] : 0;
+                break;
+            case CellFunction::Output2:
+            case CellFunction::Output3:
+                value = extest ? FLatch[i] : static_cast<std::uint8_t>(port >= 0 ? coreValue(port) : 0);
+                break;
+            case CellFunction::Control:
+            case CellFunction::ControlR: {
+                int disable = 0;
+                for (const auto &other : FDef.cells)
+                    if (other.control == static_cast<int>(i) && other.disableValue >= 0) disable = other.disableValue;
+                value = extest ? FLatch[i] : static_cast<std::uint8_t>(controlValue(static_cast<int>(i), disable));
+                break;
+            }
+            case CellFunction::Internal:
+                value = cell.safe == 1 ? 1 : 0;
+                break;
         }
         FBoundary[i] = value;
     }
@@ -202,8 +205,8 @@ Drive SimChip::portDrive(int port) const {
         enabled = false;
     } else if (driversFromLatches()) {
         value = FLatch[static_cast<size_t>(d)];
-        enabled = cell.control < 0 || cell.disableValue < 0 ||
-                  FLatch[static_cast<size_t>(cell.control)] != cell.disableValue;
+        enabled =
+            cell.control < 0 || cell.disableValue < 0 || FLatch[static_cast<size_t>(cell.control)] != cell.disableValue;
     } else {
         // The core drives its outputs and listens on its bidirectional pins.
         enabled = FDef.core != CoreMode::Off && cell.function != CellFunction::Bidir;
@@ -211,11 +214,14 @@ Drive SimChip::portDrive(int port) const {
     }
     if (enabled) return value ? Drive::Strong1 : Drive::Strong0;
     switch (cell.disableResult) {
-    case DisableResult::Pull1:
-    case DisableResult::Weak1: return Drive::Weak1;
-    case DisableResult::Pull0:
-    case DisableResult::Weak0: return Drive::Weak0;
-    default: return Drive::None;
+        case DisableResult::Pull1:
+        case DisableResult::Weak1:
+            return Drive::Weak1;
+        case DisableResult::Pull0:
+        case DisableResult::Weak0:
+            return Drive::Weak0;
+        default:
+            return Drive::None;
     }
 }
 

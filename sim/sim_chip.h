@@ -85,7 +85,9 @@ private:
     bool boundarySelected() const;
     int coreValue(int port) const;
     int controlValue(int controlCell, int disableValue) const;
-    bool driversFromLatches() const { return FKind == InstrKind::Extest || FKind == InstrKind::Intest || FKind == InstrKind::Clamp; }
+    bool driversFromLatches() const {
+        return FKind == InstrKind::Extest || FKind == InstrKind::Intest || FKind == InstrKind::Clamp;
+    }
 
     ChipDefinition FDef;
     std::uint64_t FActive = 0;

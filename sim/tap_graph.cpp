@@ -31,11 +31,17 @@ constexpr std::array<std::array<int, 2>, 17> kNext = {{
 
 }  // namespace
 
-bool isTapState(int state) { return state >= kTapFirst && state <= kTapLast; }
+bool isTapState(int state) {
+    return state >= kTapFirst && state <= kTapLast;
+}
 
-int tapNext(int state, bool tms) { return isTapState(state) ? kNext[state][tms ? 1 : 0] : state; }
+int tapNext(int state, bool tms) {
+    return isTapState(state) ? kNext[state][tms ? 1 : 0] : state;
+}
 
-bool isIrColumn(int state) { return state >= kTapSelectIr && state <= kTapUpdateIr; }
+bool isIrColumn(int state) {
+    return state >= kTapSelectIr && state <= kTapUpdateIr;
+}
 
 std::vector<bool> tapPath(int from, int to) {
     if (!isTapState(from) || !isTapState(to) || from == to) return {};

@@ -7,9 +7,22 @@ namespace vantrel::sim {
 
 // Ordinals as the adapter protocol sends them (0 is "unknown", never a controller state).
 enum TapState : int {
-    kTapReset = 1, kTapIdle, kTapSelectDr, kTapCaptureDr, kTapShiftDr, kTapExit1Dr, kTapPauseDr,
-    kTapExit2Dr, kTapUpdateDr, kTapSelectIr, kTapCaptureIr, kTapShiftIr, kTapExit1Ir, kTapPauseIr,
-    kTapExit2Ir, kTapUpdateIr
+    kTapReset = 1,
+    kTapIdle,
+    kTapSelectDr,
+    kTapCaptureDr,
+    kTapShiftDr,
+    kTapExit1Dr,
+    kTapPauseDr,
+    kTapExit2Dr,
+    kTapUpdateDr,
+    kTapSelectIr,
+    kTapCaptureIr,
+    kTapShiftIr,
+    kTapExit1Ir,
+    kTapPauseIr,
+    kTapExit2Ir,
+    kTapUpdateIr
 };
 constexpr int kTapFirst = kTapReset;
 constexpr int kTapLast = kTapUpdateIr;

@@ -1,10 +1,10 @@
 // The vsim_ test entry points: scenario loading, plugging, faults, board access, the request log.
+#include <cerrno>
+
 #include "scenario.h"
 #include "tap_graph.h"
 #include "vantrel_usbsim.h"
 #include "world.h"
-
-#include <cerrno>
 
 using namespace vantrel::sim;
 
@@ -42,8 +42,10 @@ int addRule(int adapter, FaultRule rule) {
 int loadInto(const std::string &text, const std::string &base, bool file) {
     resetWorld();
     try {
-        if (file) loadScenarioFile(world(), text);
-        else loadScenario(world(), text, base);
+        if (file)
+            loadScenarioFile(world(), text);
+        else
+            loadScenario(world(), text, base);
     } catch (const std::exception &e) {
         resetWorld();
         return fail(e.what());
@@ -53,8 +55,12 @@ int loadInto(const std::string &text, const std::string &base, bool file) {
 
 }  // namespace
 
-VSIM_EXPORT const char *vsim_last_error(void) { return world().lastError.c_str(); }
-VSIM_EXPORT void vsim_reset(void) { resetWorld(); }
+VSIM_EXPORT const char *vsim_last_error(void) {
+    return world().lastError.c_str();
+}
+VSIM_EXPORT void vsim_reset(void) {
+    resetWorld();
+}
 
 VSIM_EXPORT int vsim_load_scenario_file(const char *path) {
     if (!path) return fail("no path");
@@ -66,7 +72,9 @@ VSIM_EXPORT int vsim_load_scenario_text(const char *text, const char *base_dir) 
     return loadInto(text, base_dir ? base_dir : ".", false);
 }
 
-VSIM_EXPORT int vsim_load_default(void) { return loadDefaultWorld() ? ok() : -1; }
+VSIM_EXPORT int vsim_load_default(void) {
+    return loadDefaultWorld() ? ok() : -1;
+}
 
 VSIM_EXPORT int vsim_add_adapter(int firmware_type, const char *chain_text) {
     World &w = world();
@@ -86,7 +94,9 @@ VSIM_EXPORT int vsim_add_usb_device(int vendor, int product) {
     return ok(world().addOther(vendor & 0xFFFF, product & 0xFFFF, 1, 0));
 }
 
-VSIM_EXPORT int vsim_adapter_count(void) { return ok(static_cast<int>(world().adapters.size())); }
+VSIM_EXPORT int vsim_adapter_count(void) {
+    return ok(static_cast<int>(world().adapters.size()));
+}
 
 VSIM_EXPORT int vsim_unplug(int adapter) {
     if (!adapterAt(adapter)) return -1;
@@ -191,7 +201,9 @@ VSIM_EXPORT void vsim_clear_faults(int adapter) {
         if (adapter == VSIM_ANY || adapter == static_cast<int>(i)) world().adapters[i]->clearFaults();
 }
 
-VSIM_EXPORT int vsim_log_count(void) { return static_cast<int>(world().log.size()); }
+VSIM_EXPORT int vsim_log_count(void) {
+    return static_cast<int>(world().log.size());
+}
 
 VSIM_EXPORT int vsim_log_get(int i, vsim_request *out) {
     const auto &log = world().log;
@@ -200,5 +212,9 @@ VSIM_EXPORT int vsim_log_get(int i, vsim_request *out) {
     return 0;
 }
 
-VSIM_EXPORT void vsim_log_clear(void) { world().log.clear(); }
-VSIM_EXPORT int vsim_open_handle_count(void) { return world().openHandles(); }
+VSIM_EXPORT void vsim_log_clear(void) {
+    world().log.clear();
+}
+VSIM_EXPORT int vsim_open_handle_count(void) {
+    return world().openHandles();
+}

@@ -118,7 +118,8 @@ int World::findBusses() {
     for (const auto &o : others) busRecord(o.bus);
     std::vector<usb_bus *> sorted;
     for (const auto &b : FBusRecords) sorted.push_back(b.get());
-    std::sort(sorted.begin(), sorted.end(), [](usb_bus *x, usb_bus *y) { return std::atoi(x->dirname) < std::atoi(y->dirname); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](usb_bus *x, usb_bus *y) { return std::atoi(x->dirname) < std::atoi(y->dirname); });
     FBusList = sorted.empty() ? nullptr : sorted.front();
     for (size_t i = 0; i < sorted.size(); ++i) {
         sorted[i]->prev = i > 0 ? sorted[i - 1] : nullptr;
@@ -136,7 +137,8 @@ int World::findDevices() {
             return e->adapter == static_cast<int>(i) && e->generation == a.Generation;
         });
         if (known) continue;
-        auto entry = std::make_unique<UsbEntry>(UsbEntry{std::make_unique<usb_device>(), static_cast<int>(i), a.Generation});
+        auto entry =
+            std::make_unique<UsbEntry>(UsbEntry{std::make_unique<usb_device>(), static_cast<int>(i), a.Generation});
         fillRecord(*entry->record, busRecord(a.Bus), a.DevNum, VSIM_ADAPTER_VENDOR, VSIM_ADAPTER_PRODUCT);
         FEntries.push_back(std::move(entry));
         ++changes;

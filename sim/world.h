@@ -1,17 +1,17 @@
 // Everything the simulator holds: busses, devices, adapters, chips, the board, the request log.
 #pragma once
 
-#include "adapter.h"
-#include "board.h"
-#include "sim_chip.h"
-#include "usb_records.h"
-#include "vantrel_usbsim.h"
-
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "adapter.h"
+#include "board.h"
+#include "sim_chip.h"
+#include "usb_records.h"
+#include "vantrel_usbsim.h"
 
 namespace vantrel::sim {
 

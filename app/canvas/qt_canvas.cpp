@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
-
 #include <algorithm>
 #include <cmath>
 

@@ -1,18 +1,17 @@
 // The core's drawing canvas implemented with QPainter on a QImage.
 #pragma once
 
-#include "drawing/canvas.h"
-
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QStaticText>
-
 #include <array>
 #include <map>
 #include <memory>
+
+#include "drawing/canvas.h"
 
 class QImage;
 
@@ -48,7 +47,7 @@ private:
     struct Face {
         QFont font;
         QFontMetrics metrics;
-        std::array<int, 128> advance;  // per ASCII character, -1 until measured
+        std::array<int, 128> advance;       // per ASCII character, -1 until measured
         QHash<QString, QStaticText> texts;  // labels laid out in this face
     };
     Face &face();

@@ -11,9 +11,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "info_texts.h"
 #include "change_log.h"
 #include "info_format.h"
+#include "info_texts.h"
 #include "system_lang.h"
 
 namespace vantrel {

@@ -1,13 +1,11 @@
 // The adapter tree: the adapter scan that keeps it in step with the plugged adapters, the refresh
 // action and the choice of nodes.
-#include "main_window.h"
-
-#include "scan_chain_panel.h"
+#include <exception>
 
 #include "link/adapter_scan.h"
 #include "link/vantrel_jtag_interface.h"
-
-#include <exception>
+#include "main_window.h"
+#include "scan_chain_panel.h"
 
 namespace vantrel {
 namespace {
@@ -34,7 +32,9 @@ QList<TfScanChain *> TfMain::Panels() const {
     return panels;
 }
 
-void TfMain::WndCallback() { Enumerate(); }
+void TfMain::WndCallback() {
+    Enumerate();
+}
 
 void TfMain::Enumerate() {
     const std::vector<PUSBDevice> adapters = ScanAdapters();

@@ -1,11 +1,11 @@
 // Choosing the simulated adapter for the demo: one environment setting read by the USB binding.
 #include "demo_mode.h"
 
-#include "link/libusb_binding.h"
-#include "text/program_dir.h"
-
 #include <cstdlib>
 #include <cstring>
+
+#include "link/libusb_binding.h"
+#include "text/program_dir.h"
 
 namespace vantrel {
 

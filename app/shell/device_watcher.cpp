@@ -2,11 +2,13 @@
 #include "device_watcher.h"
 
 #ifdef _WIN32
-#include <QCoreApplication>
 #include <windows.h>
+
+#include <QCoreApplication>
 #else
-#include <QSocketNotifier>
 #include <libudev.h>
+
+#include <QSocketNotifier>
 #endif
 
 namespace vantrel {
@@ -17,9 +19,13 @@ TDeviceChangeWatcher::TDeviceChangeWatcher(QObject *parent) : QObject(parent) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-TDeviceChangeWatcher::~TDeviceChangeWatcher() { QCoreApplication::instance()->removeNativeEventFilter(this); }
+TDeviceChangeWatcher::~TDeviceChangeWatcher() {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
 
-bool TDeviceChangeWatcher::Watching() const { return true; }
+bool TDeviceChangeWatcher::Watching() const {
+    return true;
+}
 
 // WM_DEVICECHANGE, whatever wParam and lParam say; the message then goes on unchanged.
 bool TDeviceChangeWatcher::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
@@ -52,7 +58,9 @@ TDeviceChangeWatcher::~TDeviceChangeWatcher() {
     if (FUdev) udev_unref(FUdev);
 }
 
-bool TDeviceChangeWatcher::Watching() const { return FNotifier != nullptr; }
+bool TDeviceChangeWatcher::Watching() const {
+    return FNotifier != nullptr;
+}
 
 // Takes every queued event off the socket: one scan answers them all.
 void TDeviceChangeWatcher::drain() {

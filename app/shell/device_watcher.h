@@ -4,7 +4,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
-
 #include <memory>
 
 class QSocketNotifier;
@@ -15,7 +14,8 @@ namespace vantrel {
 
 class TDeviceChangeWatcher : public QObject
 #ifdef _WIN32
-    , public QAbstractNativeEventFilter
+    ,
+                             public QAbstractNativeEventFilter
 #endif
 {
     Q_OBJECT

@@ -2,7 +2,6 @@
 #include "error_application.h"
 
 #include <QMessageBox>
-
 #include <exception>
 
 namespace vantrel {
@@ -29,8 +28,10 @@ void TApplication::ShowException(const QString &message) {
 }
 
 void ShowError(const QString &message) {
-    if (auto *app = qobject_cast<TApplication *>(QCoreApplication::instance())) app->ShowException(message);
-    else qWarning("%s", qUtf8Printable(message));
+    if (auto *app = qobject_cast<TApplication *>(QCoreApplication::instance()))
+        app->ShowException(message);
+    else
+        qWarning("%s", qUtf8Printable(message));
 }
 
 }  // namespace vantrel

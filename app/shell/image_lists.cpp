@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
 #include <functional>
 
 namespace vantrel {
@@ -93,20 +92,20 @@ QVector<QPixmap> pinTypeImages() {
             p.setPen(QPen(kGrey, 2));
             p.drawLine(3, 8, 13, 8);
         }),
-        arrow(true, QColor(30, 130, 60)),                   // 1: input
-        arrow(false, QColor(200, 110, 20)),                 // 2: output
-        draw([](QPainter &p) {                              // 3: bidirectional
+        arrow(true, QColor(30, 130, 60)),    // 1: input
+        arrow(false, QColor(200, 110, 20)),  // 2: output
+        draw([](QPainter &p) {               // 3: bidirectional
             p.setPen(QPen(QColor(120, 60, 160), 2));
             p.drawLine(3, 8, 13, 8);
             p.setBrush(QColor(120, 60, 160));
             p.drawPolygon(QPolygon({QPoint(1, 8), QPoint(5, 5), QPoint(5, 11)}));
             p.drawPolygon(QPolygon({QPoint(15, 8), QPoint(11, 5), QPoint(11, 11)}));
         }),
-        letter(QStringLiteral("C"), kInk),                  // 4: control cell
-        draw([](QPainter &p) {                              // 5: clock
+        letter(QStringLiteral("C"), kInk),  // 4: control cell
+        draw([](QPainter &p) {              // 5: clock
             p.setPen(QPen(kInk, 1.5));
-            p.drawPolyline(QPolygon({QPoint(1, 12), QPoint(5, 12), QPoint(5, 4), QPoint(10, 4), QPoint(10, 12),
-                                     QPoint(15, 12)}));
+            p.drawPolyline(
+                QPolygon({QPoint(1, 12), QPoint(5, 12), QPoint(5, 4), QPoint(10, 4), QPoint(10, 12), QPoint(15, 12)}));
         }),
         draw([](QPainter &p) {  // 6: observe-only
             p.setPen(QPen(kInk, 1));
@@ -115,9 +114,9 @@ QVector<QPixmap> pinTypeImages() {
             p.setBrush(kInk);
             p.drawEllipse(QRectF(6, 6, 4, 4));
         }),
-        letter(QStringLiteral("1"), kHigh),   // 7: requested high
-        letter(QStringLiteral("0"), kLow),    // 8: requested low
-        letter(QStringLiteral("Z"), kGrey),   // 9: tristate or unknown
+        letter(QStringLiteral("1"), kHigh),  // 7: requested high
+        letter(QStringLiteral("0"), kLow),   // 8: requested low
+        letter(QStringLiteral("Z"), kGrey),  // 9: tristate or unknown
     };
 }
 

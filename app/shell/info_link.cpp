@@ -1,9 +1,9 @@
 // The info dialog with this program's facts.
 #include "info_link.h"
 
-#include "info_dialog.h"
-
 #include <QString>
+
+#include "info_dialog.h"
 
 namespace vantrel {
 namespace {
@@ -33,6 +33,8 @@ TfInfo *createInfoDialog(QWidget *owner) {
     return info;
 }
 
-void showInfoDialog(TfInfo *info) { info->exec(); }
+void showInfoDialog(TfInfo *info) {
+    info->exec();
+}
 
 }  // namespace vantrel

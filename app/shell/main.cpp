@@ -2,9 +2,8 @@
 #include "demo_mode.h"
 #include "error_application.h"
 #include "image_lists.h"
-#include "main_window.h"
-
 #include "link/libusb_binding.h"
+#include "main_window.h"
 
 int main(int argc, char **argv) {
     vantrel::applyDemoMode(argc, argv);

@@ -2,16 +2,6 @@
 // info dialog) and closing (geometry into the settings file).
 #include "main_window.h"
 
-#include "device_watcher.h"
-#include "error_application.h"
-#include "image_lists.h"
-#include "info_link.h"
-#include "scan_chain_panel.h"
-
-#include "text/program_dir.h"
-#include "text/text_utils.h"
-#include "text/utils.h"
-
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -19,8 +9,16 @@
 #include <QResizeEvent>
 #include <QTextStream>
 #include <QVBoxLayout>
-
 #include <exception>
+
+#include "device_watcher.h"
+#include "error_application.h"
+#include "image_lists.h"
+#include "info_link.h"
+#include "scan_chain_panel.h"
+#include "text/program_dir.h"
+#include "text/text_utils.h"
+#include "text/utils.h"
 
 namespace vantrel {
 namespace {
@@ -50,8 +48,10 @@ protected:
         for (QObject *o : children()) {
             auto *w = qobject_cast<QWidget *>(o);
             if (!w) continue;
-            if (w == Hint) w->setGeometry(3, 216, qMax(0, width() - 6), 46);
-            else w->setGeometry(rect());
+            if (w == Hint)
+                w->setGeometry(3, 216, qMax(0, width() - 6), 46);
+            else
+                w->setGeometry(rect());
         }
     }
 };
@@ -70,7 +70,8 @@ int storedInt(const TXMLPropertyStore &store, const QString &name, int fallback)
 }  // namespace
 
 TfMain::TfMain(TMainPaths paths, QWidget *parent)
-    : QMainWindow(parent), Properties({QStringLiteral("CONFIG"), QStringLiteral("TApplication"), QStringLiteral("fMain")}),
+    : QMainWindow(parent),
+      Properties({QStringLiteral("CONFIG"), QStringLiteral("TApplication"), QStringLiteral("fMain")}),
       FImages(mainImages(), {}) {
     buildControls();
     FormCreate(paths);
@@ -152,13 +153,13 @@ void TfMain::FormCreate(const TMainPaths &paths) {
     } catch (const std::exception &e) {
         // The window is still being built: the message is shown once the event loop runs.
         const QString message = QString::fromUtf8(e.what());
-        QMetaObject::invokeMethod(this, [message] { ShowError(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [message] { ShowError(message); }, Qt::QueuedConnection);
     }
     applyGeometry();
-    const QString languagesFile =
-        paths.LanguagesFile.isEmpty()
-            ? QString::fromStdString((ProgramDir() / "languages" / "languages.txt").string())
-            : paths.LanguagesFile;
+    const QString languagesFile = paths.LanguagesFile.isEmpty()
+                                      ? QString::fromStdString((ProgramDir() / "languages" / "languages.txt").string())
+                                      : paths.LanguagesFile;
     buildLanguageMenu(languagesFile);
     SetLanguage(Language);
     Info = createInfoDialog(this);

@@ -2,9 +2,6 @@
 // language menu, the info dialog and the settings kept between runs.
 #pragma once
 
-#include "settings_store.h"
-#include "tree_images.h"
-
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -12,8 +9,10 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
-
 #include <memory>
+
+#include "settings_store.h"
+#include "tree_images.h"
 
 namespace vantrel {
 

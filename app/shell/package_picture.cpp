@@ -1,9 +1,8 @@
 // The package picture drawn through the Qt canvas.
 #include "package_picture.h"
 
-#include "qt_canvas.h"
-
 #include "drawing/drawable_ic_pinout.h"
+#include "qt_canvas.h"
 
 namespace vantrel {
 

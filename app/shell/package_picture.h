@@ -1,10 +1,10 @@
 // Drawing a package picture into the panel's off-screen image through the Qt canvas.
 #pragma once
 
-#include "qt_canvas.h"
-
 #include <QColor>
 #include <QImage>
+
+#include "qt_canvas.h"
 
 namespace vantrel {
 

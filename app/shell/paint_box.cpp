@@ -16,13 +16,17 @@ void TPaintBox::paintEvent(QPaintEvent *) {
     Q_EMIT Paint(&painter);
 }
 
-void TPaintBox::resizeEvent(QResizeEvent *) { Q_EMIT Resized(); }
+void TPaintBox::resizeEvent(QResizeEvent *) {
+    Q_EMIT Resized();
+}
 
 void TPaintBox::mousePressEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     Q_EMIT MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
 }
 
-void TPaintBox::mouseDoubleClickEvent(QMouseEvent *) { Q_EMIT DblClick(); }
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent *) {
+    Q_EMIT DblClick();
+}
 
 }  // namespace vantrel

@@ -1,18 +1,16 @@
 // The panel's pin tree and package view: rebuilding both from a package pin map, the images of the
 // nodes, switching pins by double-click, and picking pins in the picture.
-#include "scan_chain_panel.h"
-
-#include "package_picture.h"
-#include "drawing/drawable_ic_pinout.h"
-#include "drawing/pin_map_entry.h"
-#include "paint_box.h"
-#include "tree_update_guard.h"
-
-#include "model/jtag_device.h"
-#include "text/text_utils.h"
-
 #include <QPainter>
 #include <QTreeWidgetItemIterator>
+
+#include "drawing/drawable_ic_pinout.h"
+#include "drawing/pin_map_entry.h"
+#include "model/jtag_device.h"
+#include "package_picture.h"
+#include "paint_box.h"
+#include "scan_chain_panel.h"
+#include "text/text_utils.h"
+#include "tree_update_guard.h"
 
 namespace vantrel {
 namespace {
@@ -21,7 +19,9 @@ void setNodePin(QTreeWidgetItem *item, TJTAGPin *pin) {
     item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(pin)));
 }
 
-void setNodeText(QTreeWidgetItem *item, const std::string &text) { item->setText(0, QString::fromStdString(text)); }
+void setNodeText(QTreeWidgetItem *item, const std::string &text) {
+    item->setText(0, QString::fromStdString(text));
+}
 
 }  // namespace
 
@@ -81,31 +81,55 @@ void TfScanChain::ConnectPin(QTreeWidgetItem *item, const std::string &portName,
             FPinImages.SetImageIndex(item, 0);
         } else {
             switch (pin->GetCells(0).CELLFUNCTION) {
-            case BFINPUT: FPinImages.SetImageIndex(item, 1); FPinImages.SetStateIndex(item, 3); break;
-            case BFCONTROL:
-            case BFCONTROLR: FPinImages.SetImageIndex(item, 4); break;
-            case BFOUTPUT2:
-            case BFOUTPUT3: FPinImages.SetImageIndex(item, 2); break;
-            case BFBIDIR: FPinImages.SetImageIndex(item, 3); FPinImages.SetStateIndex(item, 3); break;
-            case BFCLOCK: FPinImages.SetImageIndex(item, 5); break;
-            case BFOBSERVEONLY: FPinImages.SetImageIndex(item, 6); FPinImages.SetStateIndex(item, 3); break;
-            case BFINTERNAL: break;
+                case BFINPUT:
+                    FPinImages.SetImageIndex(item, 1);
+                    FPinImages.SetStateIndex(item, 3);
+                    break;
+                case BFCONTROL:
+                case BFCONTROLR:
+                    FPinImages.SetImageIndex(item, 4);
+                    break;
+                case BFOUTPUT2:
+                case BFOUTPUT3:
+                    FPinImages.SetImageIndex(item, 2);
+                    break;
+                case BFBIDIR:
+                    FPinImages.SetImageIndex(item, 3);
+                    FPinImages.SetStateIndex(item, 3);
+                    break;
+                case BFCLOCK:
+                    FPinImages.SetImageIndex(item, 5);
+                    break;
+                case BFOBSERVEONLY:
+                    FPinImages.SetImageIndex(item, 6);
+                    FPinImages.SetStateIndex(item, 3);
+                    break;
+                case BFINTERNAL:
+                    break;
             }
         }
     }
     FPinImages.SetSelectedIndex(item, TTreeImages::ImageIndex(item));
 }
 
-void TfScanChain::cbOnlyJTAGablePinsChange() { cbPinoutChange(); }
+void TfScanChain::cbOnlyJTAGablePinsChange() {
+    cbPinoutChange();
+}
 
 void TfScanChain::tvPinsDblClick() {
     TJTAGPin *pin = nodePin(tvPins->currentItem());
     if (!pin) return;
     if (pin->CellCount() > 0) {
         switch (pin->GetState()) {
-        case JSON: pin->SetState(JSOFF); break;
-        case JSOFF: pin->SetState(JSTRISTATE); break;
-        default: pin->SetState(JSON); break;
+            case JSON:
+                pin->SetState(JSOFF);
+                break;
+            case JSOFF:
+                pin->SetState(JSTRISTATE);
+                break;
+            default:
+                pin->SetState(JSON);
+                break;
         }
     }
     DisplayData();

@@ -2,20 +2,19 @@
 // shifting once or continuously and refreshing the display.
 #include "scan_chain_panel.h"
 
-#include "image_lists.h"
-#include "paint_box.h"
-#include "tree_update_guard.h"
-
-#include "model/jtag_device.h"
-#include "model/jtag_interface.h"
-#include "text/program_dir.h"
-#include "chain/scan_chain.h"
-#include "text/text_utils.h"
-#include "drawing/drawable_ic_pinout.h"
-
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QTreeWidgetItemIterator>
+
+#include "chain/scan_chain.h"
+#include "drawing/drawable_ic_pinout.h"
+#include "image_lists.h"
+#include "model/jtag_device.h"
+#include "model/jtag_interface.h"
+#include "paint_box.h"
+#include "text/program_dir.h"
+#include "text/text_utils.h"
+#include "tree_update_guard.h"
 
 namespace vantrel {
 namespace {
@@ -40,7 +39,8 @@ TJTAGPin *nodePin(const QTreeWidgetItem *item) {
 }
 
 TfScanChain::TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent)
-    : QWidget(parent), FChain(std::make_unique<TScanChain>(std::move(intf), DefaultDataDir())),
+    : QWidget(parent),
+      FChain(std::make_unique<TScanChain>(std::move(intf), DefaultDataDir())),
       FPinImages(pinTypeImages(), pinStateImages()) {
     buildControls();
     hide();  // the adapter scan shows it once it is placed
@@ -148,11 +148,19 @@ void TfScanChain::layoutControls() {
     pView->setGeometry(8, 172, 494 + dw, 277 + dh);
 }
 
-void TfScanChain::resizeEvent(QResizeEvent *) { layoutControls(); }
+void TfScanChain::resizeEvent(QResizeEvent *) {
+    layoutControls();
+}
 
-int TfScanChain::DeviceCount() const { return FChain->DeviceCount; }
-TJTAGInterface *TfScanChain::JTAGInterface() const { return FChain->JTAGInterface(); }
-TJTAGDevice *TfScanChain::GetDevices(int idx) const { return FChain->GetDevices(idx); }
+int TfScanChain::DeviceCount() const {
+    return FChain->DeviceCount;
+}
+TJTAGInterface *TfScanChain::JTAGInterface() const {
+    return FChain->JTAGInterface();
+}
+TJTAGDevice *TfScanChain::GetDevices(int idx) const {
+    return FChain->GetDevices(idx);
+}
 
 void TfScanChain::Enumerate() {
     stopContinuousShift();
@@ -250,7 +258,9 @@ void TfScanChain::sbContinousShiftClick() {
     }
 }
 
-void TfScanChain::stopContinuousShift() { sbContinousShift->setChecked(false); }
+void TfScanChain::stopContinuousShift() {
+    sbContinousShift->setChecked(false);
+}
 
 void TfScanChain::Release() {
     FReleased = true;
@@ -271,16 +281,27 @@ void TfScanChain::DisplayData() {
             const TBoundaryCellFunction type = pin->GetType();
             if (type == BFOUTPUT2 || type == BFOUTPUT3 || type == BFBIDIR) {
                 switch (pin->GetState()) {
-                case JSON: FPinImages.SetImageIndex(item, 7); break;
-                case JSOFF: FPinImages.SetImageIndex(item, 8); break;
-                default: FPinImages.SetImageIndex(item, 9); break;
+                    case JSON:
+                        FPinImages.SetImageIndex(item, 7);
+                        break;
+                    case JSOFF:
+                        FPinImages.SetImageIndex(item, 8);
+                        break;
+                    default:
+                        FPinImages.SetImageIndex(item, 9);
+                        break;
                 }
             }
             FPinImages.SetSelectedIndex(item, TTreeImages::ImageIndex(item));
             switch (pin->GetInState()) {
-            case JSON: FPinImages.SetStateIndex(item, 0); break;
-            case JSOFF: FPinImages.SetStateIndex(item, 1); break;
-            default: break;
+                case JSON:
+                    FPinImages.SetStateIndex(item, 0);
+                    break;
+                case JSOFF:
+                    FPinImages.SetStateIndex(item, 1);
+                    break;
+                default:
+                    break;
             }
         }
         drawPicture();

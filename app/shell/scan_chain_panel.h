@@ -2,9 +2,6 @@
 // and package picture, and the single and continuous shift.
 #pragma once
 
-#include "qt_canvas.h"
-#include "tree_images.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,8 +11,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
-
 #include <memory>
+
+#include "qt_canvas.h"
+#include "tree_images.h"
 
 namespace vantrel {
 
@@ -58,7 +57,7 @@ public:
     std::unique_ptr<TDrawableICPinout> SelectedPinout;
     QImage SelectedPinoutBitmap;
     QtCanvas::TextCache FTextCache;  // fonts and labels of the package picture, kept between shifts
-    int Tag = 0;  // the adapter scan's mark: -1 not yet seen, 0 seen
+    int Tag = 0;                     // the adapter scan's mark: -1 not yet seen, 0 seen
 
     int DeviceCount() const;
     TJTAGInterface *JTAGInterface() const;

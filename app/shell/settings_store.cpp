@@ -10,7 +10,9 @@ namespace vantrel {
 
 TXMLPropertyStore::TXMLPropertyStore(QStringList elementPath) : FElementPath(std::move(elementPath)) {}
 
-void TXMLPropertyStore::SetFileName(const QString &fileName) { FFileName = fileName; }
+void TXMLPropertyStore::SetFileName(const QString &fileName) {
+    FFileName = fileName;
+}
 
 void TXMLPropertyStore::Load() {
     QFile file(FFileName);
@@ -57,8 +59,12 @@ bool TXMLPropertyStore::Save() {
     return true;
 }
 
-QString TXMLPropertyStore::Value(const QString &name, const QString &def) const { return FValues.value(name, def); }
+QString TXMLPropertyStore::Value(const QString &name, const QString &def) const {
+    return FValues.value(name, def);
+}
 
-void TXMLPropertyStore::SetValue(const QString &name, const QString &value) { FValues.insert(name, value); }
+void TXMLPropertyStore::SetValue(const QString &name, const QString &value) {
+    FValues.insert(name, value);
+}
 
 }  // namespace vantrel

@@ -1,20 +1,18 @@
 // Renders the main window in demo mode (a DIP chip, then a TQFP chip, after a few shifts with
 // pins switched) into PNG files, for the documentation: shell_screenshot <output folder>.
-#include "demo_mode.h"
-#include "error_application.h"
-#include "main_window.h"
-#include "scan_chain_panel.h"
-
-#include "model/jtag_pins.h"
-#include "link/libusb_binding.h"
-#include "text/program_dir.h"
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "demo_mode.h"
+#include "error_application.h"
+#include "link/libusb_binding.h"
+#include "main_window.h"
+#include "model/jtag_pins.h"
+#include "scan_chain_panel.h"
+#include "text/program_dir.h"
 
 namespace {
 

@@ -28,11 +28,19 @@ bool setRole(QTreeWidgetItem *item, int role, int index) {
 TTreeImages::TTreeImages(QVector<QPixmap> images, QVector<QPixmap> stateImages)
     : FImages(std::move(images)), FStates(std::move(stateImages)) {}
 
-QSize TTreeImages::IconSize() const { return {FStates.isEmpty() ? kImage : 2 * kImage + 2, kImage}; }
+QSize TTreeImages::IconSize() const {
+    return {FStates.isEmpty() ? kImage : 2 * kImage + 2, kImage};
+}
 
-int TTreeImages::ImageIndex(const QTreeWidgetItem *item) { return roleIndex(item, RoleImage); }
-int TTreeImages::SelectedIndex(const QTreeWidgetItem *item) { return roleIndex(item, RoleSelected); }
-int TTreeImages::StateIndex(const QTreeWidgetItem *item) { return roleIndex(item, RoleState); }
+int TTreeImages::ImageIndex(const QTreeWidgetItem *item) {
+    return roleIndex(item, RoleImage);
+}
+int TTreeImages::SelectedIndex(const QTreeWidgetItem *item) {
+    return roleIndex(item, RoleSelected);
+}
+int TTreeImages::StateIndex(const QTreeWidgetItem *item) {
+    return roleIndex(item, RoleState);
+}
 
 void TTreeImages::SetImageIndex(QTreeWidgetItem *item, int index) const {
     if (setRole(item, RoleImage, index)) refresh(item);

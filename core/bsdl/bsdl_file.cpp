@@ -1,13 +1,13 @@
 // The object model of a read BSDL file: ownership, order and lookups.
 #include "bsdl/bsdl_file.h"
 
-#include "text/errors.h"
-#include "text/text_utils.h"
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "text/errors.h"
+#include "text/text_utils.h"
 
 namespace vantrel {
 

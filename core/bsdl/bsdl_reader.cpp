@@ -1,7 +1,6 @@
 // The line-oriented BSDL reader: picks entity headers, attributes, constants and generics out of
 // the text without parsing BSDL as a language. Markers that are missing count as position 0.
 #include "bsdl/bsdl_file.h"
-
 #include "text/errors.h"
 #include "text/text_utils.h"
 
@@ -66,7 +65,9 @@ void collectValue(LineQueue &lines, std::string_view firstLine, std::vector<std:
 }
 
 // "name : type := value": the name before the first ':', the type up to the first ":=" after it.
-std::string_view declaredName(std::string_view rest) { return trimmed(textBefore(rest, ':')); }
+std::string_view declaredName(std::string_view rest) {
+    return trimmed(textBefore(rest, ':'));
+}
 std::string_view declaredType(std::string_view rest) {
     return textBefore(pascalCopy(rest, pascalPos(':', rest) + 1), ":=");
 }
@@ -88,21 +89,21 @@ void TBSDLFile::LoadFromText(std::string_view text) {
         } else if (current && startsWithNoCase(t, "attribute")) {
             std::string_view rest = pascalCopy(t, 10);
             const int of = posNoCase(" OF", rest);
-            auto *attr = static_cast<TAttribute *>(current->Add(
-                std::make_unique<TAttribute>(std::string(trimmed(pascalCopy(rest, 1, of - 1))))));
+            auto *attr = static_cast<TAttribute *>(
+                current->Add(std::make_unique<TAttribute>(std::string(trimmed(pascalCopy(rest, 1, of - 1))))));
             rest = pascalCopy(rest, of + 4);
             rest = pascalCopy(rest, posNoCase(" IS", rest) + 4);
             collectValue(lines, rest, attr->FParameter);
         } else if (current && startsWithNoCase(t, "constant")) {
             std::string_view rest = pascalCopy(t, 9);
-            auto *constant = static_cast<TConstant *>(current->Add(
-                std::make_unique<TConstant>(std::string(declaredName(rest)), declaredType(rest))));
+            auto *constant = static_cast<TConstant *>(
+                current->Add(std::make_unique<TConstant>(std::string(declaredName(rest)), declaredType(rest))));
             rest = pascalCopy(rest, pascalPos(":=", rest) + 3);
             collectValue(lines, rest, constant->FParameter);
         } else if (current && startsWithNoCase(t, "generic")) {
             std::string_view rest = textAfter(t, '(');
-            auto *generic = static_cast<TGenericParameter *>(current->Add(
-                std::make_unique<TGenericParameter>(std::string(declaredName(rest)), declaredType(rest))));
+            auto *generic = static_cast<TGenericParameter *>(
+                current->Add(std::make_unique<TGenericParameter>(std::string(declaredName(rest)), declaredType(rest))));
             rest = textAfter(rest, ":=");
             std::string value;
             for (const char c : textBefore(rest, ')'))

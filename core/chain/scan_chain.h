@@ -1,14 +1,14 @@
 // The chain behind one adapter: counting its devices, reading their IDCODEs, resetting it.
 #pragma once
 
-#include "model/jtag_device.h"
-#include "model/jtag_interface.h"
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
+
+#include "model/jtag_device.h"
+#include "model/jtag_interface.h"
 
 namespace vantrel {
 
@@ -47,7 +47,7 @@ public:
     std::vector<std::unique_ptr<TJTAGDevice>> FDevices;
 
 private:
-    static constexpr int bufferSize = 256;   // of which at most 255 bytes are sent
+    static constexpr int bufferSize = 256;  // of which at most 255 bytes are sent
     static constexpr int maxShiftBytes = 255;
 
     void loadBypass();

@@ -16,9 +16,15 @@ constexpr TColor clTristate = 0x0086CBFF;
 constexpr TColor clOn = 0x007E86F8;
 constexpr TColor clOff = 0x00F8C77E;
 
-constexpr int colorRed(TColor c) { return static_cast<int>(c & 0xFF); }
-constexpr int colorGreen(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int colorBlue(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int colorRed(TColor c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int colorGreen(TColor c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int colorBlue(TColor c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // What a canvas needs to select a font. Escapement and orientation are tenths of a degree,
 // counter-clockwise; a canvas that cannot set them apart uses the escapement for both.

@@ -1,13 +1,15 @@
 // The dual-in-line layout: an upright body sized to fit the width, pin 1 top left, counter-clockwise.
-#include "drawing/drawable_ic_pinout.h"
-
 #include <algorithm>
+
+#include "drawing/drawable_ic_pinout.h"
 
 namespace vantrel {
 
 namespace {
 
-int dipPinHeight(int icHeight, int n) { return roundEven(icHeight / (n / 2.0 + n / 4.0)); }
+int dipPinHeight(int icHeight, int n) {
+    return roundEven(icHeight / (n / 2.0 + n / 4.0));
+}
 
 int widestName(Canvas &canvas, const TDrawableICPinout &pinout) {
     int width = 0;

@@ -1,19 +1,23 @@
 // The drawable pin-out: its pin list, look-ups by number and by point, and the layout dispatch.
 #include "drawing/drawable_ic_pinout.h"
 
-#include "text/errors.h"
-#include "model/jtag_pins.h"
-
 #include <unordered_set>
+
+#include "model/jtag_pins.h"
+#include "text/errors.h"
 
 namespace vantrel {
 
 TColor stateColor(TDrawableICPinState state) {
     switch (state) {
-        case ISTRISTATE: return clTristate;
-        case ISON: return clOn;
-        case ISOFF: return clOff;
-        case ISUNKNOWN: break;
+        case ISTRISTATE:
+            return clTristate;
+        case ISON:
+            return clOn;
+        case ISOFF:
+            return clOff;
+        case ISUNKNOWN:
+            break;
     }
     return clWindow;
 }
@@ -50,9 +54,12 @@ void TDrawableICPinout::Draw(Canvas &canvas, TRect ARect) {
     canvas.Rectangle(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
     // An empty pin-out or an empty rectangle leaves only the cleared area (and no hit areas).
     if (FItems.empty() || ARect.Right <= ARect.Left || ARect.Bottom <= ARect.Top) return;
-    if (FName.find("DIP") != std::string::npos) DrawDIP(canvas, ARect);
-    else if (FName.find("TQFP") != std::string::npos) DrawTQFP(canvas, ARect);
-    else if (FName.find("MLF") != std::string::npos) DrawMLF(canvas, ARect);
+    if (FName.find("DIP") != std::string::npos)
+        DrawDIP(canvas, ARect);
+    else if (FName.find("TQFP") != std::string::npos)
+        DrawTQFP(canvas, ARect);
+    else if (FName.find("MLF") != std::string::npos)
+        DrawMLF(canvas, ARect);
 }
 
 void TDrawableICPinout::unlinkFrom(TJTAGPins &pins) const {

@@ -1,12 +1,12 @@
 // The package picture: the drawable pins of one pin map, their layout by package name and hit testing.
 #pragma once
 
-#include "model/drawable_ic_pin.h"
-#include "drawing/canvas.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "drawing/canvas.h"
+#include "model/drawable_ic_pin.h"
 
 namespace vantrel {
 

@@ -55,10 +55,13 @@ public:
     // The hit area is the pad itself, on every side.
     TRect HitRect(QuadSide side, double AX, double AY, double PH) const override {
         switch (side) {
-            case QuadSide::Left: return roundedRect(AX - PH / 3, AY, AX + 2 * (PH / 3), AY + PH);
-            case QuadSide::Right: return roundedRect(AX - PH, AY, AX + 1, AY + PH);
+            case QuadSide::Left:
+                return roundedRect(AX - PH / 3, AY, AX + 2 * (PH / 3), AY + PH);
+            case QuadSide::Right:
+                return roundedRect(AX - PH, AY, AX + 1, AY + PH);
             case QuadSide::Bottom:
-            case QuadSide::Top: break;
+            case QuadSide::Top:
+                break;
         }
         return roundedRect(AX, AY - 1, AX + PH, AY + PH);
     }
@@ -70,6 +73,8 @@ public:
 
 }  // namespace
 
-void TDrawableICPinout::DrawMLF(Canvas &canvas, const TRect &ARect) { drawQuad(canvas, ARect, *this, MLFStyle()); }
+void TDrawableICPinout::DrawMLF(Canvas &canvas, const TRect &ARect) {
+    drawQuad(canvas, ARect, *this, MLFStyle());
+}
 
 }  // namespace vantrel

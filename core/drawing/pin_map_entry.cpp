@@ -8,7 +8,9 @@
 
 namespace vantrel {
 
-std::string_view PinMapEntry::trimmedRest() const { return trimmed(Rest); }
+std::string_view PinMapEntry::trimmedRest() const {
+    return trimmed(Rest);
+}
 
 PinMapEntry parsePinMapLine(std::string_view line) {
     PinMapEntry entry;

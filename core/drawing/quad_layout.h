@@ -1,9 +1,9 @@
 // The quad scheme shared by the TQFP and MLF layouts: sizing, body, pin-1 mark, sides and slots.
 #pragma once
 
-#include "drawing/drawable_ic_pinout.h"
-
 #include <string>
+
+#include "drawing/drawable_ic_pinout.h"
 
 namespace vantrel {
 
@@ -37,6 +37,8 @@ inline TRect roundedRect(double left, double top, double right, double bottom) {
     return {roundEven(left), roundEven(top), roundEven(right), roundEven(bottom)};
 }
 
-inline void drawRect(Canvas &canvas, const TRect &r) { canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+inline void drawRect(Canvas &canvas, const TRect &r) {
+    canvas.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
+}
 
 }  // namespace vantrel

@@ -39,15 +39,16 @@ public:
                 break;
             case QuadSide::Top:
                 DrawRotatedText(canvas, roundEven(AX - PH / 3), roundEven(AY - 3), name, 90);
-                DrawRotatedText(canvas, roundEven(AX - PH / 3), roundEven(canvas.TextWidth(num) + AY + 2 * PH + 6),
-                                num, 90);
+                DrawRotatedText(canvas, roundEven(AX - PH / 3), roundEven(canvas.TextWidth(num) + AY + 2 * PH + 6), num,
+                                90);
                 break;
         }
     }
 
     // Left and right: the whole lead. Bottom and top: only PH + PH / 3 from AY - 1.
     TRect HitRect(QuadSide side, double AX, double AY, double PH) const override {
-        if (side == QuadSide::Left || side == QuadSide::Right) return roundedRect(AX - 2 * PH - PH / 3, AY, AX + 1, AY + PH);
+        if (side == QuadSide::Left || side == QuadSide::Right)
+            return roundedRect(AX - 2 * PH - PH / 3, AY, AX + 1, AY + PH);
         return roundedRect(AX, AY - 1, AX + PH, AY - 1 + PH + PH / 3);
     }
 
@@ -66,6 +67,8 @@ public:
 
 }  // namespace
 
-void TDrawableICPinout::DrawTQFP(Canvas &canvas, const TRect &ARect) { drawQuad(canvas, ARect, *this, TQFPStyle()); }
+void TDrawableICPinout::DrawTQFP(Canvas &canvas, const TRect &ARect) {
+    drawQuad(canvas, ARect, *this, TQFPStyle());
+}
 
 }  // namespace vantrel

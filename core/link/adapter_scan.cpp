@@ -10,8 +10,8 @@ bool AnswersAsJTAGAdapter(PUSBDevice dev) {
     PUSBDevHandle handle = usb_open(dev);
     if (!handle) return false;
     std::uint8_t type = 0;
-    const int result = usb_control_msg(handle, usbRequestIn, FUNC_TYPE, 0, 0, reinterpret_cast<char *>(&type), 1,
-                                       usbRequestTimeout);
+    const int result =
+        usb_control_msg(handle, usbRequestIn, FUNC_TYPE, 0, 0, reinterpret_cast<char *>(&type), 1, usbRequestTimeout);
     usb_close(handle);
     return result >= 1 && type == firmwareTypeJTAG;
 }

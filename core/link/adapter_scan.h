@@ -1,10 +1,10 @@
 // Finding the Vantrel adapters that run the JTAG firmware on the library's busses.
 #pragma once
 
-#include "link/libusb_records.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "link/libusb_records.h"
 
 namespace vantrel {
 

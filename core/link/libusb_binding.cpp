@@ -19,13 +19,32 @@ namespace {
 
 // Looked up in this order; the enumerators index the table of entry points.
 constexpr std::array<const char *, 26> entryPointNames = {
-    "usb_open",          "usb_close",         "usb_get_string",        "usb_get_string_simple",
-    "usb_get_descriptor_by_endpoint",         "usb_get_descriptor",    "usb_bulk_write",
-    "usb_bulk_read",     "usb_interrupt_write", "usb_interrupt_read",  "usb_control_msg",
-    "usb_set_configuration", "usb_claim_interface", "usb_release_interface", "usb_set_altinterface",
-    "usb_resetep",       "usb_clear_halt",    "usb_reset",             "usb_strerror",
-    "usb_init",          "usb_set_debug",     "usb_find_busses",       "usb_find_devices",
-    "usb_device",        "usb_get_busses",    "usb_get_version",
+    "usb_open",
+    "usb_close",
+    "usb_get_string",
+    "usb_get_string_simple",
+    "usb_get_descriptor_by_endpoint",
+    "usb_get_descriptor",
+    "usb_bulk_write",
+    "usb_bulk_read",
+    "usb_interrupt_write",
+    "usb_interrupt_read",
+    "usb_control_msg",
+    "usb_set_configuration",
+    "usb_claim_interface",
+    "usb_release_interface",
+    "usb_set_altinterface",
+    "usb_resetep",
+    "usb_clear_halt",
+    "usb_reset",
+    "usb_strerror",
+    "usb_init",
+    "usb_set_debug",
+    "usb_find_busses",
+    "usb_find_devices",
+    "usb_device",
+    "usb_get_busses",
+    "usb_get_version",
 };
 
 enum EntryPoint : std::size_t {
@@ -39,7 +58,9 @@ enum EntryPoint : std::size_t {
     epGetBusses = 24,
 };
 
-constexpr bool nameIs(EntryPoint which, std::string_view name) { return entryPointNames[which] == name; }
+constexpr bool nameIs(EntryPoint which, std::string_view name) {
+    return entryPointNames[which] == name;
+}
 static_assert(nameIs(epOpen, "usb_open") && nameIs(epClose, "usb_close") && nameIs(epControlMsg, "usb_control_msg") &&
               nameIs(epInit, "usb_init") && nameIs(epSetDebug, "usb_set_debug") &&
               nameIs(epFindBusses, "usb_find_busses") && nameIs(epFindDevices, "usb_find_devices") &&
@@ -70,7 +91,9 @@ void *openLibrary() {
 void *lookUp(void *library, const char *name) {
     return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(library), name));
 }
-void closeLibrary(void *library) { FreeLibrary(static_cast<HMODULE>(library)); }
+void closeLibrary(void *library) {
+    FreeLibrary(static_cast<HMODULE>(library));
+}
 #else
 void *openLibrary() {
     const char *override = std::getenv(libusbOverrideVariable);
@@ -78,8 +101,12 @@ void *openLibrary() {
     // Local binding keeps a stand-in library's symbols from resolving anyone else's references.
     return dlopen(file, RTLD_NOW | RTLD_LOCAL);
 }
-void *lookUp(void *library, const char *name) { return dlsym(library, name); }
-void closeLibrary(void *library) { dlclose(library); }
+void *lookUp(void *library, const char *name) {
+    return dlsym(library, name);
+}
+void closeLibrary(void *library) {
+    dlclose(library);
+}
 #endif
 
 template <typename Fn>
@@ -108,7 +135,9 @@ void UnloadDLL() {
     DLLHandle = nullptr;
 }
 
-bool LibUSBLoaded() { return LibUSBLoadedFlag; }
+bool LibUSBLoaded() {
+    return LibUSBLoadedFlag;
+}
 
 bool LibUSBHasEntryPoint(const char *name) {
     for (std::size_t i = 0; i < entryPointNames.size(); ++i)

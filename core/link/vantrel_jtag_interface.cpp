@@ -5,7 +5,9 @@
 
 namespace vantrel {
 
-TVantrelJTAGInterface::~TVantrelJTAGInterface() { Close(); }
+TVantrelJTAGInterface::~TVantrelJTAGInterface() {
+    Close();
+}
 
 int TVantrelJTAGInterface::request(int requestType, int code, int value, void *data, int size) {
     return usb_control_msg(FDeviceHandle, requestType, code, value, 0, static_cast<char *>(data), size,

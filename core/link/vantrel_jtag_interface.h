@@ -1,10 +1,10 @@
 // TJTAGInterface for the Vantrel adapter: every operation is one or two USB vendor control requests.
 #pragma once
 
-#include "model/jtag_interface.h"
-#include "link/libusb_records.h"
-
 #include <cstdint>
+
+#include "link/libusb_records.h"
+#include "model/jtag_interface.h"
 
 namespace vantrel {
 

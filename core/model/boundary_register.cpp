@@ -1,18 +1,18 @@
 // Building the boundary register from the value lines of BOUNDARY_REGISTER.
-#include "text/errors.h"
+#include <array>
+
 #include "model/jtag_pins.h"
 #include "model/resource_strings.h"
+#include "text/errors.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
-
-#include <array>
 
 namespace vantrel {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> functionKeywords = {
-    "internal", "input", "control", "controlr", "output2", "output3", "bidir", "clock", "observe_only"};
+constexpr std::array<std::string_view, 9> functionKeywords = {"internal", "input", "control", "controlr",    "output2",
+                                                              "output3",  "bidir", "clock",   "observe_only"};
 constexpr std::array<std::string_view, 6> resultKeywords = {"z", "pull1", "pull0", "weak1", "weak0", "keeper"};
 
 std::string formatMessage(const char *pattern, const std::string &word) {

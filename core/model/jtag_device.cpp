@@ -1,17 +1,17 @@
 // Device identification and binding of the matched BSDL entity.
 #include "model/jtag_device.h"
 
-#include "text/bin_utils.h"
-#include "text/errors.h"
-#include "model/resource_strings.h"
-#include "text/text_utils.h"
-#include "text/utils.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "model/resource_strings.h"
+#include "text/bin_utils.h"
+#include "text/errors.h"
+#include "text/text_utils.h"
+#include "text/utils.h"
 
 namespace vantrel {
 
@@ -79,7 +79,9 @@ std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
 
 TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                          const fs::path &dataDir)
-    : FManufacturerID(manufacturerID), FPartNumber(partNumber), FPins(std::make_unique<TJTAGPins>(this)),
+    : FManufacturerID(manufacturerID),
+      FPartNumber(partNumber),
+      FPins(std::make_unique<TJTAGPins>(this)),
       FVersion(version) {
     readVendorName(dataDir / idcodeIndexName);
     FName = unknownDeviceName(manufacturerID, partNumber, version);
@@ -166,7 +168,8 @@ void TJTAGDevice::SetChain(std::vector<TJTAGDevice *> chain, int index) {
 
 int TJTAGDevice::IRLength() const {
     for (const auto &instruction : FInstructions)
-        if (!instruction.VALUE.empty() && IsNumeric(instruction.VALUE)) return static_cast<int>(instruction.VALUE.size());
+        if (!instruction.VALUE.empty() && IsNumeric(instruction.VALUE))
+            return static_cast<int>(instruction.VALUE.size());
     if (FBSDLDevice)
         if (const auto *length = FBSDLDevice->GetParameter("INSTRUCTION_LENGTH"); length && length->Values())
             for (const auto &line : *length->Values())

@@ -2,15 +2,15 @@
 // with its instructions, boundary register, pins and the shift cycle.
 #pragma once
 
-#include "bsdl/bsdl_file.h"
-#include "model/jtag_interface.h"
-#include "model/jtag_pins.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bsdl/bsdl_file.h"
+#include "model/jtag_interface.h"
+#include "model/jtag_pins.h"
 
 namespace vantrel {
 
@@ -34,8 +34,12 @@ public:
     TJTAGDevice &operator=(const TJTAGDevice &) = delete;
 
     // The three IDCODE fields of a 32-bit IDCODE.
-    static std::int32_t ManufacturerOf(std::uint32_t idcode) { return static_cast<std::int32_t>((idcode >> 1) & 0x7FF); }
-    static std::int32_t PartNumberOf(std::uint32_t idcode) { return static_cast<std::int32_t>((idcode >> 12) & 0xFFFF); }
+    static std::int32_t ManufacturerOf(std::uint32_t idcode) {
+        return static_cast<std::int32_t>((idcode >> 1) & 0x7FF);
+    }
+    static std::int32_t PartNumberOf(std::uint32_t idcode) {
+        return static_cast<std::int32_t>((idcode >> 12) & 0xFFFF);
+    }
     static std::int32_t VersionOf(std::uint32_t idcode) { return static_cast<std::int32_t>(idcode >> 28); }
 
     void SetJTAGInterface(TJTAGInterface *intf);

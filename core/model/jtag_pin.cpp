@@ -1,6 +1,6 @@
 // Pins of the package: attaching cells by port name, and the drive and sense states.
-#include "text/errors.h"
 #include "model/jtag_pins.h"
+#include "text/errors.h"
 
 namespace vantrel {
 
@@ -45,8 +45,10 @@ void TJTAGPin::SetName(const std::string &name) {
         if (control < reg.size()) {
             FCells.push_back(control);
             auto &ctl = reg[control];
-            if (ctl.DISABLE_VALUE == '0') ctl.VALUE = false;
-            else if (ctl.DISABLE_VALUE == '1') ctl.VALUE = true;
+            if (ctl.DISABLE_VALUE == '0')
+                ctl.VALUE = false;
+            else if (ctl.DISABLE_VALUE == '1')
+                ctl.VALUE = true;
         }
         return;
     }
@@ -61,7 +63,9 @@ bool TJTAGPin::disabledControlValue() const {
     return cell(1).DISABLE_VALUE == '0';
 }
 
-TBoundaryCellFunction TJTAGPin::GetType() const { return FCells.empty() ? BFINTERNAL : cell(0).CELLFUNCTION; }
+TBoundaryCellFunction TJTAGPin::GetType() const {
+    return FCells.empty() ? BFINTERNAL : cell(0).CELLFUNCTION;
+}
 
 TJTAGPinState TJTAGPin::GetState() const {
     if (FCells.empty() || !cell(0).READ) return JSUNKNOWN;

@@ -1,13 +1,13 @@
 // The boundary-scan register of a device and its package pins with their drive and sense states.
 #pragma once
 
-#include "model/drawable_ic_pin.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/drawable_ic_pin.h"
 
 namespace vantrel {
 
@@ -15,7 +15,15 @@ class TJTAGDevice;
 class TJTAGPins;
 
 enum TBoundaryCellFunction : std::int32_t {
-    BFINTERNAL = 0, BFINPUT, BFCONTROL, BFCONTROLR, BFOUTPUT2, BFOUTPUT3, BFBIDIR, BFCLOCK, BFOBSERVEONLY
+    BFINTERNAL = 0,
+    BFINPUT,
+    BFCONTROL,
+    BFCONTROLR,
+    BFOUTPUT2,
+    BFOUTPUT3,
+    BFBIDIR,
+    BFCLOCK,
+    BFOBSERVEONLY
 };
 
 enum TBoundaryCellRslt : std::int32_t { BRZ = 0, BRPULL1, BRPULL0, BRWEAK1, BRWEAK0, BRKEEPER };

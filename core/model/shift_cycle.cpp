@@ -3,11 +3,11 @@
 // device's VALUE bits in and the captured bits out into INVALUE, then Update-DR: the chips take what was
 // shifted in. The controller stays in Update-DR, so that nothing captured is ever updated by accident on
 // the way out of Shift-DR.
-#include "model/jtag_device.h"
-
 #include <array>
 #include <string_view>
 #include <vector>
+
+#include "model/jtag_device.h"
 
 namespace vantrel {
 
@@ -40,7 +40,8 @@ std::int64_t TJTAGDevice::DataRegisterLength() const {
     if (isOneOf(FInstruction, oneBitInstructions)) return 1;
     // A described device without an IDCODE instruction has no identification register: Test-Logic-
     // Reset gives it BYPASS.
-    if (isOneOf(FInstruction, idInstructions)) return FBSDLFile && OpcodeOf(FInstruction).empty() ? 1 : idRegisterLength;
+    if (isOneOf(FInstruction, idInstructions))
+        return FBSDLFile && OpcodeOf(FInstruction).empty() ? 1 : idRegisterLength;
     return FPins->FBoundaryRegister.empty() ? 0 : std::int64_t{FPins->FBoundaryLength} + 1;
 }
 

@@ -3,11 +3,9 @@
 
 namespace vantrel {
 
-EConvertError::EConvertError(const std::string &text)
-    : std::runtime_error("\"" + text + "\" is an invalid integer") {}
+EConvertError::EConvertError(const std::string &text) : std::runtime_error("\"" + text + "\" is an invalid integer") {}
 
-EListError::EListError(long index)
-    : std::runtime_error("List index (" + std::to_string(index) + ") out of bounds") {}
+EListError::EListError(long index) : std::runtime_error("List index (" + std::to_string(index) + ") out of bounds") {}
 
 EInvalidCast::EInvalidCast() : std::runtime_error("Invalid type cast") {}
 

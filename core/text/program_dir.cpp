@@ -19,6 +19,8 @@ std::filesystem::path ProgramDir() {
 #endif
 }
 
-std::filesystem::path DefaultDataDir() { return ProgramDir() / "data"; }
+std::filesystem::path DefaultDataDir() {
+    return ProgramDir() / "data";
+}
 
 }  // namespace vantrel

@@ -1,10 +1,10 @@
 // Pascal-style text helpers used wherever the model takes structured text apart.
 #include "text/text_utils.h"
 
-#include "text/errors.h"
-
 #include <algorithm>
 #include <climits>
+
+#include "text/errors.h"
 
 namespace vantrel {
 
@@ -50,10 +50,16 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-std::string trimmedCopy(std::string_view s) { return std::string(trimmed(s)); }
+std::string trimmedCopy(std::string_view s) {
+    return std::string(trimmed(s));
+}
 
-static char upperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-static char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+static char upperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+static char lowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 std::string upperAscii(std::string_view s) {
     std::string r(s);

@@ -36,6 +36,8 @@ int posNoCase(std::string_view sub, std::string_view s);
 int StrToInt(std::string_view s);
 
 // First character of s, or NUL when s is empty.
-inline char firstChar(std::string_view s) { return s.empty() ? '\0' : s.front(); }
+inline char firstChar(std::string_view s) {
+    return s.empty() ? '\0' : s.front();
+}
 
 }  // namespace vantrel

@@ -97,8 +97,8 @@ typedef struct vsim_request {
     int request;     /* FUNC_ code */
     int value;
     int index;
-    int size;        /* size asked for */
-    int result;      /* what usb_control_msg returned */
+    int size;   /* size asked for */
+    int result; /* what usb_control_msg returned */
 } vsim_request;
 int vsim_log_count(void);
 int vsim_log_get(int i, vsim_request *out); /* 0, or -1 when i is out of range */

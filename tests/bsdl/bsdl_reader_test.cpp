@@ -1,11 +1,11 @@
 // The line-oriented BSDL reader: statements, values, line ends and the end-of-input error.
-#include "bsdl/bsdl_file.h"
-#include "text/errors.h"
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "bsdl/bsdl_file.h"
+#include "test_support.h"
+#include "text/errors.h"
 
 using namespace vantrel;
 using Lines = std::vector<std::string>;
@@ -79,7 +79,8 @@ TEST(BSDLReader, ValueCollection) {
         {"semicolon alone ends with empty line", "attribute A of E : entity is\n\"x\" &\n;\n", {"x", ""}},
         {"unclosed literal adds nothing", "attribute A of E : entity is\n\"abc &\n\"def\";\n", {"def"}},
         {"unclosed literal on the last line adds empty", "attribute A of E : entity is\n\"abc;\n", {""}},
-        {"comment with semicolon ends the value", "attribute A of E : entity is\n\"a\" &\n-- x; y\n\"b\";\n",
+        {"comment with semicolon ends the value",
+         "attribute A of E : entity is\n\"a\" &\n-- x; y\n\"b\";\n",
          {"a", "-- x"}},
         {"unquoted line kept whole", "attribute A of E : entity is\nfoo & -- c\n\"b\";\n", {"foo & -- c", "b"}},
         {"only the first literal of a line", "attribute A of E : entity is\n\"a\" & \"b\"\n\"c\";\n", {"a", "c"}},
@@ -190,7 +191,7 @@ TEST(BSDLReader, LineEnds) {
     for (const char *eol : {"\n", "\r", "\r\n"}) {
         const std::string n(eol);
         const auto filePtr = read("entity E is" + n + "attribute A of E : entity is" + n + "\"a\" &" + n + n +
-                                    "\"b\";" + n + "end E;" + n);
+                                  "\"b\";" + n + "end E;" + n);
         const TBSDLFile &file = *filePtr;
         ASSERT_EQ(file.GetDeviceCount(), 1);
         EXPECT_EQ(valuesOf(file.GetDeviceByIndex(0)->GetParameter("A")), (Lines{"a", "b"})) << int(eol[0]);

@@ -1,12 +1,11 @@
 // End to end through the simulated adapter with real vendor BSDL files: a chain is counted and
 // every chip named; on a board, SAMPLE reads pin levels and EXTEST on one chip reaches another.
-#include "sim_fixture.h"
+#include <memory>
 
 #include "chain/scan_chain.h"
-#include "text/text_utils.h"
 #include "link/vantrel_jtag_interface.h"
-
-#include <memory>
+#include "sim_fixture.h"
+#include "text/text_utils.h"
 
 namespace {
 
@@ -30,7 +29,8 @@ protected:
         fs::create_directories(dataDir);
         const fs::path corpus = VANTREL_CORPUS_DIR;
         fs::copy_file(corpus / "atmel/ATMEGA128.bsdl", dataDir / "atmega128.bsd", fs::copy_options::overwrite_existing);
-        fs::copy_file(corpus / "renesas/R7FA6M4AE3CFB.bsdl", dataDir / "r7fa6m4.bsd", fs::copy_options::overwrite_existing);
+        fs::copy_file(corpus / "renesas/R7FA6M4AE3CFB.bsdl", dataDir / "r7fa6m4.bsd",
+                      fs::copy_options::overwrite_existing);
         fs::copy_file(corpus / "ti/dlpc900.bsdl", dataDir / "dlpc900.bsd", fs::copy_options::overwrite_existing);
         fs::copy_file(fs::path(VANTREL_SOURCE_DATA_DIR) / "idcodes.dat", dataDir / "idcodes.dat",
                       fs::copy_options::overwrite_existing);

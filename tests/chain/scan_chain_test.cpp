@@ -1,11 +1,11 @@
 // Chain enumeration and reset through the simulated adapter: counting, IDCODEs, failures.
-#include "sim_fixture.h"
-
 #include "chain/scan_chain.h"
-#include "link/vantrel_jtag_interface.h"
 
 #include <fstream>
 #include <memory>
+
+#include "link/vantrel_jtag_interface.h"
+#include "sim_fixture.h"
 
 namespace {
 

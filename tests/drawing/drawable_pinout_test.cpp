@@ -1,11 +1,10 @@
 // The pin-out model: look-up by number and by point, the layout dispatch and the links from boundary-scan pins.
+#include <gtest/gtest.h>
+
+#include "model/jtag_pins.h"
 #include "recording_canvas.h"
 #include "test_pinouts.h"
-
 #include "text/errors.h"
-#include "model/jtag_pins.h"
-
-#include <gtest/gtest.h>
 
 namespace vantrel::test {
 namespace {
@@ -42,8 +41,8 @@ TEST(GetPinAt, HitsStrictlyInsideAndTheFirstPinWins) {
     struct Case {
         int x, y;
         TDrawableICPin *want;
-    } cases[] = {{10, 15, nullptr}, {11, 15, a}, {20, 12, nullptr}, {19, 19, a}, {16, 16, a},
-                 {25, 20, b},       {30, 20, nullptr}, {25, 29, b}, {0, 0, nullptr}};
+    } cases[] = {{10, 15, nullptr}, {11, 15, a},       {20, 12, nullptr}, {19, 19, a},    {16, 16, a},
+                 {25, 20, b},       {30, 20, nullptr}, {25, 29, b},       {0, 0, nullptr}};
     for (const Case &c : cases) EXPECT_EQ(pinout.GetPinAt(c.x, c.y), c.want) << c.x << "," << c.y;
 }
 
@@ -59,9 +58,9 @@ std::string layoutOf(const RecordingCanvas &canvas) {
 TEST(Draw, DispatchesByCaseSensitiveNameDipFirst) {
     const struct {
         const char *name, *layout;
-    } cases[] = {{"DIP40", "DIP"},  {"PDIP_TQFP", "DIP"}, {"xxTQFP44", "TQFP"}, {"TQFP_MLF", "TQFP"},
-                 {"MLF32", "MLF"},  {"dip40", "cleared"}, {"tqfp44", "cleared"}, {"QFN44", "cleared"},
-                 {"", "cleared"}};
+    } cases[] = {{"DIP40", "DIP"},      {"PDIP_TQFP", "DIP"}, {"xxTQFP44", "TQFP"},
+                 {"TQFP_MLF", "TQFP"},  {"MLF32", "MLF"},     {"dip40", "cleared"},
+                 {"tqfp44", "cleared"}, {"QFN44", "cleared"}, {"", "cleared"}};
     for (const auto &c : cases) {
         auto pinout = makePinout(c.name, 44, [](int) { return std::string("RESET"); });
         RecordingCanvas canvas;
@@ -121,7 +120,8 @@ TEST(RoundEven, HalvesGoToTheEvenNeighbour) {
     const struct {
         double in;
         int out;
-    } cases[] = {{10.5, 10}, {11.5, 12}, {-0.5, 0}, {-1.5, -2}, {6.4375, 6}, {8.5625, 9}, {2.5, 2}, {1e300, 2147483647}};
+    } cases[] = {{10.5, 10},  {11.5, 12},  {-0.5, 0}, {-1.5, -2},
+                 {6.4375, 6}, {8.5625, 9}, {2.5, 2},  {1e300, 2147483647}};
     for (const auto &c : cases) EXPECT_EQ(roundEven(c.in), c.out) << c.in;
 }
 

@@ -1,11 +1,11 @@
 // Edge cases of the DIP, TQFP and MLF layouts: odd and missing pins, narrow boxes, sizing and hit areas.
-#include "recording_canvas.h"
-#include "test_pinouts.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "recording_canvas.h"
+#include "test_pinouts.h"
 
 namespace vantrel::test {
 namespace {
@@ -74,9 +74,7 @@ TEST(Layouts, MissingNumbersLeaveEmptySlotsAndNumbersAboveNAreNotDrawn) {
 
 TEST(DipLayout, PinHeightRoundsHalvesToEven) {
     // n = 8: PinHeight = Round(ICHeight / 6); 63 / 6 = 10.5 gives 10, 69 / 6 = 11.5 gives 12.
-    const struct {
-        int height, pinHeight;
-    } cases[] = {{63, 10}, {69, 12}, {60, 10}};
+    const struct { int height, pinHeight; } cases[] = {{63, 10}, {69, 12}, {60, 10}};
     for (const auto &c : cases) {
         auto pinout = makePinout("DIP8", 8, [](int) { return std::string("A"); });
         RecordingCanvas canvas;
@@ -159,7 +157,8 @@ TEST(QuadLayouts, PinsRunCounterClockwiseFromPinOneTopLeft) {
         const TRect body = bodyOf(canvas)->box;
         std::string sides;
         for (int i = 1; i <= 44; ++i) sides += sideOf(pinout->GetPins(i)->FRect, body);
-        EXPECT_EQ(sides, std::string(11, 'L') + std::string(11, 'B') + std::string(11, 'R') + std::string(11, 'T')) << name;
+        EXPECT_EQ(sides, std::string(11, 'L') + std::string(11, 'B') + std::string(11, 'R') + std::string(11, 'T'))
+            << name;
         // Down the left, along the bottom to the right, up the right side, along the top to the left.
         EXPECT_LT(pinout->GetPins(1)->FRect.Top, pinout->GetPins(11)->FRect.Top);
         EXPECT_LT(pinout->GetPins(12)->FRect.Left, pinout->GetPins(22)->FRect.Left);
@@ -206,7 +205,8 @@ TEST(QuadLayouts, MlfBodyIsLargerThanTqfpBodyInTheSameBox) {
 }
 
 TEST(TqfpLayout, TopLeadTipsHitAndBottomLeadTipsDoNot) {
-    auto pinout = makePinout("TQFP44", 44, [](int i) { return i == 7 ? std::string("RESET") : "P" + std::to_string(i); });
+    auto pinout =
+        makePinout("TQFP44", 44, [](int i) { return i == 7 ? std::string("RESET") : "P" + std::to_string(i); });
     RecordingCanvas canvas;
     pinout->Draw(canvas, paintBox);
     // Pin 44 (top): lead from y 76 to 87, hit area 76..82 at the tip. Pin 12 (bottom): lead 187..198.
@@ -220,7 +220,8 @@ TEST(TqfpLayout, TopLeadTipsHitAndBottomLeadTipsDoNot) {
 }
 
 TEST(TqfpLayout, NumbersStartAndEndThreePixelsInsideTheBody) {
-    auto pinout = makePinout("TQFP44", 44, [](int i) { return i == 7 ? std::string("RESET") : "P" + std::to_string(i); });
+    auto pinout =
+        makePinout("TQFP44", 44, [](int i) { return i == 7 ? std::string("RESET") : "P" + std::to_string(i); });
     RecordingCanvas canvas;
     pinout->Draw(canvas, paintBox);
     const TRect body = bodyOf(canvas)->box;
@@ -252,7 +253,8 @@ TEST(MlfLayout, LabelsCarryNameAndNumberInSideOrder) {
 
 TEST(MlfLayout, OuterAndInnerPartsOfAPadHit) {
     // The worked example's pads: PH / 3 is about 1.9 pixels, so the outer third is 2 pixels wide.
-    auto pinout = makePinout("MLF44", 44, [](int i) { return i == 20 ? std::string("RESET") : "P" + std::to_string(i); });
+    auto pinout =
+        makePinout("MLF44", 44, [](int i) { return i == 20 ? std::string("RESET") : "P" + std::to_string(i); });
     RecordingCanvas canvas([](int h) { return h / 4; });
     pinout->Draw(canvas, paintBox);
     const TRect body = bodyOf(canvas)->box;

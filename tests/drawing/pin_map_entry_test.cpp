@@ -1,15 +1,15 @@
 // Pin-map lines taken apart for the picture, and the picture built from a demo chip's pin map.
-#include "drawing/drawable_ic_pinout.h"
 #include "drawing/pin_map_entry.h"
-
-#include "text/errors.h"
-#include "model/jtag_device.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
+
+#include "drawing/drawable_ic_pinout.h"
+#include "model/jtag_device.h"
+#include "text/errors.h"
 
 namespace vantrel::test {
 namespace {

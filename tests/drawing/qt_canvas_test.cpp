@@ -1,13 +1,13 @@
 // The QPainter canvas on a real image: the rectangle pixel rule and rotated text placement.
-#include "qt_app.h"
 #include "qt_canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPalette>
-
 #include <algorithm>
+
+#include "qt_app.h"
 
 namespace vantrel::test {
 namespace {

@@ -1,12 +1,12 @@
 // A canvas that records every drawing call, with a fixed-width font, so layouts can be compared to the pixel.
 #pragma once
 
-#include "drawing/canvas.h"
-#include "model/drawable_ic_pin.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "drawing/canvas.h"
+#include "model/drawable_ic_pin.h"
 
 namespace vantrel::test {
 

@@ -1,13 +1,12 @@
 // vantrelscan render end to end: a demo chip's package drawn into a PNG, with and without pin states.
-#include "command_line.h"
-
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "command_line.h"
 
 namespace vantrel::test {
 namespace {

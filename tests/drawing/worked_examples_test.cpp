@@ -1,8 +1,8 @@
 // The three worked examples of the layouts (DIP 40, TQFP 44, MLF 44 in the 201 x 275 paint box) to the pixel.
+#include <gtest/gtest.h>
+
 #include "recording_canvas.h"
 #include "test_pinouts.h"
-
-#include <gtest/gtest.h>
 
 namespace vantrel::test {
 namespace {
@@ -11,7 +11,8 @@ const TRect paintBox{0, 0, 201, 275};
 
 TEST(WorkedExample, Dip40) {
     // The widest name is 6 characters, 24 pixels at font height 9.
-    auto pinout = makePinout("DIP40", 40, [](int i) { return i == 9 ? std::string("RESETN") : std::string("P").append(std::to_string(i)); });
+    auto pinout = makePinout(
+        "DIP40", 40, [](int i) { return i == 9 ? std::string("RESETN") : std::string("P").append(std::to_string(i)); });
     pinout->GetPins(1)->FState = ISON;
     RecordingCanvas canvas;
     pinout->Draw(canvas, paintBox);
@@ -47,7 +48,8 @@ TEST(WorkedExample, Dip40) {
 
 TEST(WorkedExample, Tqfp44) {
     // The widest name is 5 characters, 30 pixels at the sizing font height 12.
-    auto pinout = makePinout("TQFP44", 44, [](int i) { return i == 7 ? std::string("RESET") : std::string("P").append(std::to_string(i)); });
+    auto pinout = makePinout(
+        "TQFP44", 44, [](int i) { return i == 7 ? std::string("RESET") : std::string("P").append(std::to_string(i)); });
     pinout->GetPins(12)->FState = ISOFF;
     RecordingCanvas canvas;
     pinout->Draw(canvas, paintBox);
@@ -100,7 +102,8 @@ TEST(WorkedExample, Tqfp44) {
 TEST(WorkedExample, Mlf44) {
     // Labels are "NAME (n)"; at a quarter of the height per character the widest, "RESET (20)",
     // is 30 pixels at the sizing font height 12.
-    auto pinout = makePinout("MLF44", 44, [](int i) { return i == 20 ? std::string("RESET") : std::string("P").append(std::to_string(i)); });
+    auto pinout = makePinout(
+        "MLF44", 44, [](int i) { return i == 20 ? std::string("RESET") : std::string("P").append(std::to_string(i)); });
     RecordingCanvas canvas([](int h) { return h / 4; });
     pinout->Draw(canvas, paintBox);
 

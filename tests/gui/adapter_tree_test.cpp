@@ -1,7 +1,7 @@
 // The adapter tree: adapters plugged and pulled, foreign devices and firmware, node selection.
-#include "shell_fixture.h"
-
 #include <QPointer>
+
+#include "shell_fixture.h"
 
 using namespace vantrel;
 
@@ -25,7 +25,8 @@ TEST_F(ShellTest, AdaptersAppearAndDisappearWhileOthersKeepTheirState) {
     TfMain &main = makeMain();
     ASSERT_EQ(main.tvMain->topLevelItemCount(), 2);
     const QList<TfScanChain *> panels = main.Panels();
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(main.tvMain->topLevelItem(i)->text(0), QStringLiteral("Vantrel JTAG Interface"));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(main.tvMain->topLevelItem(i)->text(0), QStringLiteral("Vantrel JTAG Interface"));
     EXPECT_EQ(childTexts(main.tvMain->topLevelItem(0)), QStringList({"VT40D", "VT44Q"}));
     EXPECT_EQ(childTexts(main.tvMain->topLevelItem(1)), QStringList({"VT100Q"}));
     EXPECT_EQ(panels[0]->parentWidget(), main.pActiveChain);

@@ -1,10 +1,9 @@
 // The continuous shift: runs while its button is down and ends safely whatever happens between
 // two of its cycles (another device, the chain read again, the adapter pulled).
-#include "shell_fixture.h"
-
 #include <QPointer>
-
 #include <functional>
+
+#include "shell_fixture.h"
 
 using namespace vantrel;
 

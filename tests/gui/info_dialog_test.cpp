@@ -13,10 +13,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "system_benchmark.h"
 #include "change_log.h"
 #include "info_format.h"
 #include "qt_print.h"
+#include "system_benchmark.h"
 #include "system_lang.h"
 
 namespace vantrel {

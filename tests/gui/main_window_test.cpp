@@ -1,11 +1,10 @@
 // The main window's settings file and language menu.
-#include "shell_fixture.h"
-
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
-
 #include <map>
+
+#include "shell_fixture.h"
 
 using namespace vantrel;
 
@@ -22,7 +21,8 @@ std::map<QString, QString> storedValues(const QString &file) {
             for (const auto &a : xml.attributes()) values[a.name().toString()] = a.value().toString();
             break;
         }
-        if (xml.name() != QStringLiteral("CONFIG") && xml.name() != QStringLiteral("TApplication")) xml.skipCurrentElement();
+        if (xml.name() != QStringLiteral("CONFIG") && xml.name() != QStringLiteral("TApplication"))
+            xml.skipCurrentElement();
     }
     return values;
 }
@@ -30,8 +30,8 @@ std::map<QString, QString> storedValues(const QString &file) {
 void writeSettings(const QString &dir, const QString &attributes) {
     QFile f(QDir(dir).filePath(QStringLiteral("boundaryscantool.xml")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("<?xml version=\"1.0\"?><CONFIG><TApplication><fMain " + attributes + "/></TApplication></CONFIG>")
-                .toUtf8());
+    f.write(
+        ("<?xml version=\"1.0\"?><CONFIG><TApplication><fMain " + attributes + "/></TApplication></CONFIG>").toUtf8());
 }
 
 QString writeLanguages(const QString &dir) {
@@ -64,7 +64,8 @@ TEST_F(ShellTest, FirstStartUsesTheDesignAndWritesAllSixValuesOnClose) {
 }
 
 TEST_F(ShellTest, StoredGeometryAppliesAndALettersOnlyTopKeepsTheDesignTop) {
-    writeSettings(FConfig.path(), QStringLiteral("TOP=\"abc\" LEFT=\"40\" WIDTH=\"800\" HEIGHT=\"600\" HDIVIDER=\"300\""));
+    writeSettings(FConfig.path(),
+                  QStringLiteral("TOP=\"abc\" LEFT=\"40\" WIDTH=\"800\" HEIGHT=\"600\" HDIVIDER=\"300\""));
     TfMain &main = makeMain();
     EXPECT_EQ(main.y(), 177);
     EXPECT_EQ(main.x(), 40);

@@ -1,15 +1,13 @@
 // The scan-chain panel on the demo board: instructions, shifts, the pin tree's images, the package
 // picture, pin switching, the filter and a broken pin map.
-#include "shell_fixture.h"
-
-#include "error_application.h"
+#include <QMetaObject>
+#include <QTreeWidgetItemIterator>
 
 #include "bsdl/bsdl_file.h"
 #include "drawing/canvas.h"
 #include "drawing/drawable_ic_pinout.h"
-
-#include <QMetaObject>
-#include <QTreeWidgetItemIterator>
+#include "error_application.h"
+#include "shell_fixture.h"
 
 using namespace vantrel;
 
@@ -28,7 +26,9 @@ QColor pictureColour(TfScanChain &panel, const TJTAGPin *pin) {
     return panel.SelectedPinoutBitmap.pixelColor((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
-QColor stateColour(TColor c) { return QColor(colorRed(c), colorGreen(c), colorBlue(c)); }
+QColor stateColour(TColor c) {
+    return QColor(colorRed(c), colorGreen(c), colorBlue(c));
+}
 
 }  // namespace
 
@@ -171,8 +171,7 @@ TEST_F(PanelTest, NonNumericPinNumberShowsTheErrorAndLeavesAUsablePanel) {
     QStringList shown;
     app->SetErrorSink([&](const QString &m) { shown << m; });
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
-    editPinMap(*panel->SelectedDev, "DIP40",
-               {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : X9,", "CLK : 12"});
+    editPinMap(*panel->SelectedDev, "DIP40", {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : X9,", "CLK : 12"});
     // Through the event loop, as a user's choice arrives.
     QMetaObject::invokeMethod(panel, &TfScanChain::cbPinoutChange, Qt::QueuedConnection);
     QCoreApplication::processEvents();

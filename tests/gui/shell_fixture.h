@@ -2,21 +2,19 @@
 // binding, a settings folder of the test's own, and helpers that drive the main window and panel.
 #pragma once
 
-#include "main_window.h"
-#include "scan_chain_panel.h"
-
-#include "model/jtag_device.h"
-#include "link/libusb_binding.h"
-#include "vantrel_usbsim.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include "link/libusb_binding.h"
+#include "main_window.h"
+#include "model/jtag_device.h"
+#include "scan_chain_panel.h"
+#include "vantrel_usbsim.h"
 
 class ShellTest : public ::testing::Test {
 protected:

@@ -1,11 +1,11 @@
 // The main of the program's window tests: like the widget tests' main, but with the program's own
 // application object, whose central error handling the tests observe.
-#include "error_application.h"
-
 #include <gtest/gtest.h>
 
 #include <QLocale>
 #include <locale>
+
+#include "error_application.h"
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

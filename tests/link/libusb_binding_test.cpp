@@ -1,9 +1,8 @@
 // The run-time binding: missing library, missing entry points, a partial library, loading once.
 #include "link/libusb_binding.h"
 
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>

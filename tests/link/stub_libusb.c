@@ -4,11 +4,23 @@
 static int initCalls;
 static int debugLevel = -1;
 
-void usb_init(void) { ++initCalls; }
-void usb_set_debug(int level) { debugLevel = level; }
-int usb_find_busses(void) { return 7; }
-void *usb_get_busses(void) { return NULL; }
+void usb_init(void) {
+    ++initCalls;
+}
+void usb_set_debug(int level) {
+    debugLevel = level;
+}
+int usb_find_busses(void) {
+    return 7;
+}
+void *usb_get_busses(void) {
+    return NULL;
+}
 
 /* Test hooks, read back through dlsym. */
-int stub_init_calls(void) { return initCalls; }
-int stub_debug_level(void) { return debugLevel; }
+int stub_init_calls(void) {
+    return initCalls;
+}
+int stub_debug_level(void) {
+    return debugLevel;
+}

@@ -1,11 +1,10 @@
 // An adapter that disappears at any point: every operation fails as the protocol says, nothing
 // crashes or waits.
-#include "sim_fixture.h"
+#include <memory>
 
 #include "chain/scan_chain.h"
 #include "link/vantrel_jtag_interface.h"
-
-#include <memory>
+#include "sim_fixture.h"
 
 namespace {
 

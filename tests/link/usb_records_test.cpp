@@ -1,12 +1,11 @@
 // Our declarations of the libusb 0.1 records against the platform's own <usb.h>: every field the
 // program reads must sit where the library puts it.
-#include "link/libusb_records.h"
-
+#include <gtest/gtest.h>
 #include <usb.h>
 
-#include <gtest/gtest.h>
-
 #include <cstddef>
+
+#include "link/libusb_records.h"
 
 namespace {
 
@@ -48,8 +47,7 @@ TEST(UsbRecords, DescriptorMatchesTheLibrary) {
     EXPECT_EQ(offsetof(TUSBDeviceDescriptor, idVendor), offsetof(LibDescriptor, idVendor));
     EXPECT_EQ(offsetof(TUSBDeviceDescriptor, idProduct), offsetof(LibDescriptor, idProduct));
     EXPECT_EQ(offsetof(TUSBDeviceDescriptor, bcdDevice), offsetof(LibDescriptor, bcdDevice));
-    EXPECT_EQ(offsetof(TUSBDeviceDescriptor, bNumConfigurations),
-              offsetof(LibDescriptor, bNumConfigurations));
+    EXPECT_EQ(offsetof(TUSBDeviceDescriptor, bNumConfigurations), offsetof(LibDescriptor, bNumConfigurations));
     EXPECT_EQ(sizeof(TUSBDeviceDescriptor::idVendor), sizeof(LibDescriptor::idVendor));
     EXPECT_EQ(sizeof(TUSBDeviceDescriptor), sizeof(LibDescriptor));
 }

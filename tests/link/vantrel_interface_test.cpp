@@ -1,9 +1,8 @@
 // The adapter request protocol as the simulated adapter's request log sees it, and the adapter scan.
-#include "sim_fixture.h"
+#include <memory>
 
 #include "link/vantrel_jtag_interface.h"
-
-#include <memory>
+#include "sim_fixture.h"
 
 namespace {
 

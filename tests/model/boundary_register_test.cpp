@@ -1,8 +1,8 @@
 // Building the boundary register from BOUNDARY_REGISTER value lines.
-#include "text/errors.h"
-#include "model/jtag_pins.h"
-
 #include <gtest/gtest.h>
+
+#include "model/jtag_pins.h"
+#include "text/errors.h"
 
 using namespace vantrel;
 using Lines = std::vector<std::string>;
@@ -29,7 +29,7 @@ TEST(BoundaryRegister, FieldsOfEachLineInReverseOrder) {
         TBoundaryCellRslt result;
         bool value;
     } want[] = {
-        {0, 1, "CLK", BFCLOCK, 'X', -1, '\0', BRZ, false},  // BC_10 reads its fourth character only
+        {0, 1, "CLK", BFCLOCK, 'X', -1, '\0', BRZ, false},      // BC_10 reads its fourth character only
         {1, 0, "PB0", BFOUTPUT3, '0', 3, '1', BRPULL1, false},  // "bc_" is not "BC_"
         {2, 7, "PA0", BFBIDIR, 'X', 3, '0', BRZ, false},
         {3, 2, "*", BFCONTROL, '1', -1, '\0', BRZ, true},  // safe value 1 starts as VALUE true
@@ -52,8 +52,8 @@ TEST(BoundaryRegister, FieldsOfEachLineInReverseOrder) {
 }
 
 TEST(BoundaryRegister, EveryFunctionAndResultWord) {
-    const char *functions[] = {"internal", "INPUT", "control", "controlr", "output2",
-                               "output3", "bidir", "clock", "Observe_Only"};
+    const char *functions[] = {"internal", "INPUT", "control", "controlr",    "output2",
+                               "output3",  "bidir", "clock",   "Observe_Only"};
     const char *results[] = {"z", "pull1", "PULL0", "weak1", "weak0", "keeper"};
     Lines lines;
     for (const char *f : functions) lines.push_back("0 (BC_1, P, " + std::string(f) + ", X),");
@@ -103,7 +103,8 @@ TEST(BoundaryRegister, ErrorsKeepTheElementsFilledSoFar) {
         const char *message;
     } cases[] = {
         {{"1 (BC_1, A, input, X),", "0 (BC_1, B, foo, X)"}, "Unkebannter Boundary Scan Cell Type foo"},
-        {{"1 (BC_1, A, input, X),", "0 (BC_1, B, output3, X, 1, 0, Maybe)"}, "Unkebannter Boundary Scan Rslt Typ maybe"},
+        {{"1 (BC_1, A, input, X),", "0 (BC_1, B, output3, X, 1, 0, Maybe)"},
+         "Unkebannter Boundary Scan Rslt Typ maybe"},
     };
     for (const auto &c : cases) {
         TJTAGPins pins(nullptr);

@@ -1,9 +1,9 @@
 // Loading an instruction into one device of a chain of several: the whole instruction path is shifted,
 // the other devices keep what they hold.
+#include <gtest/gtest.h>
+
 #include "model/jtag_device.h"
 #include "test_support.h"
-
-#include <gtest/gtest.h>
 
 using namespace vantrel;
 using vantrel::test::RecordingInterface;

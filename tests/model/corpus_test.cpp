@@ -1,13 +1,13 @@
 // Real vendor BSDL files: every file goes through the reader, the device build and every pin map;
 // failures must be the model's own error types. Facts checked against the files by hand.
-#include "text/errors.h"
-#include "model/jtag_device.h"
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+
+#include "model/jtag_device.h"
+#include "test_support.h"
+#include "text/errors.h"
 
 using namespace vantrel;
 namespace fs = std::filesystem;
@@ -65,7 +65,8 @@ TEST(Corpus, EveryFileEntityAndPinMapWithoutCrash) {
         const std::vector<std::string> maps0 = pinMapNames(*probe);
         for (int i = 0; i < probe->GetDeviceCount(); ++i, ++entities) {
             std::unique_ptr<TJTAGDevice> device;
-            const std::string error = modelErrorOf([&] { device = std::make_unique<TJTAGDevice>(loadKeepingPartial(path), i); });
+            const std::string error =
+                modelErrorOf([&] { device = std::make_unique<TJTAGDevice>(loadKeepingPartial(path), i); });
             if (!device) {
                 EXPECT_FALSE(error.empty());
                 continue;
@@ -105,8 +106,8 @@ TEST(Corpus, Atmega128Facts) {
 
     device->FPins->SetPinout("TQFP");
     EXPECT_EQ(device->FPins->Count(), 64);
-    const std::pair<const char *, int> pins[] = {
-        {"PEN", 1}, {"RESET", 20}, {"PA(0)", 51}, {"PA(7)", 44}, {"PE(0)", 2}, {"PF(3)", 58}, {"PG(4)", 19}, {"AVCC", 64}};
+    const std::pair<const char *, int> pins[] = {{"PEN", 1},   {"RESET", 20}, {"PA(0)", 51}, {"PA(7)", 44},
+                                                 {"PE(0)", 2}, {"PF(3)", 58}, {"PG(4)", 19}, {"AVCC", 64}};
     for (const auto &[name, number] : pins) {
         const TJTAGPin *pin = device->FPins->GetPin(name);
         ASSERT_NE(pin, nullptr) << name;

@@ -1,13 +1,13 @@
 // Binding a BSDL entity to a device (instructions, default package) and loading instructions.
-#include "text/errors.h"
-#include "model/jtag_device.h"
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
+#include "model/jtag_device.h"
+#include "test_support.h"
+#include "text/errors.h"
+
 using namespace vantrel;
-using vantrel::test::RecordingInterface;
 using vantrel::test::deviceFrom;
+using vantrel::test::RecordingInterface;
 
 namespace {
 
@@ -24,9 +24,9 @@ const char *opcodes =
 
 TEST(SetBSDLFile, InstructionsOnePerLine) {
     const auto device = deviceFrom(opcodes);
-    const std::vector<std::pair<std::string, std::string>> want = {
-        {"EXTEST", "0100"}, {"SAMPLE", "0001, 1001"}, {"LONG", "1011001110"},
-        {"ONE", "01"},      {"IDCODE", "0010"},       {"IDCODE", "0011"}};
+    const std::vector<std::pair<std::string, std::string>> want = {{"EXTEST", "0100"},     {"SAMPLE", "0001, 1001"},
+                                                                   {"LONG", "1011001110"}, {"ONE", "01"},
+                                                                   {"IDCODE", "0010"},     {"IDCODE", "0011"}};
     ASSERT_EQ(device->FInstructions.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(device->FInstructions[i].NAME, want[i].first);
@@ -56,10 +56,10 @@ TEST(SetInstruction, BytesSentAndStateSequence) {
         const char *name;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        {"EXTEST", {0x40}},        // four characters fill the high bits of one byte
-        {"LONG", {0xB3, 0x80}},    // ten characters: eight in byte 0, two in bits 7 and 6 of byte 1
+        {"EXTEST", {0x40}},      // four characters fill the high bits of one byte
+        {"LONG", {0xB3, 0x80}},  // ten characters: eight in byte 0, two in bits 7 and 6 of byte 1
         {"ONE", {0x40}},
-        {"IDCODE", {0x30}},        // the last entry of that name wins
+        {"IDCODE", {0x30}},  // the last entry of that name wins
     };
     for (const auto &c : cases) {
         const auto device = deviceFrom(opcodes);

@@ -1,10 +1,10 @@
 // Device identification: vendor name from idcodes.dat and the BSDL search of a data folder.
-#include "text/bin_utils.h"
-#include "text/errors.h"
+#include <gtest/gtest.h>
+
 #include "model/jtag_device.h"
 #include "test_support.h"
-
-#include <gtest/gtest.h>
+#include "text/bin_utils.h"
+#include "text/errors.h"
 
 using namespace vantrel;
 using vantrel::test::entityText;

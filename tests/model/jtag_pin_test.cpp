@@ -1,8 +1,8 @@
 // Pins: attaching cells by port name, and the drive and sense states.
-#include "text/errors.h"
-#include "model/jtag_pins.h"
-
 #include <gtest/gtest.h>
+
+#include "model/jtag_pins.h"
+#include "text/errors.h"
 
 using namespace vantrel;
 
@@ -83,8 +83,8 @@ TEST_F(PinsFixture, SetNameWithTheSameNameKeepsCells) {
 // number, not taken from the element at that position.
 TEST(Pins, ControlCellIsFoundByNumberWhateverTheListingOrder) {
     TJTAGPins pins(nullptr);
-    pins.SetBoundaryRegister({"0 (BC_1, *, control, 0),", "1 (BC_1, A, output3, X, 0, 0, z),",
-                              "2 (BC_1, B, output3, X, 7, 0, z),"});
+    pins.SetBoundaryRegister(
+        {"0 (BC_1, *, control, 0),", "1 (BC_1, A, output3, X, 0, 0, z),", "2 (BC_1, B, output3, X, 7, 0, z),"});
     ASSERT_EQ(pins.FBoundaryRegister[0].PORT, "B");
     TJTAGPin *a = pins.Add(std::make_unique<TJTAGPin>(&pins));
     a->SetName("A");
@@ -103,12 +103,16 @@ TEST_F(PinsFixture, SetStateAndGetState) {
         TJTAGPinState set, get;
         bool data, control;
     } cases[] = {
-        {"OUT", JSTRISTATE, JSTRISTATE, false, false}, {"OUT", JSUNKNOWN, JSTRISTATE, false, false},
-        {"OUT", JSON, JSON, true, true},               {"OUT", JSOFF, JSOFF, false, true},
+        {"OUT", JSTRISTATE, JSTRISTATE, false, false},
+        {"OUT", JSUNKNOWN, JSTRISTATE, false, false},
+        {"OUT", JSON, JSON, true, true},
+        {"OUT", JSOFF, JSOFF, false, true},
         // Disable value 1: the control cell switches the driver off with a 1.
-        {"INV", JSTRISTATE, JSTRISTATE, false, true},  {"INV", JSON, JSON, true, false},
+        {"INV", JSTRISTATE, JSTRISTATE, false, true},
+        {"INV", JSON, JSON, true, false},
         {"INV", JSOFF, JSOFF, false, false},
-        {"IN", JSTRISTATE, JSOFF, false, false},       {"IN", JSON, JSON, true, false},
+        {"IN", JSTRISTATE, JSOFF, false, false},
+        {"IN", JSON, JSON, true, false},
     };
     for (const auto &c : cases) {
         PinsSetup f;

@@ -1,9 +1,9 @@
 // Package pin maps: rebuilding a device's pins from a PIN_MAP_STRING constant.
-#include "text/errors.h"
+#include <gtest/gtest.h>
+
 #include "model/jtag_device.h"
 #include "test_support.h"
-
-#include <gtest/gtest.h>
+#include "text/errors.h"
 
 using namespace vantrel;
 
@@ -65,7 +65,7 @@ TEST(SetPinout, ScalarVectorAndIrregularEntries) {
     EXPECT_EQ(device->FPins->FPinout, "PKG");
     expectPins(*device->FPins, {
                                    {"A", 1, 2},
-                                   {"C", 0, 0},  // two ports on one line: only the first, without a number
+                                   {"C", 0, 0},     // two ports on one line: only the first, without a number
                                    {"V(0)", 5, 2},  // first named V, then V(0): the element's cells
                                    {"V(1)", 6, 0},
                                    {"V(2)", 7, 0},

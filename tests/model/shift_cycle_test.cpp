@@ -1,10 +1,10 @@
 // One shift pass: buffer layouts, call order and the captured bits.
-#include "model/jtag_device.h"
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include "model/jtag_device.h"
+#include "test_support.h"
 
 using namespace vantrel;
 using vantrel::test::RecordingInterface;
@@ -44,8 +44,7 @@ struct Rig {
 TEST(ShiftInOut, CallOrderAndSizes) {
     Rig rig(10);
     rig.device->ShiftInOut();
-    ASSERT_EQ(rig.intf.ops(),
-              (std::vector<std::string>{"SetTapState", "ShiftInData", "ShiftOutData", "SetTapState"}));
+    ASSERT_EQ(rig.intf.ops(), (std::vector<std::string>{"SetTapState", "ShiftInData", "ShiftOutData", "SetTapState"}));
     // Shift-DR is reached through Capture-DR unless the controller stands there already; Update-DR
     // makes the chip take the shifted bits, and the controller waits there for the next pass.
     EXPECT_EQ(rig.intf.calls[0].state, TAP_STATE_SHIFT_DR);
@@ -133,8 +132,8 @@ TEST(ShiftInOut, ChainPassScansEveryDeviceInItsPlace) {
     a.device->FInstruction = "BYPASS";
     b.device->FInstruction = "SAMPLE";
     c.device->FInstruction = "EXTEST";
-    b.cell(0).VALUE = true;   // clock 1: byte 1 bit 1
-    c.cell(3).VALUE = true;   // clock 15: byte 0 bit 7
+    b.cell(0).VALUE = true;  // clock 1: byte 1 bit 1
+    c.cell(3).VALUE = true;  // clock 15: byte 0 bit 7
     intf.calls.clear();
     intf.captured = {0x10, 0x04};  // clocks 12 (C cell 0) and 2 (B cell 1)
     b.device->ShiftInOut();
@@ -171,8 +170,7 @@ TEST(ShiftInOut, EmptyRegisterStillMakesTheCalls) {
     Rig rig(-1);
     EXPECT_EQ(rig.device->FPins->FBoundaryLength, 0);
     rig.device->ShiftInOut();
-    ASSERT_EQ(rig.intf.ops(),
-              (std::vector<std::string>{"SetTapState", "ShiftInData", "ShiftOutData", "SetTapState"}));
+    ASSERT_EQ(rig.intf.ops(), (std::vector<std::string>{"SetTapState", "ShiftInData", "ShiftOutData", "SetTapState"}));
     EXPECT_TRUE(rig.intf.calls[1].data.empty());
     EXPECT_TRUE(rig.intf.calls[2].data.empty());
 }

@@ -1,11 +1,12 @@
 // Boundary registers on the board: SAMPLE sees ties and drivers, EXTEST drives nets, INTEST and pulls.
-#include "usb_link.h"
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <map>
+
+#include "usb_link.h"
 
 namespace vantrel::sim::test {
 namespace {
@@ -52,7 +53,9 @@ std::vector<std::uint8_t> pack(const std::vector<int> &bits) {
     return bytes;
 }
 
-int bitAt(const std::vector<std::uint8_t> &bytes, size_t k) { return (bytes[bytes.size() - 1 - k / 8] >> (k % 8)) & 1; }
+int bitAt(const std::vector<std::uint8_t> &bytes, size_t k) {
+    return (bytes[bytes.size() - 1 - k / 8] >> (k % 8)) & 1;
+}
 
 class BoardTest : public ::testing::Test {
 protected:
@@ -113,7 +116,10 @@ TEST_F(BoardTest, SampleCapturesTiesAndTheOtherChipsOutput) {
 
 TEST_F(BoardTest, ExtestDrivesTheNetSeenByAnotherChipsSample) {
     load(kExtest, kSample);
-    struct Case { int data, enable, expected; const char *what; };
+    struct Case {
+        int data, enable, expected;
+        const char *what;
+    };
     const Case cases[] = {
         {1, 1, 1, "driven high"},
         {0, 1, 0, "driven low"},

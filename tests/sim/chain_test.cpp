@@ -1,7 +1,7 @@
 // The simulated chain through the adapter protocol: discovery, BYPASS, IDCODE, IR capture, bit order.
-#include "usb_link.h"
-
 #include <gtest/gtest.h>
+
+#include "usb_link.h"
 
 namespace vantrel::sim::test {
 namespace {
@@ -9,7 +9,8 @@ namespace {
 std::string chainOf(int devices) {
     std::string text = "adapter\n";
     for (int i = 0; i < devices; ++i)
-        text += "chip C" + std::to_string(i) + " idcode=0x" + std::to_string(1001 + i) + "F irlen=" + std::to_string(2 + i % 4) + "\n";
+        text += "chip C" + std::to_string(i) + " idcode=0x" + std::to_string(1001 + i) +
+                "F irlen=" + std::to_string(2 + i % 4) + "\n";
     return text;
 }
 
@@ -80,7 +81,10 @@ TEST(SimChain, IdcodesAfterResetArriveMostSignificantByteFirstNearestTdoFirst) {
 }
 
 TEST(SimChain, InstructionRegisterCapturesZeroOne) {
-    struct Case { int irlen; std::uint8_t expected; };
+    struct Case {
+        int irlen;
+        std::uint8_t expected;
+    };
     for (const Case c : {Case{2, 0xFD}, Case{4, 0xF1}, Case{6, 0xC1}}) {
         loadScenario("adapter\nchip A irlen=" + std::to_string(c.irlen) + "\n");
         UsbLink link;
@@ -93,13 +97,15 @@ TEST(SimChain, InstructionRegisterCapturesZeroOne) {
 // Bytes laid out as the instruction loader writes them (first opcode character at bit 7 of
 // byte 0, padding at the low end of the last byte) land in the register as written.
 TEST(SimChain, OpcodeBytesLandInTheInstructionRegisterAsWritten) {
-    struct Case { int irlen; std::vector<std::uint8_t> bytes; long long opcode; const char *name; };
+    struct Case {
+        int irlen;
+        std::vector<std::uint8_t> bytes;
+        long long opcode;
+        const char *name;
+    };
     const Case cases[] = {
-        {4, {0x40}, 0x4, ""},
-        {4, {0x10}, 0x1, "SAMPLE"},
-        {4, {0x00}, 0x0, "EXTEST"},
-        {10, {0x80, 0xC0}, 0x203, ""},
-        {10, {0xFF, 0xC0}, 0x3FF, "BYPASS"},
+        {4, {0x40}, 0x4, ""},          {4, {0x10}, 0x1, "SAMPLE"},          {4, {0x00}, 0x0, "EXTEST"},
+        {10, {0x80, 0xC0}, 0x203, ""}, {10, {0xFF, 0xC0}, 0x3FF, "BYPASS"},
     };
     for (const auto &c : cases) {
         loadScenario("adapter\nchip A idcode=0x1 irlen=" + std::to_string(c.irlen) + "\n");

@@ -1,8 +1,9 @@
 // Injected faults, plugging and the request log, seen through the libusb API.
-#include "usb_link.h"
+#include <gtest/gtest.h>
 
 #include <cerrno>
-#include <gtest/gtest.h>
+
+#include "usb_link.h"
 
 namespace vantrel::sim::test {
 namespace {
@@ -113,7 +114,9 @@ TEST_F(FaultTest, RequestLogRecordsEveryTransfer) {
         link.tap(kShiftDr);
         link.shift({0xFF, 0xFF});
     }
-    struct Expected { int type, request, value, size, result; };
+    struct Expected {
+        int type, request, value, size, result;
+    };
     const Expected expected[] = {
         {0xC0, kTap, kShiftDr, 0, 0}, {0xC0, kGetTap, 0, 1, 1}, {0x40, kWrite, 0, 2, 2},
         {0x40, kExec, 0, 0, 0},       {0xC0, kClose, 0, 0, 0},

@@ -1,13 +1,16 @@
 // Scenario text: clear errors for bad input, real vendor BSDL files, the demo board.
-#include "usb_link.h"
-
 #include <gtest/gtest.h>
+
+#include "usb_link.h"
 
 namespace vantrel::sim::test {
 namespace {
 
 TEST(Scenario, BadInputGivesAClearErrorAndAnEmptyWorld) {
-    struct Case { const char *text; const char *message; };
+    struct Case {
+        const char *text;
+        const char *message;
+    };
     const Case cases[] = {
         {"adapter\nfrobnicate 3\n", "line 2: unknown keyword 'frobnicate'"},
         {"adapter colour=red\n", "unknown option 'colour'"},
@@ -68,7 +71,8 @@ TEST(Scenario, DemoBoardExtestOnU1IsSeenOnU2) {
     EXPECT_EQ(vsim_pin_level("U1", "INT0"), 0);
     auto portB = [] {
         std::string levels;
-        for (int k = 0; k < 8; ++k) levels += std::to_string(vsim_pin_level("U2", ("PB(" + std::to_string(k) + ")").c_str()));
+        for (int k = 0; k < 8; ++k)
+            levels += std::to_string(vsim_pin_level("U2", ("PB(" + std::to_string(k) + ")").c_str()));
         return levels;
     };
     EXPECT_EQ(portB(), "10101010") << "U1's core pattern";

@@ -37,7 +37,10 @@ TEST(TapGraph, FiveTmsOnesResetFromEveryState) {
 }
 
 TEST(TapGraph, KnownWalks) {
-    struct Case { int from, to; std::vector<bool> tms; };
+    struct Case {
+        int from, to;
+        std::vector<bool> tms;
+    };
     const Case cases[] = {
         {kTapReset, kTapShiftDr, {false, true, false, false}},
         {kTapReset, kTapShiftIr, {false, true, true, false, false}},

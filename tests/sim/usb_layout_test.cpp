@@ -1,10 +1,10 @@
 // The simulator's bus and device records against the platform's own libusb 0.1 header.
-#include "usb_records.h"
-
+#include <gtest/gtest.h>
 #include <usb.h>
 
 #include <cstddef>
-#include <gtest/gtest.h>
+
+#include "usb_records.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ using TheirBus = ::usb_bus;
 using TheirDevice = struct usb_device;  // "struct": usb_device also names a function
 using TheirDescriptor = ::usb_device_descriptor;
 
-#define EXPECT_SAME_FIELD(ours, theirs, field)                                      \
-    EXPECT_EQ(offsetof(sim::ours, field), offsetof(theirs, field)) << #field;      \
+#define EXPECT_SAME_FIELD(ours, theirs, field)                                \
+    EXPECT_EQ(offsetof(sim::ours, field), offsetof(theirs, field)) << #field; \
     EXPECT_EQ(sizeof(sim::ours::field), sizeof(theirs::field)) << #field
 
 TEST(UsbRecordLayout, BusMatchesUsbH) {

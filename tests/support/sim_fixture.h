@@ -1,10 +1,6 @@
 // Test fixture: the binding loads the simulated adapter library, whose world each test describes.
 #pragma once
 
-#include "link/adapter_scan.h"
-#include "link/libusb_binding.h"
-#include "vantrel_usbsim.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +8,10 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "link/adapter_scan.h"
+#include "link/libusb_binding.h"
+#include "vantrel_usbsim.h"
 
 class SimTest : public ::testing::Test {
 protected:
@@ -42,7 +42,9 @@ protected:
         return adapter;
     }
     // IDCODE of chip i of addChain: consecutive part numbers.
-    static unsigned idcodeOf(int i, unsigned firstIdcode = 0x10000001) { return firstIdcode + 0x1000u * static_cast<unsigned>(i); }
+    static unsigned idcodeOf(int i, unsigned firstIdcode = 0x10000001) {
+        return firstIdcode + 0x1000u * static_cast<unsigned>(i);
+    }
     static std::string hex(unsigned value) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "0x%08X", value);

@@ -1,9 +1,6 @@
 // Shared fixtures of the core tests: a recording JTAG interface and a scratch folder.
 #pragma once
 
-#include "model/jtag_device.h"
-#include "model/jtag_interface.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +8,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "model/jtag_device.h"
+#include "model/jtag_interface.h"
 
 namespace vantrel::test {
 
@@ -37,7 +37,8 @@ public:
     std::int32_t GetChainSize() override { return 0; }
     bool ShiftOutData(std::uint8_t *data, std::int32_t length) override {
         calls.push_back({"ShiftOutData", std::vector<std::uint8_t>(data, data + length), -1});
-        for (std::int32_t i = 0; i < length && i < static_cast<std::int32_t>(captured.size()); ++i) data[i] = captured[i];
+        for (std::int32_t i = 0; i < length && i < static_cast<std::int32_t>(captured.size()); ++i)
+            data[i] = captured[i];
         return true;
     }
 
@@ -57,7 +58,8 @@ class TempDir {
 public:
     TempDir() {
         std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() / ("vantrel-test-" + std::to_string(rd()) + std::to_string(rd()));
+        path_ =
+            std::filesystem::temp_directory_path() / ("vantrel-test-" + std::to_string(rd()) + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
@@ -80,9 +82,13 @@ private:
 
 // A minimal BSDL entity with the given IDCODE bits and extra statement lines.
 inline std::string entityText(const std::string &name, const std::string &idcode, const std::string &extra = "") {
-    return "entity " + name + " is\n"
-           "attribute IDCODE_REGISTER of " + name + " : entity is\n"
-           "\"" + idcode + "\";\n" + extra + "end " + name + ";\n";
+    return "entity " + name +
+           " is\n"
+           "attribute IDCODE_REGISTER of " +
+           name +
+           " : entity is\n"
+           "\"" +
+           idcode + "\";\n" + extra + "end " + name + ";\n";
 }
 
 // A device bound to an entity "Chip" holding the given statement lines, without a folder search.

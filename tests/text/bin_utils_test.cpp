@@ -1,15 +1,22 @@
 // Binary digit strings to integers and back.
 #include "text/bin_utils.h"
-#include "text/errors.h"
 
 #include <gtest/gtest.h>
+
+#include "text/errors.h"
 
 using namespace vantrel;
 
 TEST(BinToInt, WeightsFromTheLastCharacter) {
     const std::pair<const char *, std::int32_t> cases[] = {
-        {"", 0}, {"0", 0}, {"1", 1}, {"0100", 4}, {"00000011111", 31}, {"11111", 31},
-        {"2", 2}, {"21", 5},  // digits above 1 are weighted like any other
+        {"", 0},
+        {"0", 0},
+        {"1", 1},
+        {"0100", 4},
+        {"00000011111", 31},
+        {"11111", 31},
+        {"2", 2},
+        {"21", 5},  // digits above 1 are weighted like any other
         {"11111111111111111111111111111111", -1},
     };
     for (const auto &[text, want] : cases) EXPECT_EQ(BinToInt(text), want) << text;

@@ -1,17 +1,15 @@
 // vantrelscan run as a process: JSON documents scripts rely on, and one stderr line on bad input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -231,8 +229,8 @@ TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
     EXPECT_EQ(adapters[0]["devices"][1]["vendor"], "Vantrel Demo");
 
     const std::string levels = "10110010";  // PB(0) .. PB(7), wired to the second chip's PB(0) .. PB(7)
-    std::vector<std::string> args{"sample", "--adapter", "0", "--device", "0", "--instruction", "EXTEST",
-                                  "--watch", "1", "--json"};
+    std::vector<std::string> args{"sample",        "--adapter", "0",       "--device", "0",
+                                  "--instruction", "EXTEST",    "--watch", "1",        "--json"};
     for (size_t i = 0; i < levels.size(); ++i) {
         args.push_back("--set");
         args.push_back("PB(" + std::to_string(i) + ")=" + (levels[i] == '1' ? "on" : "off"));

@@ -1,11 +1,11 @@
 // Scanning the adapters and reading each chain for the commands that talk to hardware.
 #include "adapter_chains.h"
 
+#include <cstdio>
+
 #include "link/adapter_scan.h"
 #include "link/libusb_binding.h"
 #include "link/vantrel_jtag_interface.h"
-
-#include <cstdio>
 
 namespace vantrelscan {
 

@@ -1,13 +1,13 @@
 // The chains of every adapter found, read as the program reads them, for the chain and sample commands.
 #pragma once
 
-#include "chain/scan_chain.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "chain/scan_chain.h"
 
 namespace vantrelscan {
 

@@ -1,12 +1,10 @@
 // vantrelscan bsdl FILE [--json]: what the device model builds from each entity of a BSDL file.
-#include "command_line.h"
+#include <nlohmann/json.hpp>
+#include <ostream>
 
+#include "command_line.h"
 #include "model/jtag_device.h"
 #include "text/text_utils.h"
-
-#include <nlohmann/json.hpp>
-
-#include <ostream>
 
 namespace vantrelscan {
 
@@ -15,7 +13,9 @@ using nlohmann::ordered_json;
 
 namespace {
 
-std::string charText(char c) { return c ? std::string(1, c) : std::string(); }
+std::string charText(char c) {
+    return c ? std::string(1, c) : std::string();
+}
 
 std::string joined(const TBSDLParameter *statement) {
     std::string text;
@@ -126,8 +126,10 @@ int runBsdl(const Args &argsIn, std::ostream &out) {
     } catch (const std::exception &e) {
         throw UsageError(fileName + ": " + e.what());
     }
-    if (json) out << doc.dump(2) << '\n';
-    else printText(doc, out);
+    if (json)
+        out << doc.dump(2) << '\n';
+    else
+        printText(doc, out);
     return 0;
 }
 

@@ -1,13 +1,11 @@
 // vantrelscan chain [--data DIR] [--json]: every adapter found, its device count and every device.
+#include <nlohmann/json.hpp>
+#include <ostream>
+
 #include "adapter_chains.h"
 #include "command_line.h"
-
 #include "link/libusb_binding.h"
 #include "text/program_dir.h"
-
-#include <nlohmann/json.hpp>
-
-#include <ostream>
 
 namespace vantrelscan {
 
@@ -21,7 +19,9 @@ std::string matchedFile(const TJTAGDevice &device) {
 }
 
 // A chain whose reading stopped early lists no devices, as the program's device box does.
-int listedDevices(const AdapterChain &entry) { return entry.complete ? entry.chain->Count() : 0; }
+int listedDevices(const AdapterChain &entry) {
+    return entry.complete ? entry.chain->Count() : 0;
+}
 
 void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
     ordered_json adapters = ordered_json::array();
@@ -49,15 +49,17 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
     for (const auto &entry : chains) {
         const int count = entry.chain->DeviceCount;
         out << "Adapter " << entry.index << ": ";
-        if (count < 0) out << "chain not readable (no device count)\n";
-        else out << count << (count == 1 ? " device\n" : " devices\n");
+        if (count < 0)
+            out << "chain not readable (no device count)\n";
+        else
+            out << count << (count == 1 ? " device\n" : " devices\n");
         if (!entry.complete) out << "  reading the chain failed\n";
         for (int i = 0; i < listedDevices(entry); ++i) {
             const TJTAGDevice &device = *entry.chain->GetDevices(i);
             const std::string file = matchedFile(device);
             out << "  " << i << "  " << idcodeText(entry.chain->IDCode(i)) << "  " << device.FName << "  ["
-                << (device.FVendorName.empty() ? "-" : device.FVendorName) << "]  "
-                << (file.empty() ? "-" : file) << '\n';
+                << (device.FVendorName.empty() ? "-" : device.FVendorName) << "]  " << (file.empty() ? "-" : file)
+                << '\n';
         }
     }
 }
@@ -75,8 +77,10 @@ int runChain(const Args &argsIn, std::ostream &out) {
     } catch (const std::exception &e) {
         throw UsageError(dataDir + ": " + e.what());
     }
-    if (json) printJson(chains, out);
-    else printText(chains, out);
+    if (json)
+        printJson(chains, out);
+    else
+        printText(chains, out);
     return 0;
 }
 

@@ -30,10 +30,7 @@ constexpr const char *usageText =
 
 const std::map<std::string, Command> &commands() {
     static const std::map<std::string, Command> table = {
-        {"bsdl", runBsdl},
-        {"chain", runChain},
-        {"identify", runIdentify},
-        {"render", runRenderCompanion},
+        {"bsdl", runBsdl},     {"chain", runChain}, {"identify", runIdentify}, {"render", runRenderCompanion},
         {"sample", runSample},
     };
     return table;

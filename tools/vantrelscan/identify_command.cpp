@@ -1,14 +1,12 @@
 // vantrelscan identify IDCODE [--data DIR] [--json]: vendor, device and matched file of an IDCODE,
 // found exactly as a device of the chain finds them.
-#include "command_line.h"
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <ostream>
 
+#include "command_line.h"
 #include "model/jtag_device.h"
 #include "text/program_dir.h"
-
-#include <nlohmann/json.hpp>
-
-#include <cstdio>
-#include <ostream>
 
 namespace vantrelscan {
 
@@ -25,10 +23,14 @@ std::uint32_t parseIdcode(const std::string &text) {
     std::uint32_t value = 0;
     for (const char c : digits) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else throw UsageError("\"" + text + "\" is not a 32-bit hexadecimal IDCODE");
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            throw UsageError("\"" + text + "\" is not a 32-bit hexadecimal IDCODE");
         value = value << 4 | static_cast<std::uint32_t>(v);
     }
     return value;
@@ -71,7 +73,8 @@ int runIdentify(const Args &argsIn, std::ostream &out) {
         out << doc.dump(2) << '\n';
     } else {
         out << "IDCODE:       " << hex(idcode, 8) << '\n'
-            << "Manufacturer: " << hex(static_cast<std::uint32_t>(manufacturer), 3) << ' ' << device->FVendorName << '\n'
+            << "Manufacturer: " << hex(static_cast<std::uint32_t>(manufacturer), 3) << ' ' << device->FVendorName
+            << '\n'
             << "Part number:  " << hex(static_cast<std::uint32_t>(part), 4) << '\n'
             << "Version:      " << version << '\n'
             << "Name:         " << device->FName << '\n'

@@ -1,21 +1,19 @@
 // vantrelscan render FILE.bsd --package NAME [--size WxH] [--states FILE] -o OUT.png: the package
 // picture of a pin map, built and drawn exactly as the scan-chain panel does, without an adapter.
-#include "command_line.h"
-
-#include "drawing/drawable_ic_pinout.h"
-#include "drawing/pin_map_entry.h"
-#include "text/errors.h"
-#include "model/jtag_device.h"
-#include "qt_canvas.h"
-#include "text/text_utils.h"
-#include "text/utils.h"
-
 #include <QGuiApplication>
 #include <QImage>
-
 #include <fstream>
 #include <optional>
 #include <ostream>
+
+#include "command_line.h"
+#include "drawing/drawable_ic_pinout.h"
+#include "drawing/pin_map_entry.h"
+#include "model/jtag_device.h"
+#include "qt_canvas.h"
+#include "text/errors.h"
+#include "text/text_utils.h"
+#include "text/utils.h"
 
 namespace vantrelscan {
 

@@ -1,11 +1,10 @@
 // vantrelscan render runs the companion program vantrelscan-render, which alone links the GUI
 // toolkit: the other commands start in a few milliseconds and run where no Qt is installed.
-#include "command_line.h"
-
-#include "text/program_dir.h"
-
 #include <filesystem>
 #include <ostream>
+
+#include "command_line.h"
+#include "text/program_dir.h"
 
 #ifdef _WIN32
 #include <process.h>

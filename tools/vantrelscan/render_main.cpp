@@ -1,7 +1,7 @@
 // vantrelscan-render: the package picture of vantrelscan render, the one command that draws with Qt.
-#include "command_line.h"
-
 #include <iostream>
+
+#include "command_line.h"
 
 int main(int argc, char **argv) {
     return vantrelscan::runGuarded(vantrelscan::runRender, vantrelscan::Args(argv + 1, argv + argc), std::cout,

@@ -1,16 +1,14 @@
 // vantrelscan sample: loads an instruction into one device of a chain, applies pin states, shifts
 // its boundary register and prints every pin of the package with the state it captured.
-#include "adapter_chains.h"
-#include "command_line.h"
-
-#include "text/program_dir.h"
-#include "text/text_utils.h"
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <ostream>
+
+#include "adapter_chains.h"
+#include "command_line.h"
+#include "text/program_dir.h"
+#include "text/text_utils.h"
 
 namespace vantrelscan {
 
@@ -29,7 +27,8 @@ struct PinRequest {
 };
 
 int parseCount(const std::string &text, const std::string &option, int minimum) {
-    if (text.empty() || text.size() > 6 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 6 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         throw UsageError(option + " needs a number, not \"" + text + "\"");
     const int value = std::stoi(text);
     if (value < minimum) throw UsageError(option + " must be at least " + std::to_string(minimum));
@@ -41,19 +40,27 @@ PinRequest parsePinRequest(const std::string &text) {
     if (eq == std::string::npos || eq == 0) throw UsageError("--set needs PIN=on|off|z, not \"" + text + "\"");
     const std::string level = upperAscii(text.substr(eq + 1));
     TJTAGPinState state;
-    if (level == "ON" || level == "1") state = JSON;
-    else if (level == "OFF" || level == "0") state = JSOFF;
-    else if (level == "Z") state = JSTRISTATE;
-    else throw UsageError("--set needs PIN=on|off|z, not \"" + text + "\"");
+    if (level == "ON" || level == "1")
+        state = JSON;
+    else if (level == "OFF" || level == "0")
+        state = JSOFF;
+    else if (level == "Z")
+        state = JSTRISTATE;
+    else
+        throw UsageError("--set needs PIN=on|off|z, not \"" + text + "\"");
     return {text.substr(0, eq), state};
 }
 
 std::string stateText(TJTAGPinState state) {
     switch (state) {
-        case JSON: return "on";
-        case JSOFF: return "off";
-        case JSTRISTATE: return "z";
-        default: return "-";
+        case JSON:
+            return "on";
+        case JSOFF:
+            return "off";
+        case JSTRISTATE:
+            return "z";
+        default:
+            return "-";
     }
 }
 
@@ -67,7 +74,8 @@ TJTAGDevice &pickDevice(const std::vector<AdapterChain> &chains, int adapter, in
     if (!device)
         throw UsageError("device " + std::to_string(index) + " not found (" + std::to_string(entry.chain->Count()) +
                          " devices on adapter " + std::to_string(adapter) + ")");
-    if (!device->FBSDLFile) throw UsageError("device " + std::to_string(index) + " (" + device->FName + ") has no BSDL description");
+    if (!device->FBSDLFile)
+        throw UsageError("device " + std::to_string(index) + " (" + device->FName + ") has no BSDL description");
     return *device;
 }
 
@@ -77,7 +85,8 @@ void choosePackage(TJTAGDevice &device, std::string package) {
     if (std::find(packages.begin(), packages.end(), package) == packages.end()) {
         std::string list;
         for (const auto &p : packages) list += (list.empty() ? "" : ", ") + p;
-        throw UsageError("package \"" + package + "\" not found; " + device.FName + " offers: " + (list.empty() ? "none" : list));
+        throw UsageError("package \"" + package + "\" not found; " + device.FName +
+                         " offers: " + (list.empty() ? "none" : list));
     }
     device.FPins->SetPinout(package);
 }
@@ -87,7 +96,8 @@ void loadInstruction(TJTAGDevice &device, const std::string &instruction) {
                                      [&](const TJTAGInstruction &i) { return i.NAME == instruction; });
     if (!offered) throw UsageError(device.FName + " has no instruction " + instruction);
     device.SetInstruction(instruction);
-    if (device.FInstruction != instruction) throw UsageError("loading " + instruction + " into " + device.FName + " failed");
+    if (device.FInstruction != instruction)
+        throw UsageError("loading " + instruction + " into " + device.FName + " failed");
 }
 
 // Each pass is a whole data-register scan (Capture-DR, shift, Update-DR): pins set with --set are
@@ -102,7 +112,8 @@ ordered_json pinsJson(const TJTAGPins &pins) {
         const TJTAGPin &pin = *pins.Get(i);
         list.push_back({{"name", pin.FName},
                         {"pin", pin.FPin},
-                        {"type", pin.CellCount() ? ordered_json(std::string(cellFunctionKeyword(pin.GetType()))) : ordered_json(nullptr)},
+                        {"type", pin.CellCount() ? ordered_json(std::string(cellFunctionKeyword(pin.GetType())))
+                                                 : ordered_json(nullptr)},
                         {"state", stateText(pin.GetState())},
                         {"in", stateText(pin.GetInState())}});
     }
@@ -169,18 +180,24 @@ int runSample(const Args &argsIn, std::ostream &out) {
 
     const TJTAGPins &pins = *device.FPins;
     if (json) {
-        ordered_json doc{{"adapter", adapter}, {"device", deviceIndex}, {"name", device.FName},
-                         {"package", pins.FPinout}, {"instruction", device.FInstruction},
-                         {"shifts", shifts}, {"pins", pinsJson(pins)}};
+        ordered_json doc{{"adapter", adapter},
+                         {"device", deviceIndex},
+                         {"name", device.FName},
+                         {"package", pins.FPinout},
+                         {"instruction", device.FInstruction},
+                         {"shifts", shifts},
+                         {"pins", pinsJson(pins)}};
         if (watched)
-            doc["watch"] = {{"device", parseCount(watchText, "--watch", 0)}, {"name", watched->FName},
-                            {"package", watched->FPins->FPinout}, {"instruction", watched->FInstruction},
+            doc["watch"] = {{"device", parseCount(watchText, "--watch", 0)},
+                            {"name", watched->FName},
+                            {"package", watched->FPins->FPinout},
+                            {"instruction", watched->FInstruction},
                             {"pins", pinsJson(*watched->FPins)}};
         out << doc.dump(2) << '\n';
         return 0;
     }
-    out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package "
-        << pins.FPinout << ", instruction " << device.FInstruction << ", " << shifts << (shifts == 1 ? " shift\n" : " shifts\n");
+    out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package " << pins.FPinout
+        << ", instruction " << device.FInstruction << ", " << shifts << (shifts == 1 ? " shift\n" : " shifts\n");
     printPins(out, pins);
     if (watched) {
         out << "\nWatched device " << watchText << ": " << watched->FName << ", package " << watched->FPins->FPinout
