@@ -137,14 +137,13 @@ TEST(Corpus, At91sam7s16Facts) {
     const auto device = corpusDevice("atmel/AT91SAM7S16.bsdl");
     EXPECT_EQ(device->FName, "AT91SAM7S16");
     ASSERT_EQ(device->FInstructions.size(), 5u);
-    EXPECT_EQ(device->FInstructions[1].VALUE, "000, 011");
+    EXPECT_EQ(device->FInstructions[1].VALUE, "000");  // the first of its two opcodes is the one shifted
+    EXPECT_EQ(device->FInstructions[1].OPCODES, (std::vector<std::string>{"000", "011"}));
     EXPECT_EQ(device->FPins->FBoundaryRegister.size(), 97u);
     EXPECT_EQ(device->FPins->FBoundaryLength, 96);
     device->FPins->SetPinout("R_LQ048_D");
     EXPECT_EQ(device->FPins->Count(), 32);
     EXPECT_EQ(device->FPins->GetPin("pllrc")->FPin, 47);
-    // An instruction with two opcodes cannot be loaded.
-    EXPECT_THROW(device->SetInstruction("EXTEST"), EConvertError);
 }
 
 TEST(Corpus, IdentifiedFromADataFolder) {

@@ -7,6 +7,7 @@
 
 #include "adapter_chains.h"
 #include "command_line.h"
+#include "json_text.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 
@@ -193,7 +194,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
                             {"package", watched->FPins->FPinout},
                             {"instruction", watched->FInstruction},
                             {"pins", pinsJson(*watched->FPins)}};
-        out << doc.dump(2) << '\n';
+        out << dumpJson(doc) << '\n';
         return 0;
     }
     out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package " << pins.FPinout
