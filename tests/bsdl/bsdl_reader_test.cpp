@@ -311,7 +311,7 @@ TEST(BSDLReader, OnlyRegularFilesOfSaneSize) {
     TBSDLFile file;
     const auto fifo = dir.path() / "pipe.bsd";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string path : {fifo.string(), std::string("/dev/zero")}) {
+    for (const std::string &path : {fifo.string(), std::string("/dev/zero")}) {
         try {
             file.LoadFromFile(path);
             ADD_FAILURE() << path;

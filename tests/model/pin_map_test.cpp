@@ -122,7 +122,9 @@ TEST(SetPinout, LayoutsOfRealPinMaps) {
             EXPECT_EQ(pin->FPin, numeric ? std::stoi(c.pins[i].second) : 0) << c.name;
         }
         EXPECT_EQ(device.FPins->GetPin(c.pins[0].first)->CellCount(), 1) << c.name;
-        if (c.pins.size() > 2) EXPECT_EQ(device.FPins->GetPin("V(2)")->GetType(), BFOUTPUT2) << c.name;
+        if (c.pins.size() > 2) {
+            EXPECT_EQ(device.FPins->GetPin("V(2)")->GetType(), BFOUTPUT2) << c.name;
+        }
     }
 }
 

@@ -292,3 +292,48 @@ TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
     for (size_t i = 0; i < levels.size(); ++i)
         EXPECT_EQ(seen["PB(" + std::to_string(i) + ")"], levels[i] == '1' ? "on" : "off") << i;
 }
+
+// The STM32F405 of the vendor corpus in the simulator: under EXTEST its PA pins, each with a
+// separate output, control and input cell, are driven and read back through their input cells.
+// A pin switched to z reads the pull of the board. (PA13 to PA15 are the TAP's own pins, JTMS,
+// JTCK and JTDI, in this package; they have no boundary cells.)
+TEST(VantrelscanCorpusBoard, Stm32f405PortADrivenUnderExtestAndReadBack) {
+    Scratch scratch;
+    const std::string corpus = VANTREL_CORPUS_DIR;
+    const auto scenario = scratch.write("stm32.scenario",
+                                        "adapter\n"
+                                        "chip U1 bsdl=" +
+                                            corpus +
+                                            "/st/STM32F405_415_407_417_LQFP64.bsd\n"
+                                            "pull U1.PA5 up\n");
+    ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
+    ::setenv("VANTREL_SIM_SCENARIO", scenario.c_str(), 1);
+    const std::string levels = "1011001110001";  // PA0 .. PA12
+    for (const bool inverted : {false, true}) {
+        std::vector<std::string> args{"sample",        "--adapter", "0",      "--device",     "0",
+                                      "--instruction", "EXTEST",    "--data", corpus + "/st", "--json"};
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const bool on = (levels[i] == '1') != inverted;
+            args.push_back("--set");
+            args.push_back("PA" + std::to_string(i) + "=" + (i == 5 ? "z" : on ? "on" : "off"));
+        }
+        const Result r = scratch.run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json doc = json::parse(r.out);
+        EXPECT_EQ(doc["name"], "STM32F405_415_407_417_LQFP64");
+        EXPECT_EQ(doc["package"], "LQFP64_PACKAGE");
+        EXPECT_EQ(doc["instruction"], "EXTEST");
+        std::map<std::string, json> pins;
+        for (const auto &pin : doc["pins"]) pins[pin["name"]] = pin;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const json &pin = pins["PA" + std::to_string(i)];
+            const bool on = (levels[i] == '1') != inverted;
+            const std::string want = i == 5 ? "on" : on ? "on" : "off";  // PA5 floats to its pull-up
+            EXPECT_EQ(pin["type"], "output3") << i;
+            EXPECT_EQ(pin["state"], i == 5 ? "z" : want) << i;
+            EXPECT_EQ(pin["in"], want) << "PA" << i << (inverted ? " inverted" : "");
+        }
+    }
+    ::unsetenv("VANTREL_SIM_SCENARIO");
+    ::unsetenv("VANTREL_LIBUSB");
+}
