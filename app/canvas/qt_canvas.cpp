@@ -36,6 +36,7 @@ QtCanvas::QtCanvas(QImage &image, TextCache &cache)
       FCache(cache) {
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FPainter.setRenderHint(QPainter::TextAntialiasing, true);
+    SetVisibleArea(TRect{0, 0, image.width(), image.height()});
 }
 
 QtCanvas::~QtCanvas() = default;
@@ -143,6 +144,21 @@ void QtCanvas::Arc(int x1, int y1, int x2, int y2, int start, int length) {
     FPainter.setPen(QPen(toQColor(FPen), 0));
     FPainter.setBrush(Qt::NoBrush);
     FPainter.drawArc(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), start, length);
+}
+
+}  // namespace vantrel
+
+namespace vantrel {
+
+// Balls are drawn smooth: the only shape of the canvas that is anti-aliased.
+void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    if (x2 <= x1 || y2 <= y1) return;
+    if (!Visible(TRect{x1, y1, x2, y2})) return;
+    FPainter.setRenderHint(QPainter::Antialiasing, true);
+    FPainter.setPen(FPen == FBrush ? QPen(Qt::NoPen) : QPen(toQColor(FPen), 1));
+    FPainter.setBrush(toQColor(FBrush));
+    FPainter.drawEllipse(QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1.0, y2 - y1 - 1.0));
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
 }
 
 }  // namespace vantrel

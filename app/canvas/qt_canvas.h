@@ -38,6 +38,7 @@ public:
     void TextOut(int x, int y, const std::string &text) override;
     int TextWidth(const std::string &text) override;
     void Arc(int x1, int y1, int x2, int y2, int start, int length) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
 
     QColor toQColor(TColor color) const;
     // The face the labels use (a clear sans face; the system's sans-serif when it is missing).

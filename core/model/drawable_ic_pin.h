@@ -20,6 +20,7 @@ public:
 
     std::string FName;
     std::int32_t FNumber = 0;
+    std::string FDesignator;  // the pin map's designator as written ("12", "A1", "AC17"); may be empty
     TRect FRect;
     TDrawableICPinState FState = ISUNKNOWN;
 };

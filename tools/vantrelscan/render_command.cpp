@@ -82,11 +82,9 @@ bool hasPinMap(const TBSDLFile &file, const std::string &name) {
     return false;
 }
 
-std::string layoutName(const std::string &name) {
-    if (name.find("DIP") != std::string::npos) return "DIP";
-    if (name.find("TQFP") != std::string::npos) return "TQFP";
-    if (name.find("MLF") != std::string::npos) return "MLF";
-    return "none (cleared picture)";
+// The layout the picture got, as the render line reports it.
+std::string layoutText(const TLayoutChoice &choice) {
+    return std::string(layoutName(choice.Layout)) + (choice.Guessed ? " (guessed)" : "");
 }
 
 }  // namespace
@@ -146,7 +144,7 @@ int runRender(const Args &argsIn, std::ostream &out) {
                          mapError + "); " + output + " shows the " + std::to_string(pinout.Count()) +
                          " pins before it");
     out << output << ": " << device.FName << ", " << package << ", " << pinout.Count() << " pins, layout "
-        << layoutName(package) << ", " << width << "x" << height << '\n';
+        << layoutText(pinout.Layout()) << ", " << width << "x" << height << '\n';
     return 0;
 }
 
