@@ -24,6 +24,7 @@ class TDrawableICPin;
 class TDrawableICPinout;
 class TScanChain;
 class TPaintBox;
+class TPinSearch;
 
 class TfScanChain : public QWidget {
     Q_OBJECT
@@ -51,6 +52,7 @@ public:
     QToolButton *sbContinousShift;
     QToolButton *SpeedButton3;
     QTreeWidget *tvPins;
+    TPinSearch *edPinSearch;  // above tvPins: finds a pin by name or designator
 
     QTreeWidgetItem *Node = nullptr;  // the adapter's node in the main window's tree; not owned
     TJTAGDevice *SelectedDev = nullptr;
