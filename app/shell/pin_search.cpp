@@ -68,6 +68,7 @@ QTreeWidgetItem *TPinSearch::Find(const QString &textIn, QTreeWidgetItem *after)
     for (qsizetype k = 0; k < nodes.size(); ++k) {
         QTreeWidgetItem *node = nodes[(start + k) % nodes.size()];
         const Match m = nodeMatch(node, text);
+        if (after && m != None) return node;  // going on: the next match of any kind
         if (m > bestMatch) {
             best = node;
             bestMatch = m;
