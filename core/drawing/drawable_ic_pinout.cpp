@@ -29,6 +29,7 @@ TColor stateColor(TDrawableICPinState state) {
 
 TDrawableICPin *TDrawableICPinout::Add(std::unique_ptr<TDrawableICPin> pin) {
     FHit.Valid = false;
+    FPlanned = false;
     FItems.push_back(std::move(pin));
     return FItems.back().get();
 }
@@ -143,7 +144,7 @@ std::vector<TDrawableICPin *> numberedSlots(const TDrawableICPinout &pinout, int
 
 void TDrawableICPinout::DrawRecognised(Canvas &canvas, const TRect &ARect, TPackageLayout layout) {
     if (layout == TPackageLayout::GridArray) {
-        drawGrid(canvas, ARect, *this);
+        drawGrid(canvas, ARect, *this, FGrid);
         return;
     }
     const bool quad = layout == TPackageLayout::QuadLeaded || layout == TPackageLayout::QuadLeadless ||
@@ -182,7 +183,13 @@ void TDrawableICPinout::Draw(Canvas &canvas, TRect ARect) {
     canvas.SetBrushColor(clWindow);
     canvas.SetPenColor(canvas.BrushColor());
     canvas.Rectangle(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
-    FLayout = chooseLayout(*this);
+    // Choosing the layout reads every designator: done again only for new pins or a new name.
+    if (!FPlanned || FPlanName != FName) {
+        FLayout = chooseLayout(*this);
+        FGrid = FLayout.Layout == TPackageLayout::GridArray ? planGrid(*this) : GridPlan{};
+        FPlanName = FName;
+        FPlanned = true;
+    }
     // An empty pin-out or an empty rectangle leaves only the cleared area (and no new hit areas).
     if (FItems.empty() || ARect.Right <= ARect.Left || ARect.Bottom <= ARect.Top) {
         BuildHitIndex();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawing/canvas.h"
+#include "drawing/grid_plan.h"
 #include "drawing/package_layout.h"
 #include "model/drawable_ic_pin.h"
 
@@ -55,6 +56,10 @@ private:
 
     std::vector<std::unique_ptr<TDrawableICPin>> FItems;
     TLayoutChoice FLayout;
+    // The layout and the grid places as worked out for FPlanName and the pins since the last Add.
+    bool FPlanned = false;
+    std::string FPlanName;
+    GridPlan FGrid;
     // Hit areas by cells of a coarse grid over their bounds: for each cell the list positions of
     // the pins whose area reaches into it, in list order (offsets into FHitPins per cell).
     struct HitIndex {

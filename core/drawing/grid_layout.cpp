@@ -27,25 +27,25 @@ void centredText(Canvas &canvas, double cx, int top, const std::string &text) {
 
 }  // namespace
 
-void drawGrid(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout) {
-    const std::vector<std::string> rows = gridRows(pinout);
+GridPlan planGrid(const TDrawableICPinout &pinout) {
+    GridPlan plan;
+    plan.Rows = gridRows(pinout);
     std::unordered_map<std::string, int> rowIndex;
-    for (size_t i = 0; i < rows.size(); ++i) rowIndex.emplace(rows[i], static_cast<int>(i));
-    struct Ball {
-        TDrawableICPin *pin;
-        int row, column;
-    };
-    std::vector<Ball> balls;
-    balls.reserve(static_cast<size_t>(pinout.Count()));
-    int columns = 0;
+    for (size_t i = 0; i < plan.Rows.size(); ++i) rowIndex.emplace(plan.Rows[i], static_cast<int>(i));
+    plan.Places.reserve(static_cast<size_t>(pinout.Count()));
     TGridPosition position;
     for (int i = 0; i < pinout.Count(); ++i) {
-        TDrawableICPin *pin = pinout.Get(i);
-        if (!parseGridDesignator(pin->FDesignator, position)) continue;
-        balls.push_back({pin, rowIndex.at(position.Row), position.Column - 1});
-        columns = std::max(columns, position.Column);
+        if (!parseGridDesignator(pinout.Get(i)->FDesignator, position)) continue;
+        plan.Places.push_back({i, rowIndex.at(position.Row), position.Column - 1});
+        plan.Columns = std::max(plan.Columns, position.Column);
     }
-    if (balls.empty()) return;
+    return plan;
+}
+
+void drawGrid(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const GridPlan &plan) {
+    if (plan.Places.empty()) return;
+    const std::vector<std::string> &rows = plan.Rows;
+    const int columns = plan.Columns;
     const int nRows = static_cast<int>(rows.size());
 
     // One pitch per place; a margin of 1.5 places around the grid holds the body edge and the
@@ -91,24 +91,24 @@ void drawGrid(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinou
     const double d = 0.72 * pitch;
     const int nameStart = std::min(roundEven(0.32 * d), 16);
     const bool ballLabels = nameStart >= kMinLabelHeight;
-    for (const Ball &ball : balls) {
-        const double cx = x0 + (ball.column + 0.5) * pitch, cy = y0 + (ball.row + 0.5) * pitch;
+    for (const GridPlan::Place &place : plan.Places) {
+        TDrawableICPin &pin = *pinout.Get(place.Pin);
+        const double cx = x0 + (place.Column + 0.5) * pitch, cy = y0 + (place.Row + 0.5) * pitch;
         const TRect r = roundedRect(cx - d / 2, cy - d / 2, cx + d / 2, cy + d / 2);
-        ball.pin->FRect = r;
+        pin.FRect = r;
         if (!canvas.Visible(r)) continue;
-        canvas.SetBrushColor(stateColor(ball.pin->FState));
+        canvas.SetBrushColor(stateColor(pin.FState));
         canvas.Ellipse(r.Left, r.Top, r.Right, r.Bottom);
         if (!ballLabels) continue;
         // Inside the circle a centred line may be about 0.85 of the diameter wide.
-        const int nameHeight = fittingHeight(canvas, ball.pin->FName, nameStart, 0.85 * d);
+        const int nameHeight = fittingHeight(canvas, pin.FName, nameStart, 0.85 * d);
         if (nameHeight == 0) continue;
-        const std::string designator = pinDesignator(*ball.pin);
         if (2.2 * nameHeight <= 0.7 * d) {
-            centredText(canvas, cx, roundEven(cy - 1.05 * nameHeight), ball.pin->FName);
+            centredText(canvas, cx, roundEven(cy - 1.05 * nameHeight), pin.FName);
             canvas.SetFontHeight(nameHeight);
-            centredText(canvas, cx, roundEven(cy + 0.05 * nameHeight), designator);
+            centredText(canvas, cx, roundEven(cy + 0.05 * nameHeight), pinDesignator(pin));
         } else {
-            centredText(canvas, cx, roundEven(cy - nameHeight / 2.0), ball.pin->FName);
+            centredText(canvas, cx, roundEven(cy - nameHeight / 2.0), pin.FName);
         }
     }
 }
