@@ -20,9 +20,9 @@ int widestName(Canvas &canvas, const TDrawableICPinout &pinout) {
 
 }  // namespace
 
-void drawDual(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const DualSlots &slots) {
+TRect drawDual(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const DualSlots &slots) {
     const int n = slots.n;
-    if (n <= 0) return;
+    if (n <= 0) return {};
     const int L = ARect.Left, T = ARect.Top, W = ARect.Right - ARect.Left, H = ARect.Bottom - ARect.Top;
     const int MiddleX = W / 2, MiddleY = H / 2;
     const int rows = std::max(n / 2, n - n / 2);
@@ -89,6 +89,7 @@ void drawDual(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinou
         }
         canvas.Rectangle(AX - 1, AY, AX + PinHeight, AY + PinHeight);
     }
+    return {BodyLeft, BodyTop, BodyRight, BodyBottom};
 }
 
 }  // namespace vantrel

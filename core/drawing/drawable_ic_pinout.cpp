@@ -121,8 +121,14 @@ void TDrawableICPinout::BuildHitIndex() {
 namespace {
 
 // Pins by package number for the recognised numbered layouts: slot k holds the last pin numbered
-// k. A map whose designators are mostly not numbers is placed in list order.
-std::vector<TDrawableICPin *> numberedSlots(const TDrawableICPinout &pinout, int multiple) {
+// k. A map whose designators are mostly not numbers is placed in list order; in a numbered map the
+// few pins without a number (an exposed pad "EP", a die attach pad "DAP") are left over.
+struct NumberedSlots {
+    std::vector<TDrawableICPin *> Slots;  // index 1 .. n
+    std::vector<TDrawableICPin *> Extra;
+};
+
+NumberedSlots numberedSlots(const TDrawableICPinout &pinout, int multiple) {
     int numbered = 0, highest = 0;
     for (int i = 0; i < pinout.Count(); ++i)
         if (const int k = pinPackageNumber(*pinout.Get(i)); k > 0) {
@@ -130,14 +136,48 @@ std::vector<TDrawableICPin *> numberedSlots(const TDrawableICPinout &pinout, int
             highest = std::max(highest, k);
         }
     const bool inListOrder = numbered * 2 < pinout.Count();
-    int n = inListOrder ? pinout.Count() : std::max(highest, pinout.Count());
+    int n = inListOrder ? pinout.Count() : std::max(highest, numbered);
     n = (n + multiple - 1) / multiple * multiple;
-    std::vector<TDrawableICPin *> slots(static_cast<size_t>(n) + 1, nullptr);
+    NumberedSlots result;
+    result.Slots.assign(static_cast<size_t>(n) + 1, nullptr);
     for (int i = 0; i < pinout.Count(); ++i) {
         const int k = inListOrder ? i + 1 : pinPackageNumber(*pinout.Get(i));
-        if (k > 0 && k <= n) slots[static_cast<size_t>(k)] = pinout.Get(i);
+        if (k > 0 && k <= n)
+            result.Slots[static_cast<size_t>(k)] = pinout.Get(i);
+        else
+            result.Extra.push_back(pinout.Get(i));
     }
-    return slots;
+    return result;
+}
+
+// Pins without a package number as pads side by side in the middle of the body, labelled with
+// their designator (and name when there is room).
+void drawCentrePads(Canvas &canvas, const TRect &body, const std::vector<TDrawableICPin *> &pads) {
+    const int w = body.Right - body.Left, h = body.Bottom - body.Top;
+    if (pads.empty() || w < 8 || h < 8) return;
+    const double gap = w / 40.0, size = std::min((w / 2.0 - gap * (pads.size() - 1)) / pads.size(), h / 2.0);
+    if (size < 2) return;
+    const double total = size * pads.size() + gap * (pads.size() - 1);
+    double x = body.Left + (w - total) / 2;
+    const double y = body.Top + (h - size) / 2;
+    canvas.SetPenColor(clBlack);
+    for (TDrawableICPin *pin : pads) {
+        const TRect r = roundedRect(x, y, x + size, y + size);
+        canvas.SetBrushColor(stateColor(pin->FState));
+        drawRect(canvas, r);
+        pin->FRect = r;
+        const int height = std::min(roundEven(size / 5), 16);
+        if (height >= kMinLabelHeight) {
+            canvas.SetFontHeight(height);
+            for (const std::string &text : {pin->FName + " (" + pinDesignator(*pin) + ")", pinDesignator(*pin)}) {
+                const int tw = canvas.TextWidth(text);
+                if (tw > size - 4) continue;
+                canvas.TextOut(roundEven(x + (size - tw) / 2), roundEven(y + (size - height) / 2), text);
+                break;
+            }
+        }
+        x += size + gap;
+    }
 }
 
 }  // namespace
@@ -149,20 +189,23 @@ void TDrawableICPinout::DrawRecognised(Canvas &canvas, const TRect &ARect, TPack
     }
     const bool quad = layout == TPackageLayout::QuadLeaded || layout == TPackageLayout::QuadLeadless ||
                       layout == TPackageLayout::ChipCarrier;
-    const std::vector<TDrawableICPin *> slots = numberedSlots(*this, quad ? 4 : 2);
+    const NumberedSlots numbered = numberedSlots(*this, quad ? 4 : 2);
+    const std::vector<TDrawableICPin *> &slots = numbered.Slots;
     const int n = static_cast<int>(slots.size()) - 1;
     auto pin = [&slots](int number) {
         return number >= 1 && number < static_cast<int>(slots.size()) ? slots[static_cast<size_t>(number)] : nullptr;
     };
+    TRect body;
     if (!quad) {
-        drawDual(canvas, ARect, *this, DualSlots{n, layout == TPackageLayout::DualInLine, pin});
-        return;
+        body = drawDual(canvas, ARect, *this, DualSlots{n, layout == TPackageLayout::DualInLine, pin});
+    } else {
+        const int q = n / 4;
+        // A chip carrier counts from the middle of its top side.
+        const int first = layout == TPackageLayout::ChipCarrier ? 3 * q + q / 2 : 0;
+        body = drawQuad(canvas, ARect, *this, QuadSlots{n, q, first, pin},
+                        layout == TPackageLayout::QuadLeaded ? leadedQuadStyle() : leadlessQuadStyle());
     }
-    const int q = n / 4;
-    // A chip carrier counts from the middle of its top side.
-    const int first = layout == TPackageLayout::ChipCarrier ? 3 * q + q / 2 : 0;
-    drawQuad(canvas, ARect, *this, QuadSlots{n, q, first, pin},
-             layout == TPackageLayout::QuadLeaded ? leadedQuadStyle() : leadlessQuadStyle());
+    drawCentrePads(canvas, body, numbered.Extra);
 }
 
 void TDrawableICPinout::DrawDIP(Canvas &canvas, const TRect &ARect) {

@@ -13,6 +13,7 @@ struct DualSlots {
     std::function<TDrawableICPin *(int number)> Pin;
 };
 
-void drawDual(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const DualSlots &slots);
+// Returns the body.
+TRect drawDual(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const DualSlots &slots);
 
 }  // namespace vantrel

@@ -58,8 +58,8 @@ const std::array<Family, 6> &families() {
         {TPackageLayout::GridArray,
          {"BGA", "CSP", "PGA", "LGA"},
          {"FBG", "FCG", "FG", "FF", "FFG", "SBG", "CSG", "CLG", "CPG", "BC", "BGC", "FT", "FTG"}},
-        {TPackageLayout::QuadLeadless, {"QFN", "QFPN", "MLF", "MLP", "LLP"}, {"QN"}},
-        {TPackageLayout::QuadLeaded, {"QFP"}, {"LQ", "TQ", "PQ", "VQ", "CQ", "HQ", "MQ"}},
+        {TPackageLayout::QuadLeadless, {"QFN", "QFPN", "MLF", "MLP", "LLP", "WQN", "VQN", "HQN"}, {"QN"}},
+        {TPackageLayout::QuadLeaded, {"QFP", "LQP", "TQP"}, {"LQ", "TQ", "PQ", "VQ", "CQ", "HQ", "MQ"}},
         {TPackageLayout::ChipCarrier, {"PLCC", "LCC"}, {"FK", "FN", "PLC"}},
         {TPackageLayout::DualInLine, {"DIP"}, {"NT", "JT"}},
         {TPackageLayout::SmallOutline,
@@ -140,8 +140,11 @@ TLayoutChoice chooseLayout(const TDrawableICPinout &pinout) {
     if (grid > 0 && grid * 10 >= n * 8) return {TPackageLayout::GridArray, false};
     const TPackageLayout byName = familyByName(name);
     if (numberedLayout(byName) && numbered * 2 >= n) return {byName, false};
-    slots = std::max(slots, n);
-    return {slots % 4 == 0 && slots >= 32 ? TPackageLayout::QuadLeaded : TPackageLayout::SmallOutline, true};
+    // The guess: numbers that fill four equal sides of at least 8 make a quad; pins without
+    // numbers (placed in list order) make one from 32 on; anything else two rows.
+    const bool quad =
+        numbered * 2 >= n ? std::max(slots, numbered) % 4 == 0 && std::max(slots, numbered) >= 32 : n >= 32;
+    return {quad ? TPackageLayout::QuadLeaded : TPackageLayout::SmallOutline, true};
 }
 
 const char *layoutName(TPackageLayout layout) {

@@ -34,12 +34,12 @@ int position(QuadSide side, int k, int q) {
 
 }  // namespace
 
-void drawQuad(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const QuadSlots &slots,
-              const QuadStyle &style) {
+TRect drawQuad(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const QuadSlots &slots,
+               const QuadStyle &style) {
     const int n = slots.n;
     const int q = slots.q;
     // With fewer than four pins no side holds a pin; the picture stays the cleared rectangle.
-    if (q <= 0 || n <= 0) return;
+    if (q <= 0 || n <= 0) return {};
     const int L = ARect.Left, T = ARect.Top, W = ARect.Right - ARect.Left, H = ARect.Bottom - ARect.Top;
     const int MiddleX = W / 2, MiddleY = H / 2;
 
@@ -57,7 +57,7 @@ void drawQuad(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinou
     }
     const int ICWidth = style.BodySize(X), ICHeight = ICWidth;
     // A rectangle too small for the labels leaves no body; nothing more is drawn.
-    if (ICWidth <= 0) return;
+    if (ICWidth <= 0) return {};
 
     QuadFrame f;
     f.BodyLeft = L + MiddleX - ICWidth / 2;
@@ -141,6 +141,7 @@ void drawQuad(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinou
             style.Shapes(canvas, side, AX, AY, PH);
         }
     }
+    return {f.BodyLeft, f.BodyTop, f.BodyRight, f.BodyBottom};
 }
 
 }  // namespace vantrel

@@ -46,8 +46,9 @@ struct QuadSlots {
     std::function<TDrawableICPin *(int number)> Pin;
 };
 
-void drawQuad(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const QuadSlots &slots,
-              const QuadStyle &style);
+// Returns the body (empty when nothing could be drawn).
+TRect drawQuad(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const QuadSlots &slots,
+               const QuadStyle &style);
 
 // The leaded (gull-wing, numbers inside the body) and leadless (pads, "name (number)") styles.
 const QuadStyle &leadedQuadStyle();
