@@ -37,7 +37,9 @@ TRect drawDual(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pino
         const int FontWidth = widestName(canvas, pinout);
         ICWidth = roundEven(ICHeight / 2.5);
         const int PinWidth = ICWidth / 8;
-        const int WholeWidth = 2 * PinWidth + ICWidth + 2 * FontWidth;
+        // Each column needs its pin square and the 4-pixel gap before the name; the allowance of an
+        // eighth of the body covers that for all but a few large pins.
+        const int WholeWidth = 2 * std::max(PinWidth, PinHeight + 4) + ICWidth + 2 * FontWidth;
         const int columnBottom =
             MiddleY - ICHeight / 2 + PinHeight / 2 + (rows - 1) * (PinHeight + PinHeight / 2) + PinHeight;
         if ((W >= WholeWidth && columnBottom <= H) || dipPinHeight(ICHeight - 5, n) < 1) break;
