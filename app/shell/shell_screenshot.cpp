@@ -2,6 +2,7 @@
 // LQFP, QFN and BGA packages, at the default window size and zoomed in, after a few shifts with
 // pins switched) into PNG files, for the documentation: shell_screenshot <output folder>.
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
@@ -102,6 +103,12 @@ int main(int argc, char **argv) {
                 QCoreApplication::processEvents();
                 if (!main.grab().save(QDir(out).filePath(QString::fromLatin1(shot.zoomedFile)))) result = 1;
             }
+            // The package view's help: colours and tree icons.
+            QLabel legend;
+            legend.setText(packageLegend());
+            legend.setMargin(6);
+            legend.adjustSize();
+            if (!legend.grab().save(QDir(out).filePath(QStringLiteral("package-legend.png")))) result = 1;
         }
     }
     UnloadDLL();
