@@ -4,9 +4,9 @@
 #include <QBuffer>
 #include <QHelpEvent>
 #include <QIcon>
-#include <QPixmap>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
