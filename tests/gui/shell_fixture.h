@@ -29,7 +29,7 @@ protected:
         vantrel::test::unloadSimulatorLibrary();
     }
 
-    // The demo board: one adapter with VT40D (DIP40), VT44Q, VT32M and VT100Q, wired together.
+    // The demo board: one adapter with VT40D (DIP40), VT44Q, VT32M, VT100Q and VT64B (BGA64), wired together.
     static void loadDemoBoard() {
         ASSERT_EQ(vsim_load_scenario_file(VANTREL_SOURCE_DATA_DIR "/demo.scenario"), 0) << vsim_last_error();
     }

@@ -345,7 +345,7 @@ TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
     ASSERT_EQ(chain.status, 0) << chain.err;
     const json adapters = json::parse(chain.out)["adapters"];
     ASSERT_EQ(adapters.size(), 1u);
-    ASSERT_EQ(adapters[0]["device_count"], 4);
+    ASSERT_EQ(adapters[0]["device_count"], 5);
     EXPECT_EQ(adapters[0]["devices"][0]["name"], "VT40D");
     EXPECT_EQ(adapters[0]["devices"][1]["vendor"], "Vantrel Demo");
 
