@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 
+#include "chain/scan_chain.h"
 #include "model/jtag_device.h"
 #include "text/bin_utils.h"
 #include "text/errors.h"
@@ -79,6 +80,7 @@ void BM_ShiftInOut2000Cells(benchmark::State &state) {
     TJTAGDevice device(std::move(file), 0);
     QuietInterface intf;
     device.SetJTAGInterface(&intf);
+    TScanChain chain(intf, {&device});
     for (auto _ : state) device.ShiftInOut();
     state.counters["cells"] = static_cast<double>(device.FPins->FBoundaryRegister.size());
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "chain/scan_chain.h"
 #include "link/adapter_scan.h"
 #include "link/libusb_binding.h"
 #include "link/vantrel_jtag_interface.h"
@@ -78,6 +79,7 @@ void ShiftInOutThroughSimulator(benchmark::State &state) {
     file->LoadFromFile(bsdl.string());
     TJTAGDevice device(std::move(file), 0);
     device.SetJTAGInterface(&intf);
+    TScanChain chain(intf, {&device});
     device.FPins->SetPinout("PKG");
     intf.SetTapState(TAP_STATE_RESET);
     device.SetInstruction("SAMPLE");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "chain/scan_chain.h"
 #include "model/jtag_device.h"
 #include "text/errors.h"
 
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!device) continue;
         NullInterface intf;
         device->SetJTAGInterface(&intf);
+        TScanChain chain(intf, {device.get()});
         for (const auto &instruction : device->FInstructions)
             expectingModelErrors([&] { device->SetInstruction(instruction.NAME); });
         for (const auto &name : pinMapNames(*device->FBSDLFile)) {

@@ -44,6 +44,7 @@ public:
     QLabel *lFDeviceName;
     QLabel *lManufacturer;
     QLabel *lDeviceName;
+    QLabel *lChecks;  // the chip compared with its file, under maker and device
     TPaintBox *pbPins;
     QWidget *pView;  // holds Splitter1 with tvPins and pbPins
     QSplitter *Splitter1;
@@ -98,6 +99,7 @@ protected:
 private:
     void buildControls();
     void layoutControls();
+    void showChecks(const TJTAGDevice *dev);
     void stopContinuousShift();
     void drawPicture();
     void ConnectPin(QTreeWidgetItem *item, const std::string &portName, TDrawableICPin *drawable);

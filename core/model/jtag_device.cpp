@@ -103,6 +103,14 @@ TJTAGDevice::TJTAGDevice(std::unique_ptr<TBSDLFile> file, int entityIndex)
     SetBSDLFile(std::move(file));
 }
 
+TJTAGDevice::TJTAGDevice(std::string name)
+    : FManufacturerID(0),
+      FName(std::move(name)),
+      FPartNumber(0),
+      FPins(std::make_unique<TJTAGPins>(this)),
+      FVersion(0),
+      FHasIDCode(false) {}
+
 TJTAGDevice::~TJTAGDevice() {
     // Pins refer into the register and the figures; drop them before the file.
     FPins.reset();
@@ -161,11 +169,6 @@ void TJTAGDevice::SetJTAGInterface(TJTAGInterface *intf) {
     if (FJTAGInterface) FJTAGInterface->Open();
 }
 
-void TJTAGDevice::SetChain(std::vector<TJTAGDevice *> chain, int index) {
-    FChain = std::move(chain);
-    FChainIndex = index;
-}
-
 int TJTAGDevice::IRLength() const {
     for (const auto &instruction : FInstructions)
         if (!instruction.VALUE.empty() && IsNumeric(instruction.VALUE))
@@ -185,50 +188,6 @@ std::string TJTAGDevice::OpcodeOf(const std::string &name) const {
     return opcode;
 }
 
-std::vector<TJTAGDevice *> TJTAGDevice::chainOrSelf() {
-    return FChain.size() > 1 ? FChain : std::vector<TJTAGDevice *>{this};
-}
-
-namespace {
-
-bool isDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Alone in its chain: groups of eight characters, zero-padded at the low end of the last byte,
-// each read as a binary number, so the opcode's first character is bit 7 of byte 0.
-std::vector<std::uint8_t> opcodeBytes(const std::string &opcode) {
-    std::string padded = opcode;
-    padded.resize((opcode.size() + 7) / 8 * 8, '0');
-    std::vector<std::uint8_t> bytes(padded.size() / 8);
-    for (size_t k = 0; k < bytes.size(); ++k)
-        bytes[k] = static_cast<std::uint8_t>(BinToInt(std::string_view(padded).substr(8 * k, 8)));
-    return bytes;
-}
-
-// The adapter clocks bit k of a shift (k = 0 first) from bit k mod 8 of byte n-1-k div 8, the order
-// in which it records TDO. After the shift, register bit b (b = 0 nearest TDO) of the device whose
-// instruction register starts `offset` bits from TDO holds the bit clocked at padding + offset + b.
-// For a lone device this equals opcodeBytes.
-std::vector<std::uint8_t> instructionPathBytes(const std::vector<std::string> &opcodes) {
-    size_t total = 0;
-    for (const auto &opcode : opcodes) total += opcode.size();
-    const size_t byteCount = (total + 7) / 8, padding = byteCount * 8 - total;
-    std::vector<std::uint8_t> bytes(byteCount);
-    size_t offset = 0;
-    for (const auto &opcode : opcodes) {
-        for (size_t b = 0; b < opcode.size(); ++b) {
-            if (opcode[opcode.size() - 1 - b] == '0') continue;
-            const size_t k = padding + offset + b;
-            bytes[byteCount - 1 - k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
-        }
-        offset += opcode.size();
-    }
-    return bytes;
-}
-
-}  // namespace
-
 void TJTAGDevice::SetInstruction(const std::string &name) {
     if (name == FInstruction) return;
     const std::string opcode = OpcodeOf(name);
@@ -236,38 +195,8 @@ void TJTAGDevice::SetInstruction(const std::string &name) {
     // An opcode that is not a row of digits (two opcodes, an X) is a conversion error, as ever.
     for (const char c : opcode)
         if (c < '0' || c > '9') throw EConvertError(std::string(1, c));
-    if (!FJTAGInterface) return;
-
-    std::vector<std::uint8_t> bytes;
-    std::vector<TJTAGDevice *> toBypass;
-    if (FChain.size() <= 1) {
-        bytes = opcodeBytes(opcode);
-    } else {
-        // Every other device is given again the instruction it holds (all ones, BYPASS, when that
-        // has no opcode of its own); without every register length the path cannot be built.
-        std::vector<std::string> opcodes;
-        for (auto *device : FChain) {
-            if (device == this) {
-                opcodes.push_back(opcode);
-                continue;
-            }
-            std::string held = device->OpcodeOf(device->FInstruction);
-            const int length = device->IRLength();
-            if (length <= 0) return;
-            if (!isDigits(held) || static_cast<int>(held.size()) != length) {
-                held.assign(static_cast<size_t>(length), '1');
-                toBypass.push_back(device);
-            }
-            opcodes.push_back(held);
-        }
-        bytes = instructionPathBytes(opcodes);
-    }
-    if (FJTAGInterface->SetTapState(TAP_STATE_SHIFT_IR) &&
-        FJTAGInterface->ShiftInData(bytes.data(), static_cast<std::int32_t>(bytes.size())) &&
-        FJTAGInterface->SetTapState(TAP_STATE_SHIFT_DR)) {
-        FInstruction = name;
-        for (auto *device : toBypass) device->FInstruction = "BYPASS";
-    }
+    if (!FJTAGInterface || !FChainPath) return;
+    FChainPath->LoadInstruction(*this, name);
 }
 
 }  // namespace vantrel

@@ -12,4 +12,6 @@ EInvalidCast::EInvalidCast() : std::runtime_error("Invalid type cast") {}
 EFileOpenError::EFileOpenError(const std::string &fileName)
     : std::runtime_error("Unable to open file \"" + fileName + "\"") {}
 
+EAdapterError::EAdapterError(const std::string &request) : std::runtime_error("Adapter antwortet nicht: " + request) {}
+
 }  // namespace vantrel

@@ -36,4 +36,11 @@ public:
     explicit EFileOpenError(const std::string &fileName);
 };
 
+// A failed adapter transfer during a shift, an instruction load or the reading of a chain:
+// "Adapter antwortet nicht: <request>", the request saying what was asked of the adapter.
+class EAdapterError : public std::runtime_error {
+public:
+    explicit EAdapterError(const std::string &request);
+};
+
 }  // namespace vantrel

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "command_line.h"
 #include "link/adapter_scan.h"
 #include "link/libusb_binding.h"
 #include "link/vantrel_jtag_interface.h"
@@ -22,6 +23,12 @@ std::vector<AdapterChain> readAllChains(const std::filesystem::path &dataDir) {
         chains.push_back(std::move(entry));
     }
     return chains;
+}
+
+void throwSimulatorError(const std::vector<AdapterChain> &chains) {
+    if (!chains.empty()) return;
+    if (const std::string reason = SimulatorLastError(); !reason.empty())
+        throw UsageError("simulated adapter: " + reason);
 }
 
 std::string idcodeText(std::uint32_t idcode) {

@@ -21,6 +21,10 @@ struct AdapterChain {
 // every chain, identifying the devices against dataDir. No library: an empty list.
 std::vector<AdapterChain> readAllChains(const std::filesystem::path &dataDir);
 
+// No adapter found and the simulated adapter library says why (its scenario did not load): that
+// reason as the command's failure.
+void throwSimulatorError(const std::vector<AdapterChain> &chains);
+
 // "0x" and eight upper-case hexadecimal digits.
 std::string idcodeText(std::uint32_t idcode);
 

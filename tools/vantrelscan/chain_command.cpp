@@ -23,6 +23,17 @@ int listedDevices(const AdapterChain &entry) {
     return entry.complete ? entry.chain->Count() : 0;
 }
 
+ordered_json checksJson(const TJTAGDevice &device) {
+    ordered_json checks = ordered_json::array();
+    for (const auto &check : device.FChecks)
+        checks.push_back({{"check", check.check},
+                          {"ok", check.ok},
+                          {"expected", check.expected},
+                          {"measured", check.measured},
+                          {"note", check.note}});
+    return checks;
+}
+
 void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
     ordered_json adapters = ordered_json::array();
     for (const auto &entry : chains) {
@@ -30,13 +41,17 @@ void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
         for (int i = 0; i < listedDevices(entry); ++i) {
             const TJTAGDevice &device = *entry.chain->GetDevices(i);
             const std::string file = matchedFile(device);
-            devices.push_back({{"idcode", idcodeText(entry.chain->IDCode(i))},
+            const std::uint32_t idcode = entry.chain->IDCode(i);
+            devices.push_back({{"idcode", idcode ? ordered_json(idcodeText(idcode)) : ordered_json(nullptr)},
                                {"vendor", device.FVendorName},
                                {"name", device.FName},
-                               {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)}});
+                               {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)},
+                               {"checks", checksJson(device)}});
         }
-        adapters.push_back(
-            {{"index", entry.index}, {"device_count", entry.chain->DeviceCount}, {"devices", std::move(devices)}});
+        ordered_json adapter{
+            {"index", entry.index}, {"device_count", entry.chain->DeviceCount}, {"devices", std::move(devices)}};
+        if (!entry.chain->Message.empty()) adapter["message"] = entry.chain->Message;
+        adapters.push_back(std::move(adapter));
     }
     out << ordered_json{{"adapters", std::move(adapters)}}.dump(2) << '\n';
 }
@@ -53,13 +68,20 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
             out << "chain not readable (no device count)\n";
         else
             out << count << (count == 1 ? " device\n" : " devices\n");
-        if (!entry.complete) out << "  reading the chain failed\n";
+        if (!entry.complete)
+            out << "  reading the chain failed"
+                << (entry.chain->Message.empty() ? std::string() : ": " + entry.chain->Message) << '\n';
         for (int i = 0; i < listedDevices(entry); ++i) {
             const TJTAGDevice &device = *entry.chain->GetDevices(i);
             const std::string file = matchedFile(device);
-            out << "  " << i << "  " << idcodeText(entry.chain->IDCode(i)) << "  " << device.FName << "  ["
-                << (device.FVendorName.empty() ? "-" : device.FVendorName) << "]  " << (file.empty() ? "-" : file)
-                << '\n';
+            const std::uint32_t idcode = entry.chain->IDCode(i);
+            out << "  " << i << "  " << (idcode ? idcodeText(idcode) : std::string("-         ")) << "  "
+                << device.FName << "  [" << (device.FVendorName.empty() ? "-" : device.FVendorName) << "]  "
+                << (file.empty() ? "-" : file) << '\n';
+            for (const auto &check : device.FChecks)
+                if (!check.ok)
+                    out << "      " << (check.note ? "note: " : "check failed: ") << check.check << ": file "
+                        << check.expected << ", chip " << check.measured << '\n';
         }
     }
 }
@@ -77,6 +99,7 @@ int runChain(const Args &argsIn, std::ostream &out) {
     } catch (const std::exception &e) {
         throw UsageError(dataDir + ": " + e.what());
     }
+    throwSimulatorError(chains);
     if (json)
         printJson(chains, out);
     else

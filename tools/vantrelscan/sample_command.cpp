@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
-    "                          [--set PIN=on|off|z ...] [--shifts N] [--watch K2] [--data DIR] [--json]";
+    "                          [--set PIN=on|off|z ...] [--shifts N | --count N] [--watch K2] [--data DIR] [--json]";
 
 struct PinRequest {
     std::string name;
@@ -69,7 +69,9 @@ TJTAGDevice &pickDevice(const std::vector<AdapterChain> &chains, int adapter, in
         throw UsageError("adapter " + std::to_string(adapter) + " not found (" + std::to_string(chains.size()) +
                          " adapters)");
     const AdapterChain &entry = chains[static_cast<size_t>(adapter)];
-    if (!entry.complete) throw UsageError("reading the chain of adapter " + std::to_string(adapter) + " failed");
+    if (!entry.complete)
+        throw UsageError("reading the chain of adapter " + std::to_string(adapter) + " failed" +
+                         (entry.chain->Message.empty() ? std::string() : ": " + entry.chain->Message));
     TJTAGDevice *device = entry.chain->GetDevices(index);
     if (!device)
         throw UsageError("device " + std::to_string(index) + " not found (" + std::to_string(entry.chain->Count()) +
@@ -142,7 +144,10 @@ int runSample(const Args &argsIn, std::ostream &out) {
     const std::string deviceText = takeOption(args, "--device", "");
     const std::string instruction = takeOption(args, "--instruction", "SAMPLE");
     const std::string package = takeOption(args, "--package", "");
-    const int shifts = parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1);
+    // --count N: N passes, and the rate they reached (--shifts is its older name).
+    const std::string countText = takeOption(args, "--count", "");
+    const int shifts = countText.empty() ? parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1)
+                                         : parseCount(countText, "--count", 1);
     const std::string watchText = takeOption(args, "--watch", "");
     std::vector<PinRequest> requests;
     while (std::find(args.begin(), args.end(), "--set") != args.end())
@@ -159,6 +164,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
     } catch (const std::exception &e) {
         throw UsageError(dataDir + ": " + e.what());
     }
+    throwSimulatorError(chains);
     TJTAGDevice &device = pickDevice(chains, adapter, deviceIndex);
     choosePackage(device, package);
     // A second device of the same chain samples its pins in the same passes (SAMPLE loaded first).
@@ -177,6 +183,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
         pin->SetState(request.state);
     }
     shiftPasses(device, shifts);
+    const double rate = chains[static_cast<size_t>(adapter)].chain->CyclesPerSecond();
 
     const TJTAGPins &pins = *device.FPins;
     if (json) {
@@ -186,6 +193,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
                          {"package", pins.FPinout},
                          {"instruction", device.FInstruction},
                          {"shifts", shifts},
+                         {"cycles_per_second", rate > 0 ? ordered_json(rate) : ordered_json(nullptr)},
                          {"pins", pinsJson(pins)}};
         if (watched)
             doc["watch"] = {{"device", parseCount(watchText, "--watch", 0)},
@@ -197,7 +205,13 @@ int runSample(const Args &argsIn, std::ostream &out) {
         return 0;
     }
     out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package " << pins.FPinout
-        << ", instruction " << device.FInstruction << ", " << shifts << (shifts == 1 ? " shift\n" : " shifts\n");
+        << ", instruction " << device.FInstruction << ", " << shifts << (shifts == 1 ? " shift" : " shifts");
+    if (rate > 0) {
+        char text[48];
+        std::snprintf(text, sizeof text, ", %.1f cycles/s", rate);
+        out << text;
+    }
+    out << '\n';
     printPins(out, pins);
     if (watched) {
         out << "\nWatched device " << watchText << ": " << watched->FName << ", package " << watched->FPins->FPinout
