@@ -6,23 +6,13 @@
 #include <string_view>
 
 #include "chain/scan_chain.h"
+#include "fake_jtag_interface.h"
 #include "model/jtag_device.h"
 #include "text/errors.h"
 
 using namespace vantrel;
 
 namespace {
-
-// An adapter that accepts everything and hands the buffer back unchanged.
-class NullInterface : public TJTAGInterface {
-public:
-    void Open() override {}
-    void Close() override {}
-    bool SetTapState(TTapState) override { return true; }
-    bool ShiftInData(std::uint8_t *, std::int32_t) override { return true; }
-    std::int32_t GetChainSize() override { return 0; }
-    bool ShiftOutData(std::uint8_t *, std::int32_t) override { return true; }
-};
 
 template <typename F>
 void expectingModelErrors(F &&f) {
@@ -59,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::unique_ptr<TJTAGDevice> device;
         expectingModelErrors([&] { device = std::make_unique<TJTAGDevice>(std::move(file), i); });
         if (!device) continue;
-        NullInterface intf;
+        // An adapter that accepts everything and hands the buffer back unchanged.
+        test::FakeJTAGInterface intf;
+        intf.recording = false;
         device->SetJTAGInterface(&intf);
         TScanChain chain(intf, {device.get()});
         for (const auto &instruction : device->FInstructions)
@@ -68,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             expectingModelErrors([&] { device->FPins->SetPinout(name); });
             exercisePins(*device->FPins);
         }
-        device->ShiftInOut();
+        expectingModelErrors([&] { device->ShiftInOut(); });
         exercisePins(*device->FPins);
     }
     return 0;
