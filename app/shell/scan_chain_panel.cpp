@@ -231,25 +231,25 @@ void TfScanChain::showChecks(const TJTAGDevice *dev) {
     }
     QStringList failed, notes, tip;
     for (const TDeviceCheck &check : dev->FChecks) {
-        const QString line = QStringLiteral("%1: Datei %2, Baustein %3")
-                                 .arg(QString::fromStdString(check.check), QString::fromStdString(check.expected),
-                                      QString::fromStdString(check.measured));
-        tip << (check.ok ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) + line;
-        if (!check.ok) (check.note ? notes : failed) << line;
+        const QString name = QString::fromStdString(check.check), file = QString::fromStdString(check.expected),
+                      chip = QString::fromStdString(check.measured);
+        tip << (check.ok ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) +
+                   QStringLiteral("%1: Datei %2, Baustein %3").arg(name, file, chip);
+        if (!check.ok) (check.note ? notes : failed) << QStringLiteral("%1 %2 \u2260 %3").arg(name, file, chip);
     }
-    lChecks->setToolTip(tip.join(QLatin1Char('\n')));
+    lChecks->setToolTip(QStringLiteral("Abgleich mit der BSDL-Datei\n") + tip.join(QLatin1Char('\n')));
     if (failed.isEmpty() && notes.isEmpty()) {
         lChecks->setText(QStringLiteral("Stimmt mit der BSDL-Datei überein"));
         return;
     }
     QString text;
     if (!failed.isEmpty()) {
-        text = QStringLiteral("Weicht von der BSDL-Datei ab: ") + failed.join(QStringLiteral("; "));
+        text = QStringLiteral("BSDL-Datei weicht ab: ") + failed.join(QStringLiteral(", "));
         lChecks->setStyleSheet(QStringLiteral("color: #c00000;"));
     }
     if (!notes.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("Hinweis: ") +
-                notes.join(QStringLiteral("; "));
+                notes.join(QStringLiteral(", "));
     lChecks->setText(text);
 }
 

@@ -14,6 +14,9 @@ namespace vantrel {
 namespace {
 
 constexpr const char *idcodeInstruction = "IDCODE";
+constexpr const char *impossibleCauses =
+    "Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt "
+    "fest oder die Kette ist unterbrochen.";
 
 // The state names of IEEE 1149.1, by TTapState ordinal.
 constexpr std::array<std::string_view, 17> tapStateNames = {
@@ -392,7 +395,7 @@ void TScanChain::checkCapture(const std::vector<Segment> &segments,
         if (length == 1) {
             if (bitAt(segments[i].offset) == 0) continue;
             throw EModelError("Unmögliche Daten aus der Kette: " + device.FName +
-                              " muss im BYPASS 0 liefern, lieferte 1. TDO hängt fest oder die Kette ist unterbrochen.");
+                              " muss im BYPASS 0 liefern, lieferte 1. " + impossibleCauses);
         }
         if (length != 32 || device.FInstruction != idcodeInstruction) continue;
         std::uint32_t captured = 0;
@@ -401,8 +404,8 @@ void TScanChain::checkCapture(const std::vector<Segment> &segments,
         if (known ? captured == known : (captured & 1u) != 0) continue;
         char text[16];
         std::snprintf(text, sizeof text, "0x%08X", captured);
-        throw EModelError("Unmögliche Daten aus der Kette: " + device.FName + " lieferte den IDCODE " + text +
-                          ". TDO hängt fest oder die Kette ist unterbrochen.");
+        throw EModelError("Unmögliche Daten aus der Kette: " + device.FName + " lieferte den IDCODE " + text + ". " +
+                          impossibleCauses);
     }
 }
 
