@@ -238,8 +238,14 @@ std::vector<std::uint8_t> TScanChain::shiftSequence(const std::vector<std::uint8
     return tdo;
 }
 
+void TScanChain::SetLibrary(std::vector<std::filesystem::path> folders, std::filesystem::path indexFile) {
+    FLibrary = std::move(folders);
+    FIndex = std::make_unique<TBSDLIndex>(std::move(indexFile));
+}
+
 // Devices with an IDCODE are identified; one without is named by its place in the list.
 void TScanChain::makeDevices(const std::vector<std::uint32_t> &idcodes) {
+    if (FIndex && !idcodes.empty()) FIndex->Update(TBSDLIndex::LibraryFiles(FLibrary));
     for (size_t i = 0; i < idcodes.size(); ++i) {
         const std::uint32_t idcode = idcodes[i];
         std::unique_ptr<TJTAGDevice> device;
@@ -247,9 +253,12 @@ void TScanChain::makeDevices(const std::vector<std::uint32_t> &idcodes) {
             device = std::make_unique<TJTAGDevice>("kein IDCODE (Position " + std::to_string(i) + ")");
             device->FInstruction = "BYPASS";
         } else {
-            device =
-                std::make_unique<TJTAGDevice>(TJTAGDevice::ManufacturerOf(idcode), TJTAGDevice::PartNumberOf(idcode),
-                                              TJTAGDevice::VersionOf(idcode), FDataDir);
+            const std::int32_t manufacturer = TJTAGDevice::ManufacturerOf(idcode);
+            const std::int32_t part = TJTAGDevice::PartNumberOf(idcode);
+            const std::int32_t version = TJTAGDevice::VersionOf(idcode);
+            device = FIndex ? std::make_unique<TJTAGDevice>(manufacturer, part, version, FDataDir,
+                                                            FIndex->Candidates(manufacturer, part))
+                            : std::make_unique<TJTAGDevice>(manufacturer, part, version, FDataDir);
             device->FInstruction = idcodeInstruction;
         }
         device->SetJTAGInterface(FJTAGInterface);

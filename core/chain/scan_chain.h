@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/bsdl_index.h"
 #include "model/chain_path.h"
 #include "model/jtag_device.h"
 #include "model/jtag_interface.h"
@@ -38,6 +39,10 @@ public:
     // devices, when the adapter failed, TDO is stuck at one level, or the walk and the count
     // disagree. Errors of identifying a device (its BSDL file or idcodes.dat) propagate.
     bool Enumerate();
+    // Identifies the devices of later reads across a BSDL library: the folders (the data folder
+    // first, then the user's), searched with their sub-folders in name order, through an index kept
+    // in indexFile (empty: in memory). Without a library only the data folder is searched.
+    void SetLibrary(std::vector<std::filesystem::path> folders, std::filesystem::path indexFile);
     // Test-Logic-Reset, then Shift-DR, then IDCODE loaded into every device. Throws EAdapterError
     // when the adapter fails.
     void Reset();
@@ -109,6 +114,8 @@ private:
     TJTAGInterface *FJTAGInterface;
     std::vector<TJTAGDevice *> FPath;  // the devices in chain order, owned or not
     std::filesystem::path FDataDir;
+    std::vector<std::filesystem::path> FLibrary;
+    std::unique_ptr<TBSDLIndex> FIndex;
     std::vector<std::uint32_t> FIDCodes;
     std::array<std::uint8_t, bufferSize> FBuffer{};
     static constexpr size_t passWindow = 32;

@@ -79,13 +79,17 @@ std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
 
 TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                          const fs::path &dataDir)
+    : TJTAGDevice(manufacturerID, partNumber, version, dataDir, listBSDLFiles(dataDir)) {}
+
+TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
+                         const fs::path &dataDir, const std::vector<fs::path> &files)
     : FManufacturerID(manufacturerID),
       FPartNumber(partNumber),
       FPins(std::make_unique<TJTAGPins>(this)),
       FVersion(version) {
     readVendorName(dataDir / idcodeIndexName);
     FName = unknownDeviceName(manufacturerID, partNumber, version);
-    for (const auto &path : listBSDLFiles(dataDir)) {
+    for (const auto &path : files) {
         auto file = std::make_unique<TBSDLFile>();
         file->LoadFromFile(path.string());
         if (matchEntity(file)) {

@@ -27,6 +27,10 @@ public:
     // Errors of the index or of a BSDL file end the identification and propagate.
     TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                 const std::filesystem::path &dataDir);
+    // The same among the given files only, in their order (what a library index leaves to read);
+    // the vendor still from dataDir's idcodes.dat.
+    TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
+                const std::filesystem::path &dataDir, const std::vector<std::filesystem::path> &files);
     // A device bound to entity `entityIndex` of an already read file, without a folder search
     // (what the model builds from a file a user hands in).
     TJTAGDevice(std::unique_ptr<TBSDLFile> file, int entityIndex);

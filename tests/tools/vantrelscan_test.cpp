@@ -220,6 +220,7 @@ TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
     ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
     ::unsetenv("VANTREL_SIM_SCENARIO");
     Scratch scratch;
+    ::setenv("XDG_CACHE_HOME", scratch.dir().c_str(), 1);  // the library index stays here
     const Result chain = scratch.run({"chain", "--json"});
     ASSERT_EQ(chain.status, 0) << chain.err;
     const json adapters = json::parse(chain.out)["adapters"];
@@ -244,6 +245,7 @@ TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
     for (const auto &pin : doc["watch"]["pins"]) seen[pin["name"]] = pin["in"];
     for (size_t i = 0; i < levels.size(); ++i)
         EXPECT_EQ(seen["PB(" + std::to_string(i) + ")"], levels[i] == '1' ? "on" : "off") << i;
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 // Scenarios of the simulated adapter written beside the demo chips' files.
@@ -254,8 +256,12 @@ public:
             fs::copy_file(fs::path(VANTREL_SOURCE_DATA_DIR) / chip, scratch.dir() / chip);
         ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
         ::setenv("VANTREL_SIM_SCENARIO", scratch.write("board.scenario", scenario).c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", scratch.dir().c_str(), 1);  // the library index stays here
     }
-    ~SimulatedBoard() { ::unsetenv("VANTREL_SIM_SCENARIO"); }
+    ~SimulatedBoard() {
+        ::unsetenv("VANTREL_SIM_SCENARIO");
+        ::unsetenv("XDG_CACHE_HOME");
+    }
     Scratch scratch;
 };
 

@@ -1,4 +1,4 @@
-// vantrelscan chain [--data DIR] [--json]: every adapter found, its device count and every device.
+// vantrelscan chain [--data DIR ...] [--json]: every adapter found, its device count and every device.
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -91,11 +91,12 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
 int runChain(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
-    const std::string dataDir = takeOption(args, "--data", DefaultDataDir().string());
-    if (!args.empty()) throw UsageError("usage: vantrelscan chain [--data DIR] [--json]");
+    const std::vector<std::filesystem::path> folders = takeDataFolders(args);
+    const std::string dataDir = folders.front().string();
+    if (!args.empty()) throw UsageError("usage: vantrelscan chain [--data DIR ...] [--json]");
     std::vector<AdapterChain> chains;
     try {
-        chains = readAllChains(dataDir);
+        chains = readAllChains(folders);
     } catch (const std::exception &e) {
         throw UsageError(dataDir + ": " + e.what());
     }

@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
-    "                          [--set PIN=on|off|z ...] [--shifts N | --count N] [--watch K2] [--data DIR] [--json]";
+    "                          [--set PIN=on|off|z ...] [--shifts N | --count N] [--watch K2] [--data DIR ...] "
+    "[--json]";
 
 struct PinRequest {
     std::string name;
@@ -139,7 +140,8 @@ void printPins(std::ostream &out, const TJTAGPins &pins) {
 int runSample(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
-    const std::string dataDir = takeOption(args, "--data", DefaultDataDir().string());
+    const std::vector<std::filesystem::path> folders = takeDataFolders(args);
+    const std::string dataDir = folders.front().string();
     const std::string adapterText = takeOption(args, "--adapter", "");
     const std::string deviceText = takeOption(args, "--device", "");
     const std::string instruction = takeOption(args, "--instruction", "SAMPLE");
@@ -160,7 +162,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
 
     std::vector<AdapterChain> chains;
     try {
-        chains = readAllChains(dataDir);
+        chains = readAllChains(folders);
     } catch (const std::exception &e) {
         throw UsageError(dataDir + ": " + e.what());
     }
