@@ -6,14 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
-#include <sstream>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "bsdl/bsdl_file.h"
 #include "model/jtag_device.h"
-#include "text/bin_utils.h"
-#include "text/text_utils.h"
 
 namespace vantrel {
 
@@ -23,30 +25,35 @@ namespace {
 
 constexpr const char *indexHeader = "vantrel-bsdl-index 1";
 
-std::int64_t modificationTime(const fs::path &path, std::error_code &ec) {
-    const auto time = fs::last_write_time(path, ec);
-    return ec ? 0 : static_cast<std::int64_t>(time.time_since_epoch().count());
-}
-
-// The folder's sub-folders in the name order of listBSDLFiles.
-std::vector<fs::path> subFolders(const fs::path &folder) {
-    std::vector<fs::path> folders;
+// Size and modification time with one look at the file; false when it cannot be looked at.
+bool fileStamp(const std::string &path, std::uintmax_t &size, std::int64_t &mtime) {
+#ifdef _WIN32
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (std::error_code e; it->is_directory(e) && !it->is_symlink(e)) folders.push_back(it->path());
-    std::sort(folders.begin(), folders.end(), [](const fs::path &a, const fs::path &b) {
-        const std::string na = a.filename().string(), nb = b.filename().string();
-        const std::string ua = upperAscii(na), ub = upperAscii(nb);
-        return ua != ub ? ua < ub : na < nb;
-    });
-    return folders;
+    size = fs::file_size(path, ec);
+    if (ec) return false;
+    mtime = static_cast<std::int64_t>(fs::last_write_time(path, ec).time_since_epoch().count());
+    return !ec;
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    size = static_cast<std::uintmax_t>(st.st_size);
+    mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+#endif
 }
 
-void addFolder(const fs::path &folder, std::vector<fs::path> &files, int depth) {
-    // A folder named like a BSDL file stays in the list: reading it fails as in a search of the folder.
-    for (auto &file : listBSDLFiles(folder)) files.push_back(file);
-    if (depth >= 32) return;  // a link loop is not followed for ever
-    for (const auto &sub : subFolders(folder)) addFolder(sub, files, depth + 1);
+// A decimal number at the front of text, which then starts after it; false when there is none.
+bool takeNumber(std::string_view &text, std::int64_t &value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    const size_t first = i;
+    std::int64_t v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - first < 19) v = v * 10 + (text[i++] - '0');
+    if (i == first || i >= text.size() || text[i] != ' ') return false;
+    value = negative ? -v : v;
+    text.remove_prefix(i + 1);
+    return true;
 }
 
 }  // namespace
@@ -57,7 +64,8 @@ TBSDLIndex::TBSDLIndex(fs::path indexFile) : FIndexFile(std::move(indexFile)) {
 
 std::vector<fs::path> TBSDLIndex::LibraryFiles(const std::vector<fs::path> &folders) {
     std::vector<fs::path> files;
-    for (const auto &folder : folders) addFolder(folder, files, 0);
+    for (const auto &folder : folders)
+        for (auto &file : listBSDLFiles(folder)) files.push_back(std::move(file));
     return files;
 }
 
@@ -74,15 +82,16 @@ bool TBSDLIndex::load() {
             continue;
         }
         if (line[0] != 'F') return false;
-        std::istringstream fields(line.substr(2));
-        Entry entry;
-        int failed = 0;
-        if (!(fields >> entry.size >> entry.mtime >> failed) || (failed != 0 && failed != 1) || fields.get() != ' ')
+        std::string_view fields(line);
+        fields.remove_prefix(2);
+        std::int64_t size = 0, mtime = 0, failed = 0;
+        if (!takeNumber(fields, size) || !takeNumber(fields, mtime) || !takeNumber(fields, failed) || size < 0 ||
+            (failed != 0 && failed != 1) || fields.empty())
             return false;
-        std::string path;
-        std::getline(fields, path);
-        if (path.empty()) return false;
-        entry.path = path;
+        Entry entry;
+        entry.path = std::string(fields);
+        entry.size = static_cast<std::uintmax_t>(size);
+        entry.mtime = mtime;
         entry.failed = failed == 1;
         FEntries.push_back(std::move(entry));
     }
@@ -116,21 +125,23 @@ void TBSDLIndex::save() const {
 
 void TBSDLIndex::Update(const std::vector<fs::path> &files) {
     FFilesRead = 0;
-    std::map<fs::path, Entry *> known;
-    for (auto &entry : FEntries) known[entry.path] = &entry;
+    std::unordered_map<std::string, Entry *> known;
+    known.reserve(FEntries.size());
+    for (auto &entry : FEntries) known.emplace(entry.path.string(), &entry);
     std::vector<Entry> updated;
     updated.reserve(files.size());
     bool changed = files.size() != FEntries.size();
     for (size_t i = 0; i < files.size(); ++i) {
         const fs::path &path = files[i];
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(path, ec);
-        const std::int64_t mtime = ec ? 0 : modificationTime(path, ec);
-        const auto found = known.find(path);
-        // A path that would not survive the index's line format is read every time.
         const std::string text = path.string();
+        std::uintmax_t size = 0;
+        std::int64_t mtime = 0;
+        const bool stamped = fileStamp(text, size, mtime);
+        const auto found = known.find(text);
+        // A path that would not survive the index's line format is read every time.
         const bool storable = text.find('\n') == std::string::npos && text.find('\r') == std::string::npos;
-        if (!ec && storable && found != known.end() && found->second->size == size && found->second->mtime == mtime) {
+        if (stamped && storable && found != known.end() && found->second->size == size &&
+            found->second->mtime == mtime) {
             changed = changed || i >= FEntries.size() || &FEntries[i] != found->second;
             updated.push_back(std::move(*found->second));
             continue;
@@ -139,17 +150,15 @@ void TBSDLIndex::Update(const std::vector<fs::path> &files) {
         ++FFilesRead;
         Entry entry;
         entry.path = path;
-        entry.size = ec ? 0 : size;
-        entry.mtime = ec || !storable ? -1 : mtime;  // -1: never taken as up to date
+        entry.size = stamped ? size : 0;
+        entry.mtime = stamped && storable ? mtime : -1;  // -1: never taken as up to date
         try {
             TBSDLFile file;
             file.LoadFromFile(text);
             for (int e = 0; e < file.GetDeviceCount(); ++e) {
                 const TBSDLParameter *idcode = file.GetDeviceByIndex(e)->GetParameter("IDCODE_REGISTER");
                 if (!idcode) continue;
-                std::string joined;
-                if (const auto *values = idcode->Values())
-                    for (const auto &value : *values) joined += value;
+                const std::string joined = joinedValue(*idcode);
                 if (joined.find('\n') != std::string::npos || joined.find('\r') != std::string::npos) {
                     entry.failed = true;  // not storable: read it in the search
                     break;
@@ -165,23 +174,17 @@ void TBSDLIndex::Update(const std::vector<fs::path> &files) {
     if (changed) save();
 }
 
-// The rule of the search through every file: an entity matches when its IDCODE text from the fifth
-// character on, read as a binary number, equals the device's low 28 bits.
+// The rule of the search through every file (idcodeMatches); a file that failed to read is read
+// again by the search, which skips it with the same note.
 std::vector<fs::path> TBSDLIndex::Candidates(std::int32_t manufacturerID, std::int32_t partNumber) const {
-    const std::int32_t wanted = partNumber * 4096 + manufacturerID * 2 + 1;
+    const std::uint32_t wanted =
+        static_cast<std::uint32_t>(partNumber) << 12 | static_cast<std::uint32_t>(manufacturerID) << 1 | 1u;
     std::vector<fs::path> candidates;
     for (const auto &entry : FEntries) {
-        bool mustRead = entry.failed, matches = false;
-        for (const auto &idcode : entry.idcodes) {
-            try {
-                if (BinToInt(pascalCopy(idcode, 5, 100)) == wanted) matches = true;
-            } catch (const std::exception &) {
-                mustRead = true;
-            }
-            if (matches || mustRead) break;
-        }
-        if (matches || mustRead) candidates.push_back(entry.path);
-        if (matches && !mustRead) break;
+        const bool matches = std::any_of(entry.idcodes.begin(), entry.idcodes.end(),
+                                         [&](const std::string &idcode) { return idcodeMatches(idcode, wanted); });
+        if (matches || entry.failed) candidates.push_back(entry.path);
+        if (matches) break;
     }
     return candidates;
 }

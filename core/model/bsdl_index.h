@@ -17,8 +17,8 @@ public:
     // in memory only.
     explicit TBSDLIndex(std::filesystem::path indexFile);
 
-    // The BSDL files of the library in search order: each folder's files (listBSDLFiles), then its
-    // sub-folders in the same name order, folder after folder.
+    // The BSDL files of the library in search order: each folder's files with its sub-folders
+    // (listBSDLFiles), folder after folder.
     static std::vector<std::filesystem::path> LibraryFiles(const std::vector<std::filesystem::path> &folders);
 
     // Reads the files that are new or changed since they were indexed, forgets vanished ones and
@@ -26,8 +26,7 @@ public:
     void Update(const std::vector<std::filesystem::path> &files);
 
     // The files a search for the IDCODE fields must read, in order: the first file holding a matching
-    // entity, preceded by every file whose reading failed or whose IDCODE cannot be compared without
-    // reading it (those end a search through every file with their error).
+    // entity, preceded by every file whose reading failed (the search notes each as skipped).
     std::vector<std::filesystem::path> Candidates(std::int32_t manufacturerID, std::int32_t partNumber) const;
 
     // Files read by the last Update (0 when the index was up to date).

@@ -143,3 +143,16 @@ TEST(SetInstruction, FailureAtEachStepKeepsTheInstruction) {
         EXPECT_EQ(intf.calls.size(), static_cast<size_t>(failing + 1)) << failing;
     }
 }
+
+// A list of opcodes for one instruction: the first is loaded.
+TEST(SetInstruction, TwoOpcodesShiftTheFirst) {
+    const auto device = vantrel::test::deviceFrom(opcodes);
+    RecordingInterface intf;
+    device->SetJTAGInterface(&intf);
+    TScanChain path(intf, {device.get()});
+    intf.calls.clear();
+    device->SetInstruction("SAMPLE");
+    ASSERT_EQ(intf.calls.size(), 3u);
+    EXPECT_EQ(intf.calls[1].data, std::vector<std::uint8_t>{0x10});
+    EXPECT_EQ(device->FInstruction, "SAMPLE");
+}

@@ -4,6 +4,7 @@
 
 #include "adapter_chains.h"
 #include "command_line.h"
+#include "json_text.h"
 #include "link/libusb_binding.h"
 #include "text/program_dir.h"
 
@@ -53,7 +54,7 @@ void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
         if (!entry.chain->Message.empty()) adapter["message"] = entry.chain->Message;
         adapters.push_back(std::move(adapter));
     }
-    out << ordered_json{{"adapters", std::move(adapters)}}.dump(2) << '\n';
+    out << dumpJson(ordered_json{{"adapters", std::move(adapters)}}) << '\n';
 }
 
 void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
