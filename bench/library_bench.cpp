@@ -170,3 +170,28 @@ void BM_LibraryIdentifyReadingEveryFile(benchmark::State &state) {
 BENCHMARK(BM_LibraryIdentifyReadingEveryFile)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+namespace {
+
+// The parts of a warm plug-in: listing the library's files, and the index's update by their stamps.
+void BM_LibraryListing(benchmark::State &state) {
+    Library &lib = library();
+    for (auto _ : state) benchmark::DoNotOptimize(TBSDLIndex::LibraryFiles(lib.folders()));
+}
+BENCHMARK(BM_LibraryListing)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryIndexLoadAndUpdate(benchmark::State &state) {
+    Library &lib = library();
+    const auto files = TBSDLIndex::LibraryFiles(lib.folders());
+    {
+        TBSDLIndex index(lib.indexFile());
+        index.Update(files);
+    }
+    for (auto _ : state) {
+        TBSDLIndex index(lib.indexFile());
+        index.Update(files);
+    }
+}
+BENCHMARK(BM_LibraryIndexLoadAndUpdate)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -72,18 +73,26 @@ std::vector<fs::path> TBSDLIndex::LibraryFiles(const std::vector<fs::path> &fold
 bool TBSDLIndex::load() {
     std::ifstream in(FIndexFile, std::ios::binary);
     if (!in) return true;  // no index yet
-    std::string line;
-    if (!std::getline(in, line) || line != indexHeader) return false;
-    while (std::getline(in, line)) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string_view rest(text);
+    auto nextLine = [&rest](std::string_view &line) {
+        if (rest.empty()) return false;
+        const size_t end = rest.find('\n');
+        line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+        return true;
+    };
+    std::string_view line;
+    if (!nextLine(line) || line != indexHeader) return false;
+    while (nextLine(line)) {
         if (line.size() < 2 || line[1] != ' ') return false;
         if (line[0] == 'E') {
             if (FEntries.empty()) return false;
-            FEntries.back().idcodes.push_back(line.substr(2));
+            FEntries.back().idcodes.emplace_back(line.substr(2));
             continue;
         }
         if (line[0] != 'F') return false;
-        std::string_view fields(line);
-        fields.remove_prefix(2);
+        std::string_view fields = line.substr(2);
         std::int64_t size = 0, mtime = 0, failed = 0;
         if (!takeNumber(fields, size) || !takeNumber(fields, mtime) || !takeNumber(fields, failed) || size < 0 ||
             (failed != 0 && failed != 1) || fields.empty())
@@ -123,55 +132,72 @@ void TBSDLIndex::save() const {
     if (ec) fs::remove(temporary, ec);
 }
 
+// An unchanged library keeps its order: each file's stamp is compared in place. Otherwise the entries
+// are found by path.
 void TBSDLIndex::Update(const std::vector<fs::path> &files) {
     FFilesRead = 0;
-    std::unordered_map<std::string, Entry *> known;
-    known.reserve(FEntries.size());
-    for (auto &entry : FEntries) known.emplace(entry.path.string(), &entry);
+    bool sameList = files.size() == FEntries.size();
+    for (size_t i = 0; sameList && i < files.size(); ++i) sameList = files[i].native() == FEntries[i].path.native();
+    std::unordered_map<std::string_view, Entry *> known;
+    if (!sameList) {
+        known.reserve(FEntries.size());
+        for (auto &entry : FEntries) known.emplace(entry.path.native(), &entry);
+    }
     std::vector<Entry> updated;
-    updated.reserve(files.size());
-    bool changed = files.size() != FEntries.size();
+    if (!sameList) updated.reserve(files.size());
+    bool changed = !sameList;
     for (size_t i = 0; i < files.size(); ++i) {
         const fs::path &path = files[i];
-        const std::string text = path.string();
+        const std::string &text = path.native();
         std::uintmax_t size = 0;
         std::int64_t mtime = 0;
         const bool stamped = fileStamp(text, size, mtime);
-        const auto found = known.find(text);
-        // A path that would not survive the index's line format is read every time.
-        const bool storable = text.find('\n') == std::string::npos && text.find('\r') == std::string::npos;
-        if (stamped && storable && found != known.end() && found->second->size == size &&
-            found->second->mtime == mtime) {
-            changed = changed || i >= FEntries.size() || &FEntries[i] != found->second;
-            updated.push_back(std::move(*found->second));
+        Entry *old = nullptr;
+        if (sameList) {
+            old = &FEntries[i];
+        } else if (const auto found = known.find(text); found != known.end()) {
+            old = found->second;
+        }
+        if (stamped && old && old->size == size && old->mtime == mtime) {
+            if (!sameList) updated.push_back(std::move(*old));
             continue;
         }
         changed = true;
         ++FFilesRead;
-        Entry entry;
-        entry.path = path;
+        Entry entry = readEntry(path);
+        // A path that would not survive the index's line format is read every time.
+        const bool storable = text.find('\n') == std::string::npos && text.find('\r') == std::string::npos;
         entry.size = stamped ? size : 0;
         entry.mtime = stamped && storable ? mtime : -1;  // -1: never taken as up to date
-        try {
-            TBSDLFile file;
-            file.LoadFromFile(text);
-            for (int e = 0; e < file.GetDeviceCount(); ++e) {
-                const TBSDLParameter *idcode = file.GetDeviceByIndex(e)->GetParameter("IDCODE_REGISTER");
-                if (!idcode) continue;
-                const std::string joined = joinedValue(*idcode);
-                if (joined.find('\n') != std::string::npos || joined.find('\r') != std::string::npos) {
-                    entry.failed = true;  // not storable: read it in the search
-                    break;
-                }
-                entry.idcodes.push_back(joined);
-            }
-        } catch (const std::exception &) {
-            entry.failed = true;
-        }
-        updated.push_back(std::move(entry));
+        if (sameList)
+            FEntries[i] = std::move(entry);
+        else
+            updated.push_back(std::move(entry));
     }
-    FEntries = std::move(updated);
+    if (!sameList) FEntries = std::move(updated);
     if (changed) save();
+}
+
+TBSDLIndex::Entry TBSDLIndex::readEntry(const fs::path &path) {
+    Entry entry;
+    entry.path = path;
+    try {
+        TBSDLFile file;
+        file.LoadFromFile(path.string());
+        for (int e = 0; e < file.GetDeviceCount(); ++e) {
+            const TBSDLParameter *idcode = file.GetDeviceByIndex(e)->GetParameter("IDCODE_REGISTER");
+            if (!idcode) continue;
+            const std::string joined = joinedValue(*idcode);
+            if (joined.find('\n') != std::string::npos || joined.find('\r') != std::string::npos) {
+                entry.failed = true;  // not storable: read it in the search
+                break;
+            }
+            entry.idcodes.push_back(joined);
+        }
+    } catch (const std::exception &) {
+        entry.failed = true;
+    }
+    return entry;
 }
 
 // The rule of the search through every file (idcodeMatches); a file that failed to read is read

@@ -42,6 +42,7 @@ private:
     };
     bool load();
     void save() const;
+    static Entry readEntry(const std::filesystem::path &path);
 
     std::filesystem::path FIndexFile;
     std::vector<Entry> FEntries;  // in search order after Update

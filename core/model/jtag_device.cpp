@@ -56,6 +56,8 @@ std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
         std::string relative, upper;
     };
     std::vector<Found> found;
+    std::string prefix = dataDir.generic_string();
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dataDir, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
@@ -63,7 +65,12 @@ std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
         if (it->is_directory(typeError)) continue;
         const std::string extension = upperAscii(it->path().extension().string());
         if (extension != ".BSD" && extension != ".BSDL" && extension != ".BSM") continue;
-        std::string relative = it->path().lexically_relative(dataDir).generic_string();
+        // Below the folder the iterator's path is the folder's path, a separator, then the rest: the
+        // rest is cut off the text instead of computed (a library has thousands of files).
+        const std::string whole = it->path().generic_string();
+        std::string relative = whole.size() > prefix.size() && whole.compare(0, prefix.size(), prefix) == 0
+                                   ? whole.substr(prefix.size() + (whole[prefix.size()] == '/' ? 1 : 0))
+                                   : it->path().lexically_relative(dataDir).generic_string();
         std::string upper = upperAscii(relative);
         found.push_back({it->path(), std::move(relative), std::move(upper)});
     }
