@@ -9,6 +9,7 @@
 #include "chain/scan_chain.h"
 #include "drawing/drawable_ic_pinout.h"
 #include "image_lists.h"
+#include "model/bsdl_index.h"
 #include "model/jtag_device.h"
 #include "model/jtag_interface.h"
 #include "model/pin_map.h"
@@ -185,6 +186,13 @@ void TfScanChain::Enumerate() {
     }
     if (Node) Node->setExpanded(true);
     cbDevices->setCurrentIndex(-1);
+}
+
+void TfScanChain::SetLibrary(const QStringList &folders) {
+    if (folders.isEmpty()) return;
+    std::vector<std::filesystem::path> library{DefaultDataDir()};
+    for (const QString &folder : folders) library.emplace_back(folder.toStdString());
+    FChain->SetLibrary(library, defaultBSDLIndexFile(library));
 }
 
 void TfScanChain::cbDevicesChange() {

@@ -73,6 +73,9 @@ public:
 
 public Q_SLOTS:
     void Enumerate();
+    // Identifies the chips of later reads across the data folder and these folders (with their
+    // sub-folders) through the library index in the user's cache folder; none: the data folder only.
+    void SetLibrary(const QStringList &folders);
     void DisplayData();
     void cbDevicesChange();
     void cbInstructionChange();
