@@ -27,7 +27,7 @@ namespace {
 constexpr const char *indexHeader = "vantrel-bsdl-index 1";
 
 // Size and modification time with one look at the file; false when it cannot be looked at.
-bool fileStamp(const std::string &path, std::uintmax_t &size, std::int64_t &mtime) {
+bool fileStamp(const fs::path &path, std::uintmax_t &size, std::int64_t &mtime) {
 #ifdef _WIN32
     std::error_code ec;
     size = fs::file_size(path, ec);
@@ -138,7 +138,8 @@ void TBSDLIndex::Update(const std::vector<fs::path> &files) {
     FFilesRead = 0;
     bool sameList = files.size() == FEntries.size();
     for (size_t i = 0; sameList && i < files.size(); ++i) sameList = files[i].native() == FEntries[i].path.native();
-    std::unordered_map<std::string_view, Entry *> known;
+    using Text = fs::path::string_type;
+    std::unordered_map<std::basic_string_view<fs::path::value_type>, Entry *> known;
     if (!sameList) {
         known.reserve(FEntries.size());
         for (auto &entry : FEntries) known.emplace(entry.path.native(), &entry);
@@ -148,10 +149,10 @@ void TBSDLIndex::Update(const std::vector<fs::path> &files) {
     bool changed = !sameList;
     for (size_t i = 0; i < files.size(); ++i) {
         const fs::path &path = files[i];
-        const std::string &text = path.native();
+        const Text &text = path.native();
         std::uintmax_t size = 0;
         std::int64_t mtime = 0;
-        const bool stamped = fileStamp(text, size, mtime);
+        const bool stamped = fileStamp(path, size, mtime);
         Entry *old = nullptr;
         if (sameList) {
             old = &FEntries[i];
@@ -166,7 +167,8 @@ void TBSDLIndex::Update(const std::vector<fs::path> &files) {
         ++FFilesRead;
         Entry entry = readEntry(path);
         // A path that would not survive the index's line format is read every time.
-        const bool storable = text.find('\n') == std::string::npos && text.find('\r') == std::string::npos;
+        const bool storable = text.find(static_cast<fs::path::value_type>('\n')) == Text::npos &&
+                              text.find(static_cast<fs::path::value_type>('\r')) == Text::npos;
         entry.size = stamped ? size : 0;
         entry.mtime = stamped && storable ? mtime : -1;  // -1: never taken as up to date
         if (sameList)

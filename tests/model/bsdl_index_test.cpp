@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "model/jtag_device.h"
+#include "test_env.h"
 #include "test_support.h"
 #include "text/bin_utils.h"
 
@@ -116,9 +117,9 @@ TEST(BSDLIndex, ReadsOnlyWhatChangedAndRebuildsACorruptIndex) {
 
 TEST(BSDLIndex, CacheFileFollowsXdgCacheHome) {
     TempDir cache;
-    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    vantrel::test::setEnv("XDG_CACHE_HOME", cache.path().string());
     const fs::path file = defaultBSDLIndexFile({"/a", "/b"});
     EXPECT_EQ(file.parent_path(), cache.path() / "vantrel");
     EXPECT_NE(file, defaultBSDLIndexFile({"/b", "/a"})) << "one index for each library";
-    ::unsetenv("XDG_CACHE_HOME");
+    vantrel::test::unsetEnv("XDG_CACHE_HOME");
 }
