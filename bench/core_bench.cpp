@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 
+#include "chain/scan_chain.h"
 #include "fake_jtag_interface.h"
 #include "model/bsdl_check.h"
 #include "model/jtag_device.h"
@@ -105,6 +106,7 @@ void BM_ShiftInOut2000Cells(benchmark::State &state) {
     intf.recording = false;
     intf.readBackFlip = 0x5A;
     device.SetJTAGInterface(&intf);
+    TScanChain chain(intf, {&device});
     for (auto _ : state) device.ShiftInOut();
     state.counters["cells"] = static_cast<double>(device.FPins->FBoundaryRegister.size());
 }

@@ -1,5 +1,5 @@
 // One full ShiftInOut of a 2,000-cell device through the simulated adapter, every USB request
-// included (write, exec, read-back, TAP state request and read-back).
+// included (write, exec, read-back, TAP state request and read-back); reading a 16-chip chain.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "chain/scan_chain.h"
 #include "link/adapter_scan.h"
 #include "link/libusb_binding.h"
 #include "link/vantrel_jtag_interface.h"
@@ -78,6 +79,7 @@ void ShiftInOutThroughSimulator(benchmark::State &state) {
     file->LoadFromFile(bsdl.string());
     TJTAGDevice device(std::move(file), 0);
     device.SetJTAGInterface(&intf);
+    TScanChain chain(intf, {&device});
     device.FPins->SetPinout("PKG");
     intf.SetTapState(TAP_STATE_RESET);
     device.SetInstruction("SAMPLE");
@@ -94,5 +96,40 @@ void ShiftInOutThroughSimulator(benchmark::State &state) {
     fs::remove_all(dir);
 }
 BENCHMARK(ShiftInOutThroughSimulator)->Unit(benchmark::kMicrosecond);
+
+// Reading a chain of 16 demo chips (four of each, from the data folder) through the simulated
+// adapter: counting, the walk of the IDCODEs, identification and every check against the files.
+void Enumerate16ChipChainWithChecks(benchmark::State &state) {
+    setenv(libusbOverrideVariable, VANTREL_USBSIM_LIB, 1);
+    LoadDLL();
+    vsim_reset();
+    std::string scenario = "adapter\n";
+    const char *files[] = {"vt40d.bsd", "vt44q.bsd", "vt32m.bsd", "vt100q.bsd"};
+    for (int i = 0; i < 16; ++i) scenario += "chip U" + std::to_string(i) + " bsdl=" + files[i % 4] + "\n";
+    if (vsim_load_scenario_text(scenario.c_str(), VANTREL_SOURCE_DATA_DIR) != 0) {
+        state.SkipWithError(vsim_last_error());
+        return;
+    }
+    const auto adapters = ScanAdapters();
+    if (adapters.size() != 1) {
+        state.SkipWithError("no simulated adapter");
+        return;
+    }
+    TScanChain chain(std::make_unique<TVantrelJTAGInterface>(adapters.front()), VANTREL_SOURCE_DATA_DIR);
+    int checks = 0;
+    for (auto _ : state) {
+        if (!chain.Enumerate() || chain.Count() != 16) {
+            state.SkipWithError("chain not read");
+            break;
+        }
+        checks = 0;
+        for (int i = 0; i < chain.Count(); ++i)
+            for (const auto &check : chain.GetDevices(i)->FChecks) checks += check.ok ? 1 : 1000;
+    }
+    state.counters["checks_passed"] = checks;
+    vsim_reset();
+    UnloadDLL();
+}
+BENCHMARK(Enumerate16ChipChainWithChecks)->Unit(benchmark::kMillisecond);
 
 }  // namespace

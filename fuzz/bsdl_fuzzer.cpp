@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "chain/scan_chain.h"
 #include "fake_jtag_interface.h"
 #include "model/bsdl_check.h"
 #include "model/jtag_device.h"
@@ -50,13 +51,14 @@ void exerciseDevice(TJTAGDevice &device) {
     test::FakeJTAGInterface intf;
     intf.recording = false;
     device.SetJTAGInterface(&intf);
+    TScanChain chain(intf, {&device});
     for (const auto &instruction : device.FInstructions)
         expectingModelErrors([&] { device.SetInstruction(instruction.NAME); });
     for (const auto &name : pinMapNames(*device.FBSDLDevice)) {
         expectingModelErrors([&] { device.FPins->SetPinout(name); });
         exercisePins(*device.FPins);
     }
-    device.ShiftInOut();
+    expectingModelErrors([&] { device.ShiftInOut(); });
     exercisePins(*device.FPins);
     device.SetJTAGInterface(nullptr);
 }

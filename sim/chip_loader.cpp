@@ -160,6 +160,44 @@ ChipDefinition chipFromBsdl(const std::string &name, const std::string &path, co
     return def;
 }
 
+void applyOverrides(ChipDefinition &def, const ChipOverrides &o) {
+    if (o.irLength >= 0) {
+        if (o.irLength < 2 || o.irLength > 63) throw std::runtime_error("irlen out of range (2..63)");
+        const auto length = static_cast<size_t>(o.irLength);
+        for (auto &instruction : def.instructions)
+            for (auto &opcode : instruction.opcodes) {
+                const bool allOnes = opcode.find_first_not_of('1') == std::string::npos;
+                if (allOnes)
+                    opcode.assign(length, '1');
+                else if (opcode.size() > length)
+                    opcode.erase(0, opcode.size() - length);
+                else
+                    opcode.insert(0, length - opcode.size(), '0');
+            }
+        def.irLength = o.irLength;
+        if (static_cast<int>(def.irCapture.size()) != def.irLength) def.irCapture.clear();
+    }
+    if (!o.irCapture.empty()) {
+        if (static_cast<int>(o.irCapture.size()) != def.irLength ||
+            o.irCapture.find_first_not_of("01") != std::string::npos)
+            throw std::runtime_error("capture needs " + std::to_string(def.irLength) + " bits of 0 and 1");
+        def.irCapture = o.irCapture;
+    }
+    if (o.boundaryLength >= 0) {
+        if (o.boundaryLength < 1 || o.boundaryLength > 1 << 20) throw std::runtime_error("boundary out of range");
+        const auto length = static_cast<size_t>(o.boundaryLength);
+        def.cells.resize(length, SimCell{});
+        for (auto &cell : def.cells)
+            if (cell.control >= o.boundaryLength) cell.control = -1;
+        for (auto &port : def.ports)
+            if (port.dataCell >= o.boundaryLength) port.dataCell = -1;
+    }
+    if (o.idcode >= 0) {
+        def.hasIdcode = true;
+        def.idcode = static_cast<std::uint32_t>(o.idcode);
+    }
+}
+
 ChipDefinition inlineChip(const std::string &name, long long idcode, int irLength) {
     ChipDefinition def;
     def.name = name;

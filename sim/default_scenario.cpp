@@ -85,7 +85,8 @@ bool loadDefaultWorld() {
         return true;
     } catch (const std::exception &e) {
         current() = std::make_unique<World>();
-        current()->lastError = e.what();
+        const std::string message = e.what();
+        current()->lastError = message.find(path) == std::string::npos ? path + ": " + message : message;
         return false;
     }
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -113,14 +114,21 @@ private:
             if (w.size() != 2) throw ScenarioError("datadir takes one folder");
             FDataDirs.push_back(joinPath(FBase, w[1]));
         } else if (keyword == "adapter") {
-            auto o = options(w, 1, {"bus", "device", "firmware", "unplugged"});
+            auto o = options(w, 1, {"bus", "device", "firmware", "unplugged", "fail_after", "unplug_after"});
             const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
             const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
             const int fw =
                 o.count("firmware") ? static_cast<int>(number(o["firmware"], "firmware")) : VSIM_FIRMWARE_JTAG;
             if (bus < 1 || bus > 255 || dev < 0 || dev > 127) throw ScenarioError("bus or device number out of range");
             FAdapter = FWorld.addAdapter(fw, bus, dev);
-            if (o.count("unplugged")) FWorld.adapters[static_cast<size_t>(FAdapter)]->Plugged = false;
+            Adapter &added = *FWorld.adapters[static_cast<size_t>(FAdapter)];
+            if (o.count("unplugged")) added.Plugged = false;
+            // A transfer that fails after so many requests, say in the middle of continuous shifting.
+            if (o.count("fail_after"))
+                added.addFault(
+                    {FaultKind::Error, -1, -1, static_cast<int>(number(o["fail_after"], "fail_after")), 1, -EIO});
+            if (o.count("unplug_after"))
+                added.UnplugAfter = static_cast<int>(number(o["unplug_after"], "unplug_after"));
         } else if (keyword == "usbdevice") {
             auto o = options(w, 1, {"vendor", "product", "bus", "device"});
             if (!o.count("vendor") || !o.count("product")) throw ScenarioError("usbdevice needs vendor= and product=");
@@ -141,11 +149,20 @@ private:
         const std::string &name = w[1];
         if (name.find('.') != std::string::npos) throw ScenarioError("chip name may not hold '.': " + name);
         if (FWorld.chip(name)) throw ScenarioError("chip '" + name + "' listed twice");
-        auto o = options(w, 2, {"bsdl", "entity", "idcode", "irlen", "core"});
+        auto o = options(w, 2, {"bsdl", "entity", "idcode", "irlen", "core", "capture", "boundary"});
         ChipDefinition def;
         if (o.count("bsdl")) {
+            // Options beside a file describe a chip whose file lies about it.
             def = chipFromBsdl(name, findBsdl(o["bsdl"]), o["entity"]);
+            ChipOverrides lies;
+            if (o.count("irlen")) lies.irLength = static_cast<int>(number(o["irlen"], "irlen"));
+            if (o.count("capture")) lies.irCapture = o["capture"];
+            if (o.count("boundary")) lies.boundaryLength = static_cast<int>(number(o["boundary"], "boundary"));
+            if (o.count("idcode")) lies.idcode = number(o["idcode"], "idcode");
+            if (lies.idcode > 0xFFFFFFFFLL) throw ScenarioError("idcode wider than 32 bits");
+            applyOverrides(def, lies);
         } else {
+            if (o.count("capture") || o.count("boundary")) throw ScenarioError("capture= and boundary= need bsdl=");
             if (!o.count("irlen")) throw ScenarioError("chip '" + name + "' needs bsdl= or irlen=");
             const long long ir = number(o["irlen"], "irlen");
             if (ir < 2 || ir > 63) throw ScenarioError("irlen out of range (2..63)");

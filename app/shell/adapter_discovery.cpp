@@ -55,6 +55,7 @@ void TfMain::Enumerate() {
         panel->setGeometry(pActiveChain->rect());
         panel->show();
         panel->raise();
+        panel->SetLibrary(BSDLFolders());
         try {
             panel->Enumerate();
         } catch (...) {

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QTextStream>
@@ -36,6 +37,7 @@ const QString kWidth = QStringLiteral("WIDTH");
 const QString kHeight = QStringLiteral("HEIGHT");
 const QString kDivider = QStringLiteral("HDIVIDER");
 const QString kLanguage = QStringLiteral("LANGUAGE");
+const QString kBSDLFolders = QStringLiteral("BSDLFOLDERS");
 
 // The right half: every child (the panels) fills it; the hint label keeps its design place.
 class TChainHost : public QWidget {
@@ -96,6 +98,8 @@ void TfMain::buildControls() {
 
     miLanguage = menuBar()->addMenu(QStringLiteral("Sprache"));
     connect(miLanguage, &QMenu::triggered, this, &TfMain::NewMItemClick);
+    miBSDLFolders = menuBar()->addAction(QStringLiteral("BSDL-Ordner…"));
+    connect(miBSDLFolders, &QAction::triggered, this, &TfMain::miBSDLFoldersClick);
     // "Info" stands at the right end of the menu bar.
     auto *rightMenu = new QMenuBar(menuBar());
     miInfo = rightMenu->addAction(acInfo->text());
@@ -225,6 +229,26 @@ void TfMain::closeEvent(QCloseEvent *event) {
     for (TfScanChain *panel : Panels()) panel->sbContinousShift->setChecked(false);
     Properties.Save();  // a folder that cannot be written only loses the settings
     event->accept();
+}
+
+QStringList TfMain::BSDLFolders() const {
+    return Properties.Value(kBSDLFolders).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+}
+
+// A folder chosen is added to the library (sub-folders included) and every chain is read again in it.
+void TfMain::miBSDLFoldersClick() {
+    const QStringList folders = BSDLFolders();
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("BSDL-Ordner hinzufügen") +
+                  (folders.isEmpty()
+                       ? QString()
+                       : QStringLiteral(" (bisher: ") + folders.join(QStringLiteral(", ")) + QStringLiteral(")")));
+    if (folder.isEmpty() || folders.contains(folder)) return;
+    Properties.SetValue(kBSDLFolders, (folders + QStringList{folder}).join(QDir::listSeparator()));
+    for (TfScanChain *panel : Panels()) {
+        panel->SetLibrary(BSDLFolders());
+        panel->Enumerate();
+    }
 }
 
 }  // namespace vantrel

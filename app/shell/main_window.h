@@ -37,6 +37,7 @@ public:
     QToolButton *BitBtn1;
     QLabel *Label1;
     QAction *miInfo;
+    QAction *miBSDLFolders;  // adds a folder to the BSDL library the chips are identified in
     QMenu *miLanguage;
     QWidget *pSelect;
     QWidget *pActiveChain;
@@ -59,6 +60,9 @@ public Q_SLOTS:
     void WndCallback();
     void acRefreshExecute();
     void acInfoExecute();
+    void miBSDLFoldersClick();
+    // The folders the user added to the BSDL library (setting BSDLFOLDERS), in the order added.
+    QStringList BSDLFolders() const;
     void tvMainSelectionChanged();
     void NewMItemClick(QAction *item);
     void SetLanguage(const QString &lang);

@@ -10,6 +10,7 @@
 #include "chain/scan_chain.h"
 #include "drawing/drawable_ic_pinout.h"
 #include "image_lists.h"
+#include "model/bsdl_index.h"
 #include "model/jtag_device.h"
 #include "model/jtag_interface.h"
 #include "model/pin_map.h"
@@ -73,6 +74,7 @@ void TfScanChain::buildControls() {
     lFManufacturer = new QLabel(QStringLiteral("-"), this);
     lDeviceName = new QLabel(QStringLiteral("Gerät"), this);
     lFDeviceName = new QLabel(QStringLiteral("-"), this);
+    lChecks = new QLabel(QStringLiteral("-"), this);
     lPinout = new QLabel(QStringLiteral("Pinout"), this);
     cbPinout = new QComboBox(this);
     connect(cbPinout, &QComboBox::activated, this, &TfScanChain::cbPinoutChange);
@@ -155,15 +157,17 @@ void TfScanChain::layoutControls() {
     lFManufacturer->setGeometry(104, 48, 400 + dw, 16);
     lDeviceName->setGeometry(8, 64, 90, 16);
     lFDeviceName->setGeometry(104, 64, 400 + dw, 16);
-    lPinout->setGeometry(8, 88, 90, 16);
-    cbPinout->setGeometry(104, 84, 400 + dw, 24);
-    cbOnlyJTAGablePins->setGeometry(104, 112, 400 + dw, 20);
-    SpeedButton1->setGeometry(7, 136, 32, 32);
-    sbContinousShift->setGeometry(44, 136, 32, 32);
-    SpeedButton3->setGeometry(80, 136, 32, 32);
-    lInstruction->setGeometry(128, 132, 132, 15);
-    cbInstruction->setGeometry(128, 147, 132, 22);
-    pView->setGeometry(8, 172, 494 + dw, 277 + dh);
+    const int cy = 16;  // the checks line
+    lChecks->setGeometry(104, 80, 400 + dw, 16);
+    lPinout->setGeometry(8, 88 + cy, 90, 16);
+    cbPinout->setGeometry(104, 84 + cy, 400 + dw, 24);
+    cbOnlyJTAGablePins->setGeometry(104, 112 + cy, 400 + dw, 20);
+    SpeedButton1->setGeometry(7, 136 + cy, 32, 32);
+    sbContinousShift->setGeometry(44, 136 + cy, 32, 32);
+    SpeedButton3->setGeometry(80, 136 + cy, 32, 32);
+    lInstruction->setGeometry(128, 132 + cy, 132, 15);
+    cbInstruction->setGeometry(128, 147 + cy, 132, 22);
+    pView->setGeometry(8, 172 + cy, 494 + dw, 277 + dh - cy);
 }
 
 void TfScanChain::resizeEvent(QResizeEvent *) {
@@ -201,6 +205,13 @@ void TfScanChain::Enumerate() {
     cbDevices->setCurrentIndex(-1);
 }
 
+void TfScanChain::SetLibrary(const QStringList &folders) {
+    if (folders.isEmpty()) return;
+    std::vector<std::filesystem::path> library{DefaultDataDir()};
+    for (const QString &folder : folders) library.emplace_back(folder.toStdString());
+    FChain->SetLibrary(library, defaultBSDLIndexFile(library));
+}
+
 void TfScanChain::cbDevicesChange() {
     // The shift controls go off with the device they were set up for; a running loop ends with them.
     acSingleShift->setEnabled(false);
@@ -210,6 +221,7 @@ void TfScanChain::cbDevicesChange() {
     if (!dev) {
         lFManufacturer->setText(QStringLiteral("-"));
         lFDeviceName->setText(QStringLiteral("-"));
+        showChecks(nullptr);
         SelectedDev = nullptr;
         cbPinoutChange();
         return;
@@ -217,6 +229,7 @@ void TfScanChain::cbDevicesChange() {
     lFManufacturer->setText(QString::fromStdString(dev->FVendorName));
     SelectedDev = dev;
     lFDeviceName->setText(QString::fromStdString(dev->FName));
+    showChecks(dev);
     cbPinout->clear();
     if (!dev->FBSDLFile) return;
     for (const std::string &name :
@@ -228,6 +241,39 @@ void TfScanChain::cbDevicesChange() {
     for (const TJTAGInstruction &ins : dev->FInstructions)
         if (offeredInstruction(ins.NAME)) cbInstruction->addItem(QString::fromStdString(ins.NAME));
     setComboText(cbInstruction, QString::fromStdString(dev->FInstruction));
+}
+
+// One line: all in order, or what differs from the file (red; a note alone in the normal colour);
+// the tool tip lists every check with what the file says and what the chip showed.
+void TfScanChain::showChecks(const TJTAGDevice *dev) {
+    lChecks->setStyleSheet(QString());
+    lChecks->setToolTip(QString());
+    if (!dev || dev->FChecks.empty()) {
+        lChecks->setText(QStringLiteral("-"));
+        return;
+    }
+    QStringList failed, notes, tip;
+    for (const TDeviceCheck &check : dev->FChecks) {
+        const QString name = QString::fromStdString(check.check), file = QString::fromStdString(check.expected),
+                      chip = QString::fromStdString(check.measured);
+        tip << (check.ok ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) +
+                   QStringLiteral("%1: Datei %2, Baustein %3").arg(name, file, chip);
+        if (!check.ok) (check.note ? notes : failed) << QStringLiteral("%1 %2 \u2260 %3").arg(name, file, chip);
+    }
+    lChecks->setToolTip(QStringLiteral("Abgleich mit der BSDL-Datei\n") + tip.join(QLatin1Char('\n')));
+    if (failed.isEmpty() && notes.isEmpty()) {
+        lChecks->setText(QStringLiteral("Stimmt mit der BSDL-Datei überein"));
+        return;
+    }
+    QString text;
+    if (!failed.isEmpty()) {
+        text = QStringLiteral("BSDL-Datei weicht ab: ") + failed.join(QStringLiteral(", "));
+        lChecks->setStyleSheet(QStringLiteral("color: #c00000;"));
+    }
+    if (!notes.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("Hinweis: ") +
+                notes.join(QStringLiteral(", "));
+    lChecks->setText(text);
 }
 
 void TfScanChain::cbInstructionChange() {

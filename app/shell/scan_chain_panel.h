@@ -46,6 +46,7 @@ public:
     QLabel *lFDeviceName;
     QLabel *lManufacturer;
     QLabel *lDeviceName;
+    QLabel *lChecks;  // the chip compared with its file, under maker and device
     TPaintBox *pbPins;
     QWidget *pView;  // holds Splitter1 with tvPins and pbPins
     QSplitter *Splitter1;
@@ -74,6 +75,9 @@ public:
 
 public Q_SLOTS:
     void Enumerate();
+    // Identifies the chips of later reads across the data folder and these folders (with their
+    // sub-folders) through the library index in the user's cache folder; none: the data folder only.
+    void SetLibrary(const QStringList &folders);
     void DisplayData();
     void cbDevicesChange();
     void cbInstructionChange();
@@ -101,6 +105,7 @@ protected:
 private:
     void buildControls();
     void layoutControls();
+    void showChecks(const TJTAGDevice *dev);
     void stopContinuousShift();
     void drawPicture();
     void ConnectPin(QTreeWidgetItem *item, const std::string &portName, TDrawableICPin *drawable);

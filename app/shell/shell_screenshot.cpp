@@ -1,12 +1,16 @@
 // Renders the main window in demo mode (a DIP chip, a TQFP chip, then the ball-grid chip in its
 // LQFP, QFN and BGA packages, at the default window size and zoomed in, after a few shifts with
 // pins switched) into PNG files, for the documentation: shell_screenshot <output folder>.
+// With --checks DEVICE PACKAGE FILE it shows only that device of the chain of the scenario named by
+// VANTREL_SIM_SCENARIO (say one whose BSDL file lies) and saves FILE.
 #include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <string>
 
 #include "demo_mode.h"
 #include "error_application.h"
@@ -50,6 +54,11 @@ int main(int argc, char **argv) {
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
+    const bool checksShot = argc == 6 && std::string(argv[2]) == "--checks";
+    if (checksShot && !std::getenv("VANTREL_SIM_SCENARIO")) {
+        std::fprintf(stderr, "--checks needs VANTREL_SIM_SCENARIO\n");
+        return 2;
+    }
     char demo[] = "--demo";
     char *demoArgs[] = {argv[0], demo};
     applyDemoMode(2, demoArgs);
@@ -73,7 +82,12 @@ int main(int argc, char **argv) {
                 int every;
                 const char *file;
             } shots[] = {{0, "DIP40", 5, "main-dip.png"}, {3, "TQFP100", 5, "main-tqfp.png"}};
-            for (const auto &shot : shots) {
+            if (checksShot) {
+                showDevice(main, panel, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]), 5);
+                QCoreApplication::processEvents();
+                if (!main.grab().save(QDir(out).filePath(QString::fromLocal8Bit(argv[5])))) result = 1;
+            }
+            for (const auto &shot : checksShot ? std::span(shots).first(0) : std::span(shots)) {
                 showDevice(main, panel, shot.device, QString::fromLatin1(shot.package), shot.every);
                 QCoreApplication::processEvents();
                 if (!main.grab().save(QDir(out).filePath(QString::fromLatin1(shot.file)))) result = 1;

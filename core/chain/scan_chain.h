@@ -1,46 +1,80 @@
-// The chain behind one adapter: counting its devices, reading their IDCODEs, resetting it.
+// The chain behind one adapter: counting its devices, reading their IDCODEs, resetting it, and the
+// whole instruction and data paths every device's loads and shift passes go through.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "model/bsdl_index.h"
+#include "model/chain_path.h"
 #include "model/jtag_device.h"
 #include "model/jtag_interface.h"
 
 namespace vantrel {
 
-class TScanChain {
+class TScanChain : public TChainPath {
 public:
     // Owns the interface (destroying the chain closes the adapter); devices are identified
     // against the files of dataDir.
     TScanChain(std::unique_ptr<TJTAGInterface> intf, std::filesystem::path dataDir);
-    ~TScanChain();
+    // A chain of devices made elsewhere (a file a user opened; nearest TDO first). Neither the
+    // devices nor the interface are owned; the devices must outlive the chain.
+    TScanChain(TJTAGInterface &intf, std::vector<TJTAGDevice *> devices);
+    ~TScanChain() override;
     TScanChain(const TScanChain &) = delete;
     TScanChain &operator=(const TScanChain &) = delete;
 
-    // Reads the chain again: BYPASS everywhere, count by the bypass path, reset, one IDCODE per
-    // device. The old devices are freed first, so drop every pointer to them before calling.
-    // True when the chain was read to the end; false when a TAP-state request failed (the
-    // devices made so far stay in FDevices, but a display lists none). Errors of identifying
-    // a device (its BSDL file or idcodes.dat) propagate; the devices made before it stay.
+    // Reads the chain again by the IEEE 1149.1 rule: BYPASS everywhere, the instruction path
+    // measured and the devices counted by the bypass path; then Test-Logic-Reset and the captured
+    // data path walked from TDO: a 1 starts a 32-bit IDCODE, a 0 is the one-bit BYPASS register of
+    // a chip without IDCODE. The old devices are freed first, so drop every pointer to them before
+    // calling. True when the chain was read to the end. False, with Message saying why and no
+    // devices, when the adapter failed, TDO is stuck at one level, or the walk and the count
+    // disagree. Errors of identifying a device (its BSDL file or idcodes.dat) propagate.
     bool Enumerate();
-    // Test-Logic-Reset, then Shift-DR, then IDCODE loaded into every device.
+    // Identifies the devices of later reads across a BSDL library: the folders (the data folder
+    // first, then the user's), searched with their sub-folders in name order, through an index kept
+    // in indexFile (empty: in memory). Without a library only the data folder is searched.
+    void SetLibrary(std::vector<std::filesystem::path> folders, std::filesystem::path indexFile);
+    // Test-Logic-Reset, then Shift-DR, then IDCODE loaded into every device. Throws EAdapterError
+    // when the adapter fails.
     void Reset();
 
     // The device at idx, or null outside 0..count-1.
     TJTAGDevice *GetDevices(int idx) const;
     int Count() const { return static_cast<int>(FDevices.size()); }
-    // The 32-bit IDCODE read for the device at idx (0 outside the list).
+    // The 32-bit IDCODE read for the device at idx (0 outside the list and for a chip without one).
     std::uint32_t IDCode(int idx) const;
 
-    TJTAGInterface *JTAGInterface() const { return FJTAGInterface.get(); }
+    // The whole instruction path: every other device is given again the instruction it holds
+    // (all ones, BYPASS, when that has no opcode of its own). Without every register length the
+    // path cannot be built and nothing is sent.
+    void LoadInstruction(TJTAGDevice &device, const std::string &name) override;
+    // To Shift-DR (through Capture-DR, the chips sample their pins, unless the controller already
+    // stands there holding the capture of a just-loaded instruction), every device's VALUE bits in
+    // and the captured bits out into INVALUE, then Update-DR: the chips take what was shifted in.
+    // The controller stays in Update-DR, so that nothing captured is ever updated by accident on
+    // the way out of Shift-DR.
+    void ShiftDataPath() override;
+
+    // Shift passes per second over the last passes of the present run of passes (passes more
+    // than a second apart start a new run); 0 before two passes, and after a failed one.
+    double CyclesPerSecond() const;
+
+    TJTAGInterface *JTAGInterface() const { return FJTAGInterface; }
     const std::filesystem::path &DataDir() const { return FDataDir; }
 
     // Devices counted by the last Enumerate: -1 when counting failed, 0 before the first.
     std::int32_t DeviceCount = 0;
+    // Why the last Enumerate failed (German, for the user); empty when it read the chain.
+    std::string Message;
     // Length of the whole instruction path, measured by the last Enumerate; -1 when unknown.
     std::int32_t InstructionPathLength = -1;
     // In chain order, the device nearest TDO first.
@@ -50,16 +84,42 @@ private:
     static constexpr int bufferSize = 256;  // of which at most 255 bytes are sent
     static constexpr int maxShiftBytes = 255;
 
+    void moveTo(TTapState state);
+    void shiftIn(std::uint8_t *data, std::int32_t length, const std::string &what);
+    void shiftOut(std::uint8_t *data, std::int32_t length, const std::string &what);
     void loadBypass();
     void measureInstructionPath();
     void countDevices();
-    bool readIDCodes();
+    bool tdoAnswers();
+    bool walkDataPath(std::vector<std::uint32_t> &idcodes);
+    // Clocks tdi (one bit a clock) through the present path in whole bytes; TDO, a bit a clock.
+    std::vector<std::uint8_t> shiftSequence(const std::vector<std::uint8_t> &tdi, const std::string &what);
+    void checkDevices();
+    void checkInstructionPath();
+    void checkBoundaryLength(TJTAGDevice &device);
+    std::int64_t measureDataPath(std::int64_t expected);
+    void makeDevices(const std::vector<std::uint32_t> &idcodes);
     void linkChain();
+    void detachDevices();
+    void notePass();
+    // A device's stretch of the data path: `offset` bits from TDO.
+    struct Segment {
+        TJTAGDevice *device;
+        std::int64_t offset;
+        bool boundary;
+    };
+    void checkCapture(const std::vector<Segment> &segments, const std::function<unsigned(std::int64_t)> &bitAt) const;
 
-    std::unique_ptr<TJTAGInterface> FJTAGInterface;
+    std::unique_ptr<TJTAGInterface> FOwnedInterface;
+    TJTAGInterface *FJTAGInterface;
+    std::vector<TJTAGDevice *> FPath;  // the devices in chain order, owned or not
     std::filesystem::path FDataDir;
+    std::vector<std::filesystem::path> FLibrary;
+    std::unique_ptr<TBSDLIndex> FIndex;
     std::vector<std::uint32_t> FIDCodes;
     std::array<std::uint8_t, bufferSize> FBuffer{};
+    static constexpr size_t passWindow = 32;
+    std::deque<std::chrono::steady_clock::time_point> FPassTimes;
 };
 
 }  // namespace vantrel

@@ -160,6 +160,14 @@ bool LibUSBHasEntryPoint(const char *name) {
     return false;
 }
 
+std::string SimulatorLastError() {
+    if (!LibUSBLoadedFlag || !DLLHandle) return {};
+    using LastErrorFn = const char *(*)();
+    auto fn = reinterpret_cast<LastErrorFn>(lookUp(DLLHandle, "vsim_last_error"));
+    const char *text = fn ? fn() : nullptr;
+    return text ? std::string(text) : std::string();
+}
+
 void usb_init() {
     if (auto fn = entry<UsbInitFn>(epInit)) fn();
 }

@@ -1,6 +1,8 @@
 // The libusb 0.1 API bound at run time: a missing library or entry point only makes calls fail.
 #pragma once
 
+#include <string>
+
 #include "link/libusb_records.h"
 
 namespace vantrel {
@@ -21,6 +23,9 @@ void UnloadDLL();
 bool LibUSBLoaded();
 // Whether the loaded library exports one of the bound names ("usb_open", ...).
 bool LibUSBHasEntryPoint(const char *name);
+// The simulated adapter library's last error (why its scenario did not load, with the line);
+// empty for a real USB library or when the simulator has nothing to say.
+std::string SimulatorLastError();
 
 // The wrappers carry the library's names and arguments and pass its results on unchanged.
 void usb_init();

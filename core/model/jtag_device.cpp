@@ -56,6 +56,8 @@ std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
         std::string relative, upper;
     };
     std::vector<Found> found;
+    std::string prefix = dataDir.generic_string();
+    while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
     std::error_code ec;
     for (fs::recursive_directory_iterator it(dataDir, fs::directory_options::skip_permission_denied, ec), end;
          !ec && it != end; it.increment(ec)) {
@@ -63,7 +65,12 @@ std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
         if (it->is_directory(typeError)) continue;
         const std::string extension = upperAscii(it->path().extension().string());
         if (extension != ".BSD" && extension != ".BSDL" && extension != ".BSM") continue;
-        std::string relative = it->path().lexically_relative(dataDir).generic_string();
+        // Below the folder the iterator's path is the folder's path, a separator, then the rest: the
+        // rest is cut off the text instead of computed (a library has thousands of files).
+        const std::string whole = it->path().generic_string();
+        std::string relative = whole.size() > prefix.size() && whole.compare(0, prefix.size(), prefix) == 0
+                                   ? whole.substr(prefix.size() + (whole[prefix.size()] == '/' ? 1 : 0))
+                                   : it->path().lexically_relative(dataDir).generic_string();
         std::string upper = upperAscii(relative);
         found.push_back({it->path(), std::move(relative), std::move(upper)});
     }
@@ -98,13 +105,17 @@ bool idcodeMatches(std::string_view pattern, std::uint32_t idcode) {
 
 TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                          const fs::path &dataDir)
+    : TJTAGDevice(manufacturerID, partNumber, version, dataDir, listBSDLFiles(dataDir)) {}
+
+TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
+                         const fs::path &dataDir, const std::vector<fs::path> &files)
     : FManufacturerID(manufacturerID),
       FPartNumber(partNumber),
       FPins(std::make_unique<TJTAGPins>(this)),
       FVersion(version) {
     readVendorName(dataDir / idcodeIndexName);
     FName = unknownDeviceName(manufacturerID, partNumber, version);
-    for (const auto &path : listBSDLFiles(dataDir)) {
+    for (const auto &path : files) {
         auto file = std::make_unique<TBSDLFile>();
         try {
             file->LoadFromFile(path.string());
@@ -126,6 +137,14 @@ TJTAGDevice::TJTAGDevice(std::unique_ptr<TBSDLFile> file, int entityIndex)
     FName = FBSDLDevice->FName;
     SetBSDLFile(std::move(file));
 }
+
+TJTAGDevice::TJTAGDevice(std::string name)
+    : FManufacturerID(0),
+      FName(std::move(name)),
+      FPartNumber(0),
+      FPins(std::make_unique<TJTAGPins>(this)),
+      FVersion(0),
+      FHasIDCode(false) {}
 
 TJTAGDevice::~TJTAGDevice() {
     // Pins refer into the register and the figures; drop them before the file.
@@ -221,11 +240,6 @@ void TJTAGDevice::SetJTAGInterface(TJTAGInterface *intf) {
     if (FJTAGInterface) FJTAGInterface->Open();
 }
 
-void TJTAGDevice::SetChain(std::vector<TJTAGDevice *> chain, int index) {
-    FChain = std::move(chain);
-    FChainIndex = index;
-}
-
 int TJTAGDevice::IRLength() const {
     for (const auto &instruction : FInstructions)
         if (!instruction.VALUE.empty() && IsNumeric(instruction.VALUE))
@@ -245,46 +259,6 @@ std::string TJTAGDevice::OpcodeOf(const std::string &name) const {
     return opcode;
 }
 
-std::vector<TJTAGDevice *> TJTAGDevice::chainOrSelf() {
-    return FChain.size() > 1 ? FChain : std::vector<TJTAGDevice *>{this};
-}
-
-namespace {
-
-// Alone in its chain: groups of eight characters, zero-padded at the low end of the last byte,
-// each read as a binary number, so the opcode's first character is bit 7 of byte 0.
-std::vector<std::uint8_t> opcodeBytes(const std::string &opcode) {
-    std::string padded = opcode;
-    padded.resize((opcode.size() + 7) / 8 * 8, '0');
-    std::vector<std::uint8_t> bytes(padded.size() / 8);
-    for (size_t k = 0; k < bytes.size(); ++k)
-        bytes[k] = static_cast<std::uint8_t>(BinToInt(std::string_view(padded).substr(8 * k, 8)));
-    return bytes;
-}
-
-// The adapter clocks bit k of a shift (k = 0 first) from bit k mod 8 of byte n-1-k div 8, the order
-// in which it records TDO. After the shift, register bit b (b = 0 nearest TDO) of the device whose
-// instruction register starts `offset` bits from TDO holds the bit clocked at padding + offset + b.
-// For a lone device this equals opcodeBytes.
-std::vector<std::uint8_t> instructionPathBytes(const std::vector<std::string> &opcodes) {
-    size_t total = 0;
-    for (const auto &opcode : opcodes) total += opcode.size();
-    const size_t byteCount = (total + 7) / 8, padding = byteCount * 8 - total;
-    std::vector<std::uint8_t> bytes(byteCount);
-    size_t offset = 0;
-    for (const auto &opcode : opcodes) {
-        for (size_t b = 0; b < opcode.size(); ++b) {
-            if (opcode[opcode.size() - 1 - b] == '0') continue;
-            const size_t k = padding + offset + b;
-            bytes[byteCount - 1 - k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
-        }
-        offset += opcode.size();
-    }
-    return bytes;
-}
-
-}  // namespace
-
 void TJTAGDevice::SetInstruction(const std::string &name) {
     if (name == FInstruction) return;
     const std::string opcode = OpcodeOf(name);
@@ -292,38 +266,8 @@ void TJTAGDevice::SetInstruction(const std::string &name) {
     // An opcode that is not a row of digits (an X) is a conversion error, as ever.
     for (const char c : opcode)
         if (!isDigit(c)) throw EConvertError(std::string(1, c));
-    if (!FJTAGInterface) return;
-
-    std::vector<std::uint8_t> bytes;
-    std::vector<TJTAGDevice *> toBypass;
-    if (FChain.size() <= 1) {
-        bytes = opcodeBytes(opcode);
-    } else {
-        // Every other device is given again the instruction it holds (all ones, BYPASS, when that
-        // has no opcode of its own); without every register length the path cannot be built.
-        std::vector<std::string> opcodes;
-        for (auto *device : FChain) {
-            if (device == this) {
-                opcodes.push_back(opcode);
-                continue;
-            }
-            std::string held = device->OpcodeOf(device->FInstruction);
-            const int length = device->IRLength();
-            if (length <= 0) return;
-            if (held.empty() || !IsNumeric(held) || static_cast<int>(held.size()) != length) {
-                held.assign(static_cast<size_t>(length), '1');
-                toBypass.push_back(device);
-            }
-            opcodes.push_back(held);
-        }
-        bytes = instructionPathBytes(opcodes);
-    }
-    if (FJTAGInterface->SetTapState(TAP_STATE_SHIFT_IR) &&
-        FJTAGInterface->ShiftInData(bytes.data(), static_cast<std::int32_t>(bytes.size())) &&
-        FJTAGInterface->SetTapState(TAP_STATE_SHIFT_DR)) {
-        FInstruction = name;
-        for (auto *device : toBypass) device->FInstruction = "BYPASS";
-    }
+    if (!FJTAGInterface || !FChainPath) return;
+    FChainPath->LoadInstruction(*this, name);
 }
 
 }  // namespace vantrel

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bsdl/bsdl_file.h"
+#include "model/chain_path.h"
 #include "model/jtag_interface.h"
 #include "model/jtag_pins.h"
 
@@ -29,9 +30,16 @@ public:
     // (FNotes); an error in binding the matching entity propagates (ESourceError: file:line).
     TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                 const std::filesystem::path &dataDir);
+    // The same among the given files only, in their order (what a library index leaves to read);
+    // the vendor still from dataDir's idcodes.dat.
+    TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
+                const std::filesystem::path &dataDir, const std::vector<std::filesystem::path> &files);
     // A device bound to entity `entityIndex` of an already read file, without a folder search
     // (what the model builds from a file a user hands in).
     TJTAGDevice(std::unique_ptr<TBSDLFile> file, int entityIndex);
+    // A chip known only by its place in the chain, one without an IDCODE register: no vendor, no
+    // file; Test-Logic-Reset gives it its one-bit BYPASS register.
+    explicit TJTAGDevice(std::string name);
     virtual ~TJTAGDevice();
     TJTAGDevice(const TJTAGDevice &) = delete;
     TJTAGDevice &operator=(const TJTAGDevice &) = delete;
@@ -46,11 +54,10 @@ public:
     static std::int32_t VersionOf(std::uint32_t idcode) { return static_cast<std::int32_t>(idcode >> 28); }
 
     void SetJTAGInterface(TJTAGInterface *intf);
-    // Places the device in a chain of several (nearest TDO first; not owned). Loading an instruction
-    // then shifts the whole instruction path, every other device keeping the instruction it holds,
-    // and a shift pass scans the whole data path, every device's boundary register included.
-    // A device alone in its chain needs no call; an empty list makes it alone again.
-    void SetChain(std::vector<TJTAGDevice *> chain, int index);
+    // Places the device in the chain that shifts it (not owned; null: in none). Loading an
+    // instruction and a shift pass go through the chain's whole instruction and data paths.
+    void SetChainPath(TChainPath *path) { FChainPath = path; }
+    TChainPath *ChainPath() const { return FChainPath; }
     // The opcode of the last instruction named exactly name; empty when there is none.
     std::string OpcodeOf(const std::string &name) const;
     // Length of the data register that FInstruction selects: the boundary register's cell count for
@@ -62,7 +69,10 @@ public:
     int IRLength() const;
     void SetIRLength(int length) { FMeasuredIRLength = length; }
     void SetBSDLFile(std::unique_ptr<TBSDLFile> file);
+    // Loads an instruction the device offers (nothing for a name it has not, or without an adapter or
+    // a chain); an opcode that is not a row of digits throws EConvertError.
     void SetInstruction(const std::string &name);
+    // One pass through the chain's data path (see TChainPath::ShiftDataPath).
     void ShiftInOut();
 
     // The file (in dataDir) the matched entity came from; empty when unidentified.
@@ -80,15 +90,17 @@ public:
     std::unique_ptr<TJTAGPins> FPins;
     std::string FVendorName;
     std::int32_t FVersion;
+    // False for a chip that showed no IDCODE register when its chain was read.
+    bool FHasIDCode = true;
+    // The chip compared with its file when its chain was read; empty when not compared.
+    std::vector<TDeviceCheck> FChecks;
     std::vector<std::string> FNotes;  // what the identification skipped, one line each
 
 private:
-    std::vector<TJTAGDevice *> chainOrSelf();
     void readVendorName(const std::filesystem::path &indexFile);
     bool matchEntity(std::unique_ptr<TBSDLFile> &file);
     std::filesystem::path FMatchedFile;
-    std::vector<TJTAGDevice *> FChain;  // the whole chain including this device, or empty
-    int FChainIndex = 0;
+    TChainPath *FChainPath = nullptr;
     int FMeasuredIRLength = -1;
 };
 

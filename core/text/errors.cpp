@@ -12,6 +12,7 @@ EInvalidCast::EInvalidCast() : std::runtime_error("Invalid type cast") {}
 EFileOpenError::EFileOpenError(const std::string &fileName)
     : std::runtime_error("Unable to open file \"" + fileName + "\"") {}
 
+EAdapterError::EAdapterError(const std::string &request) : std::runtime_error("Adapter antwortet nicht: " + request) {}
 EFileOpenError::EFileOpenError(const std::string &fileName, const std::string &reason)
     : std::runtime_error(fileName + ": " + reason) {}
 

@@ -38,6 +38,13 @@ public:
     EFileOpenError(const std::string &fileName, const std::string &reason);
 };
 
+// A failed adapter transfer during a shift, an instruction load or the reading of a chain:
+// "Adapter antwortet nicht: <request>", the request saying what was asked of the adapter.
+class EAdapterError : public std::runtime_error {
+public:
+    explicit EAdapterError(const std::string &request);
+};
+
 // A fault at a place of a text file: "file:line: message", or "file: message" for line 0.
 // An empty file name (text read from memory) leaves "line N: message".
 class ESourceError : public EModelError {

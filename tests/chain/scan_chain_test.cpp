@@ -25,7 +25,7 @@ struct ChainCase {
 
 class ChainLength : public ChainEnumeration, public ::testing::WithParamInterface<ChainCase> {};
 
-// 0 to 15 devices are counted; 16 or more leave the count at -1 and read no IDCODE.
+// Every chain length is counted and walked, well beyond the 16 devices of a large board.
 TEST_P(ChainLength, CountsAndReadsEveryIdcodeInChainOrder) {
     const auto [chips, expected] = GetParam();
     addChain(chips);
@@ -51,20 +51,29 @@ TEST_P(ChainLength, CountsAndReadsEveryIdcodeInChainOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ChainLength,
                          ::testing::Values(ChainCase{0, 0}, ChainCase{1, 1}, ChainCase{3, 3}, ChainCase{10, 10},
-                                           ChainCase{15, 15}, ChainCase{16, -1}),
+                                           ChainCase{15, 15}, ChainCase{16, 16}, ChainCase{40, 40}),
                          [](const auto &info) { return std::to_string(info.param.chips) + "_chips"; });
 
-TEST_F(ChainEnumeration, StuckTdo) {
+// A TDO that stays at one level is named as such, never taken for an empty chain.
+TEST_F(ChainEnumeration, StuckTdoIsToldApartFromAnEmptyChain) {
     addChain(3);
     auto chain = chainFor(onlyAdapter(), emptyDataDir());
-    ASSERT_EQ(vsim_fault_tdo_stuck(0, 0), 0);
-    chain->Enumerate();
-    EXPECT_EQ(chain->DeviceCount, -1);
-    EXPECT_EQ(chain->Count(), 0);
-    ASSERT_EQ(vsim_fault_tdo_stuck(0, 1), 0);
-    chain->Enumerate();
-    EXPECT_EQ(chain->DeviceCount, 0) << "all ones looks like TDI linked to TDO";
-    EXPECT_EQ(chain->Count(), 0);
+    for (const int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(vsim_fault_tdo_stuck(0, level), 0);
+        EXPECT_FALSE(chain->Enumerate());
+        EXPECT_EQ(chain->DeviceCount, -1);
+        EXPECT_EQ(chain->Count(), 0);
+        EXPECT_NE(chain->Message.find(level ? "TDO bleibt auf 1 (high)" : "TDO bleibt auf 0 (low)"), std::string::npos)
+            << chain->Message;
+    }
+    vsim_clear_faults(0);
+    vsim_reset();
+    ASSERT_GE(vsim_add_adapter(VSIM_FIRMWARE_JTAG, ""), 0);
+    auto empty = chainFor(onlyAdapter(), emptyDataDir());
+    EXPECT_TRUE(empty->Enumerate());
+    EXPECT_EQ(empty->DeviceCount, 0);
+    EXPECT_EQ(empty->Message, "");
 }
 
 // Bytes 0x09 0x70 0x20 0x3F: manufacturer 0x1F, part 0x9702, version 0.
@@ -79,36 +88,26 @@ TEST_F(ChainEnumeration, SplitsTheIdcodeBytes) {
     EXPECT_EQ(chain->GetDevices(0)->FName, "Unbekanntes IC Herst.:1F Part.: 9702 Version: 0");
 }
 
-struct TapFailure {
-    const char *step;
-    int readBack;  // index of the failing read-back among the SetTapState calls
-    int devicesLeft;
-};
+class TapFailureStep : public ChainEnumeration, public ::testing::WithParamInterface<int> {};
 
-class TapFailureStep : public ChainEnumeration, public ::testing::WithParamInterface<TapFailure> {};
-
-// Three devices: SetTapState calls are step 5 (#0), step 7 (#1), the counting pass (#2),
-// step 9 (#3), step 10 (#4..#6) and step 11 (#7).
-TEST_P(TapFailureStep, EndsSilentlyKeepingWhatWasMade) {
-    const auto failure = GetParam();
+// Whichever TAP move fails (Shift-IR, Shift-DR to flush, Test-Logic-Reset, Shift-DR to walk, the
+// final Shift-DR), enumeration ends with the adapter's message and no device list.
+TEST_P(TapFailureStep, EndsWithTheMessageAndNoDevices) {
     addChain(3);
     auto chain = chainFor(onlyAdapter(), emptyDataDir());
     ASSERT_TRUE(chain->Enumerate());
     ASSERT_EQ(chain->DeviceCount, 3);
-    ASSERT_EQ(vsim_fault_tap_readback(0, TAP_STATE_UNKNOWN, failure.readBack, 1), 0);
+    ASSERT_EQ(vsim_fault_tap_readback(0, TAP_STATE_UNKNOWN, GetParam(), 1), 0);
     EXPECT_FALSE(chain->Enumerate());
-    EXPECT_EQ(chain->DeviceCount, 3) << "counted again, or kept when step 5 failed";
-    EXPECT_EQ(chain->Count(), failure.devicesLeft);
+    EXPECT_EQ(chain->Count(), 0);
+    EXPECT_EQ(chain->Message.rfind("Adapter antwortet nicht: TAP-Zustand ", 0), 0u) << chain->Message;
     // The chain can be read again once the adapter answers.
     EXPECT_TRUE(chain->Enumerate());
     EXPECT_EQ(chain->Count(), 3);
+    EXPECT_EQ(chain->Message, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, TapFailureStep,
-                         ::testing::Values(TapFailure{"step5", 0, 0}, TapFailure{"step9", 3, 0},
-                                           TapFailure{"step10_first", 4, 0}, TapFailure{"step10_third", 6, 2},
-                                           TapFailure{"step11", 7, 3}),
-                         [](const auto &info) { return std::string(info.param.step); });
+INSTANTIATE_TEST_SUITE_P(Steps, TapFailureStep, ::testing::Range(0, 5));
 
 TEST_F(ChainEnumeration, FailingStep5BeforeAnyCountKeepsZero) {
     addChain(2);

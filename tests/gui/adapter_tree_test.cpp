@@ -1,4 +1,6 @@
 // The adapter tree: adapters plugged and pulled, foreign devices and firmware, node selection.
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 
 #include "shell_fixture.h"
@@ -106,4 +108,33 @@ TEST_F(ShellTest, SelectingNodesShowsTheDeviceAndSwitchesRefresh) {
     EXPECT_EQ(childTexts(panel.Node), QStringList({"VT40D", "VT44Q"}));
     EXPECT_EQ(panel.SelectedDev, nullptr);
     EXPECT_EQ(panel.lFDeviceName->text(), QStringLiteral("-"));
+}
+
+// A folder the user added to the BSDL library: a chip the data folder does not know is named from a
+// file in a sub-folder of it, through the index in the cache folder.
+TEST_F(ShellTest, BSDLFolderOfTheUserIdentifiesChipsTheDataFolderDoesNotKnow) {
+    const QString root =
+        QDir::temp().filePath(QStringLiteral("vantrel-gui-library-%1").arg(QCoreApplication::applicationPid()));
+    QDir(root).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/lib/vendor")));
+    qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
+    {
+        QFile file(root + QStringLiteral("/lib/vendor/own.bsd"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "entity OWNCHIP is\nattribute IDCODE_REGISTER of OWNCHIP : entity is\n"
+            "\"0001\" &\n\"0101010101010101\" &\n\"00000001111\" &\n\"1\";\nend OWNCHIP;\n");
+    }
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip O idcode=0x1555501F irlen=4"), 0);
+    TfMain &main = makeMain();
+    TfScanChain &panel = onlyPanel();
+    EXPECT_NE(childTexts(panel.Node), QStringList({"OWNCHIP"}));
+    main.Properties.SetValue(QStringLiteral("BSDLFOLDERS"), root + QStringLiteral("/lib"));
+    EXPECT_EQ(main.BSDLFolders(), QStringList({root + QStringLiteral("/lib")}));
+    panel.SetLibrary(main.BSDLFolders());
+    panel.Enumerate();
+    EXPECT_EQ(childTexts(panel.Node), QStringList({"OWNCHIP"}));
+    EXPECT_FALSE(QDir(root + QStringLiteral("/cache/vantrel")).entryList(QDir::Files).isEmpty());
+    qunsetenv("XDG_CACHE_HOME");
+    QDir(root).removeRecursively();
 }

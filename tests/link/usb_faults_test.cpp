@@ -5,6 +5,7 @@
 #include "chain/scan_chain.h"
 #include "link/vantrel_jtag_interface.h"
 #include "sim_fixture.h"
+#include "text/errors.h"
 
 namespace {
 
@@ -64,13 +65,16 @@ TEST_F(Unplug, BetweenShifts) {
     ASSERT_EQ(device.FInstruction, "SAMPLE");
     device.ShiftInOut();
     ASSERT_EQ(vsim_unplug(0), 0);
-    device.ShiftInOut();
-    device.SetInstruction("EXTEST");
+    EXPECT_THROW(device.ShiftInOut(), EAdapterError);
+    for (const auto &cell : device.FPins->FBoundaryRegister)
+        EXPECT_FALSE(cell.READ) << "nothing read after the failure";
+    EXPECT_THROW(device.SetInstruction("EXTEST"), EAdapterError);
     EXPECT_EQ(device.FInstruction, "SAMPLE") << "a failed load keeps the old instruction";
-    chain.Reset();
+    EXPECT_THROW(chain.Reset(), EAdapterError);
     EXPECT_EQ(device.FInstruction, "SAMPLE");
     EXPECT_FALSE(chain.Enumerate());
     EXPECT_EQ(chain.Count(), 0);
+    EXPECT_EQ(chain.Message.rfind("Adapter antwortet nicht: ", 0), 0u) << chain.Message;
 }
 
 }  // namespace

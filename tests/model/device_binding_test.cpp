@@ -1,4 +1,4 @@
-// Binding a BSDL entity to a device (instructions, default package) and loading instructions.
+// Binding a BSDL entity to a device (instructions, default package) and refusing opcodes that are no digits.
 #include <gtest/gtest.h>
 
 #include "model/jtag_device.h"
@@ -7,7 +7,6 @@
 
 using namespace vantrel;
 using vantrel::test::deviceFrom;
-using vantrel::test::RecordingInterface;
 
 namespace {
 
@@ -81,70 +80,4 @@ TEST(SetBSDLFile, PhysicalPinMapLinesEachEndWithCRLF) {
     EXPECT_EQ(deviceFrom("attribute PHYSICAL_PIN_MAP of Chip : entity is\n\"DIP\" &\n\"40\";\n")->FDefaultPinout,
               "DIP\r\n40\r\n");
     EXPECT_EQ(deviceFrom("generic (PHYSICAL_PIN_MAP : string := \"TQFP\");\n")->FDefaultPinout, "TQFP\r\n");
-}
-
-TEST(SetInstruction, BytesSentAndStateSequence) {
-    const struct {
-        const char *name;
-        std::vector<std::uint8_t> bytes;
-    } cases[] = {
-        {"EXTEST", {0x40}},      // four characters fill the high bits of one byte
-        {"LONG", {0xB3, 0x80}},  // ten characters: eight in byte 0, two in bits 7 and 6 of byte 1
-        {"ONE", {0x40}},
-        {"IDCODE", {0x30}},  // the last entry of that name wins
-    };
-    for (const auto &c : cases) {
-        const auto device = deviceFrom(opcodes);
-        RecordingInterface intf;
-        device->SetJTAGInterface(&intf);
-        intf.calls.clear();
-        device->SetInstruction(c.name);
-        ASSERT_EQ(intf.ops(), (std::vector<std::string>{"SetTapState", "ShiftInData", "SetTapState"})) << c.name;
-        EXPECT_EQ(intf.calls[0].state, TAP_STATE_SHIFT_IR);
-        EXPECT_EQ(intf.calls[1].data, c.bytes) << c.name;
-        EXPECT_EQ(intf.calls[2].state, TAP_STATE_SHIFT_DR);
-        EXPECT_EQ(device->FInstruction, c.name);
-    }
-}
-
-TEST(SetInstruction, SameOrUnknownNameSendsNothing) {
-    const auto device = deviceFrom(opcodes);
-    RecordingInterface intf;
-    device->SetJTAGInterface(&intf);
-    EXPECT_EQ(intf.ops(), std::vector<std::string>{"Open"});
-    intf.calls.clear();
-    device->SetInstruction("EXTEST");
-    intf.calls.clear();
-    device->SetInstruction("EXTEST");
-    device->SetInstruction("extest");  // names compare with case
-    device->SetInstruction("NOSUCH");
-    EXPECT_TRUE(intf.calls.empty());
-    EXPECT_EQ(device->FInstruction, "EXTEST");
-}
-
-TEST(SetInstruction, TwoOpcodesShiftTheFirst) {
-    const auto device = deviceFrom(opcodes);
-    RecordingInterface intf;
-    device->SetJTAGInterface(&intf);
-    intf.calls.clear();
-    device->SetInstruction("SAMPLE");
-    ASSERT_EQ(intf.calls.size(), 3u);
-    EXPECT_EQ(intf.calls[1].data, std::vector<std::uint8_t>{0x10});
-    EXPECT_EQ(device->FInstruction, "SAMPLE");
-}
-
-TEST(SetInstruction, FailureAtEachStepKeepsTheInstruction) {
-    for (int failing = 0; failing < 3; ++failing) {
-        const auto device = deviceFrom(opcodes);
-        RecordingInterface intf;
-        device->SetJTAGInterface(&intf);
-        device->SetInstruction("EXTEST");
-        intf.calls.clear();
-        intf.shiftIrOk = failing != 0;
-        intf.shiftInOk = failing != 1;
-        intf.shiftDrOk = failing != 2;
-        device->SetInstruction("LONG");
-        EXPECT_EQ(device->FInstruction, "EXTEST") << failing;
-        EXPECT_EQ(intf.calls.size(), static_cast<size_t>(failing + 1)) << failing;
-    }
 }

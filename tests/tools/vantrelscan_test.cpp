@@ -59,6 +59,7 @@ public:
     // Runs vantrelscan with args, without a shell, capturing stdout and stderr in files.
     Result run(const std::vector<std::string> &args) const {
         const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
+        vantrel::test::setEnv("XDG_CACHE_HOME", dir_.string());  // the BSDL library index stays here
         Result r;
         r.status = spawnAndWait(args, outFile, errFile);
         r.out = textLines(slurp(outFile));
@@ -365,6 +366,78 @@ TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
     for (const auto &pin : doc["watch"]["pins"]) seen[pin["name"]] = pin["in"];
     for (size_t i = 0; i < levels.size(); ++i)
         EXPECT_EQ(seen["PB(" + std::to_string(i) + ")"], levels[i] == '1' ? "on" : "off") << i;
+}
+
+// Scenarios of the simulated adapter written beside the demo chips' files.
+class SimulatedBoard {
+public:
+    explicit SimulatedBoard(const std::string &scenario) {
+        for (const char *chip : {"vt40d.bsd", "vt32m.bsd", "vt100q.bsd"})
+            fs::copy_file(fs::path(VANTREL_SOURCE_DATA_DIR) / chip, scratch.dir() / chip);
+        vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+        vantrel::test::setEnv("VANTREL_SIM_SCENARIO", scratch.write("board.scenario", scenario).string());
+    }
+    ~SimulatedBoard() { vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO"); }
+    Scratch scratch;
+};
+
+// Chips without IDCODE at the start, in the middle and at the end; VT32M's file lies about its
+// boundary register. Every chip in its place, the lie in "checks".
+TEST(VantrelscanChain, ChipsWithoutIdcodeAndAFileThatLies) {
+    SimulatedBoard board(
+        "adapter\nchip A irlen=3\nchip U1 bsdl=vt40d.bsd\nchip B irlen=5\nchip U3 bsdl=vt32m.bsd boundary=40\n"
+        "chip U4 bsdl=vt100q.bsd\nchip C irlen=2\n");
+    const Result r = board.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json devices = json::parse(r.out)["adapters"][0]["devices"];
+    std::vector<std::string> names;
+    for (const auto &d : devices) names.push_back(d["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"kein IDCODE (Position 0)", "VT40D", "kein IDCODE (Position 2)", "VT32M",
+                                               "VT100Q", "kein IDCODE (Position 5)"}));
+    EXPECT_EQ(devices[0]["idcode"], nullptr);
+    EXPECT_EQ(devices[3]["idcode"], "0x1D032FFF");
+    // Three chips without a file: their register lengths cannot be told apart, so the checks that
+    // need a load do not run; the version is still compared.
+    ASSERT_FALSE(devices[3]["checks"].empty());
+
+    SimulatedBoard lone("adapter\nchip A irlen=3\nchip U3 bsdl=vt32m.bsd boundary=40\n");
+    const Result l = lone.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
+    ASSERT_EQ(l.status, 0) << l.err;
+    const json checks = json::parse(l.out)["adapters"][0]["devices"][1]["checks"];
+    bool boundaryFailed = false;
+    for (const auto &c : checks)
+        if (c["check"] == "Boundary-Länge")
+            boundaryFailed = c["ok"] == false && c["expected"] == "52" && c["measured"] == "40";
+    EXPECT_TRUE(boundaryFailed) << checks.dump();
+}
+
+// A transfer that fails in the middle of the passes: exit 1 with the adapter's message, no pin list.
+// Without the failure, --count reports the rate reached.
+TEST(VantrelscanSample, FailedTransferExitsWithTheMessageAndCountReportsTheRate) {
+    const std::vector<std::string> args{"sample",  "--adapter", "0",      "--device", "0",
+                                        "--count", "40",        "--json", "--data",   VANTREL_SOURCE_DATA_DIR};
+    {
+        SimulatedBoard board("adapter\nchip U1 bsdl=vt40d.bsd\n");
+        const Result r = board.scratch.run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json doc = json::parse(r.out);
+        EXPECT_EQ(doc["shifts"], 40);
+        EXPECT_GT(doc["cycles_per_second"].get<double>(), 0.0);
+    }
+    SimulatedBoard board("adapter fail_after=200\nchip U1 bsdl=vt40d.bsd\n");
+    const Result r = board.scratch.run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(countLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("Adapter antwortet nicht: "), std::string::npos) << r.err;
+}
+
+// A scenario the simulator rejects: its reason, with the line, instead of "no adapter".
+TEST(VantrelscanChain, RejectedScenarioIsShownWithItsLine) {
+    SimulatedBoard board("adapter\nchip U1 bsdl=vt40d.bsd\nnet U9.A U1.PB(0)\n");
+    const Result r = board.scratch.run({"chain"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("line 3: unknown chip 'U9'"), std::string::npos) << r.err;
 }
 
 // The STM32F405 of the vendor corpus in the simulator: under EXTEST its PA pins, each with a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chain/scan_chain.h"
+#include "command_line.h"
 
 namespace vantrelscan {
 
@@ -18,8 +19,17 @@ struct AdapterChain {
 };
 
 // Loads the USB library (VANTREL_LIBUSB may name another file), scans for adapters and reads
-// every chain, identifying the devices against dataDir. No library: an empty list.
-std::vector<AdapterChain> readAllChains(const std::filesystem::path &dataDir);
+// every chain, identifying the devices across the library of folders (the first is the data
+// folder with idcodes.dat) through the index in the user's cache folder. No library: an empty list.
+std::vector<AdapterChain> readAllChains(const std::vector<std::filesystem::path> &folders);
+
+// The folders of repeated "--data DIR" options (the first replaces the data folder beside the
+// program, the others are added after it), removed from args.
+std::vector<std::filesystem::path> takeDataFolders(Args &args);
+
+// No adapter found and the simulated adapter library says why (its scenario did not load): that
+// reason as the command's failure.
+void throwSimulatorError(const std::vector<AdapterChain> &chains);
 
 // "0x" and eight upper-case hexadecimal digits.
 std::string idcodeText(std::uint32_t idcode);

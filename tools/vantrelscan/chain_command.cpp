@@ -1,4 +1,4 @@
-// vantrelscan chain [--data DIR] [--json]: every adapter found, its device count and every device.
+// vantrelscan chain [--data DIR ...] [--json]: every adapter found, its device count and every device.
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -24,6 +24,17 @@ int listedDevices(const AdapterChain &entry) {
     return entry.complete ? entry.chain->Count() : 0;
 }
 
+ordered_json checksJson(const TJTAGDevice &device) {
+    ordered_json checks = ordered_json::array();
+    for (const auto &check : device.FChecks)
+        checks.push_back({{"check", check.check},
+                          {"ok", check.ok},
+                          {"expected", check.expected},
+                          {"measured", check.measured},
+                          {"note", check.note}});
+    return checks;
+}
+
 void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
     ordered_json adapters = ordered_json::array();
     for (const auto &entry : chains) {
@@ -31,13 +42,17 @@ void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
         for (int i = 0; i < listedDevices(entry); ++i) {
             const TJTAGDevice &device = *entry.chain->GetDevices(i);
             const std::string file = matchedFile(device);
-            devices.push_back({{"idcode", idcodeText(entry.chain->IDCode(i))},
+            const std::uint32_t idcode = entry.chain->IDCode(i);
+            devices.push_back({{"idcode", idcode ? ordered_json(idcodeText(idcode)) : ordered_json(nullptr)},
                                {"vendor", device.FVendorName},
                                {"name", device.FName},
-                               {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)}});
+                               {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)},
+                               {"checks", checksJson(device)}});
         }
-        adapters.push_back(
-            {{"index", entry.index}, {"device_count", entry.chain->DeviceCount}, {"devices", std::move(devices)}});
+        ordered_json adapter{
+            {"index", entry.index}, {"device_count", entry.chain->DeviceCount}, {"devices", std::move(devices)}};
+        if (!entry.chain->Message.empty()) adapter["message"] = entry.chain->Message;
+        adapters.push_back(std::move(adapter));
     }
     out << dumpJson(ordered_json{{"adapters", std::move(adapters)}}) << '\n';
 }
@@ -54,13 +69,20 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
             out << "chain not readable (no device count)\n";
         else
             out << count << (count == 1 ? " device\n" : " devices\n");
-        if (!entry.complete) out << "  reading the chain failed\n";
+        if (!entry.complete)
+            out << "  reading the chain failed"
+                << (entry.chain->Message.empty() ? std::string() : ": " + entry.chain->Message) << '\n';
         for (int i = 0; i < listedDevices(entry); ++i) {
             const TJTAGDevice &device = *entry.chain->GetDevices(i);
             const std::string file = matchedFile(device);
-            out << "  " << i << "  " << idcodeText(entry.chain->IDCode(i)) << "  " << device.FName << "  ["
-                << (device.FVendorName.empty() ? "-" : device.FVendorName) << "]  " << (file.empty() ? "-" : file)
-                << '\n';
+            const std::uint32_t idcode = entry.chain->IDCode(i);
+            out << "  " << i << "  " << (idcode ? idcodeText(idcode) : std::string("-         ")) << "  "
+                << device.FName << "  [" << (device.FVendorName.empty() ? "-" : device.FVendorName) << "]  "
+                << (file.empty() ? "-" : file) << '\n';
+            for (const auto &check : device.FChecks)
+                if (!check.ok)
+                    out << "      " << (check.note ? "note: " : "check failed: ") << check.check << ": file "
+                        << check.expected << ", chip " << check.measured << '\n';
         }
     }
 }
@@ -70,14 +92,16 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
 int runChain(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
-    const std::string dataDir = takeOption(args, "--data", DefaultDataDir().string());
-    if (!args.empty()) throw UsageError("usage: vantrelscan chain [--data DIR] [--json]");
+    const std::vector<std::filesystem::path> folders = takeDataFolders(args);
+    const std::string dataDir = folders.front().string();
+    if (!args.empty()) throw UsageError("usage: vantrelscan chain [--data DIR ...] [--json]");
     std::vector<AdapterChain> chains;
     try {
-        chains = readAllChains(dataDir);
+        chains = readAllChains(folders);
     } catch (const std::exception &e) {
         throw UsageError(dataDir + ": " + e.what());
     }
+    throwSimulatorError(chains);
     if (json)
         printJson(chains, out);
     else

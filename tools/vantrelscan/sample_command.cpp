@@ -23,7 +23,8 @@ namespace {
 
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
-    "                          [--set PIN=on|off|z ...] [--shifts N] [--watch K2] [--data DIR] [--json]";
+    "                          [--set PIN=on|off|z ...] [--shifts N | --count N] [--watch K2] [--data DIR ...] "
+    "[--json]";
 
 struct PinRequest {
     std::string name;
@@ -72,7 +73,9 @@ TJTAGDevice &pickDevice(const std::vector<AdapterChain> &chains, int adapter, in
         throw UsageError("adapter " + std::to_string(adapter) + " not found (" + std::to_string(chains.size()) +
                          " adapters)");
     const AdapterChain &entry = chains[static_cast<size_t>(adapter)];
-    if (!entry.complete) throw UsageError("reading the chain of adapter " + std::to_string(adapter) + " failed");
+    if (!entry.complete)
+        throw UsageError("reading the chain of adapter " + std::to_string(adapter) + " failed" +
+                         (entry.chain->Message.empty() ? std::string() : ": " + entry.chain->Message));
     TJTAGDevice *device = entry.chain->GetDevices(index);
     if (!device)
         throw UsageError("device " + std::to_string(index) + " not found (" + std::to_string(entry.chain->Count()) +
@@ -144,12 +147,16 @@ void printPins(std::ostream &out, const TJTAGPins &pins) {
 int runSample(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
-    const std::string dataDir = takeOption(args, "--data", DefaultDataDir().string());
+    const std::vector<std::filesystem::path> folders = takeDataFolders(args);
+    const std::string dataDir = folders.front().string();
     const std::string adapterText = takeOption(args, "--adapter", "");
     const std::string deviceText = takeOption(args, "--device", "");
     const std::string instruction = takeOption(args, "--instruction", "SAMPLE");
     const std::string package = takeOption(args, "--package", "");
-    const int shifts = parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1);
+    // --count N: N passes, and the rate they reached (--shifts is its older name).
+    const std::string countText = takeOption(args, "--count", "");
+    const int shifts = countText.empty() ? parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1)
+                                         : parseCount(countText, "--count", 1);
     const std::string watchText = takeOption(args, "--watch", "");
     std::vector<PinRequest> requests;
     while (std::find(args.begin(), args.end(), "--set") != args.end())
@@ -163,10 +170,11 @@ int runSample(const Args &argsIn, std::ostream &out) {
 
     std::vector<AdapterChain> chains;
     try {
-        chains = readAllChains(dataDir);
+        chains = readAllChains(folders);
     } catch (const std::exception &e) {
         throw UsageError(dataDir + ": " + e.what());
     }
+    throwSimulatorError(chains);
     TJTAGDevice &device = pickDevice(chains, adapter, deviceIndex);
     choosePackage(device, package);
     // A second device of the same chain samples its pins in the same passes (SAMPLE loaded first).
@@ -186,6 +194,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
         pin->SetState(request.state);
     }
     shiftPasses(device, shifts);
+    const double rate = chains[static_cast<size_t>(adapter)].chain->CyclesPerSecond();
 
     const TJTAGPins &pins = *device.FPins;
     if (json) {
@@ -195,6 +204,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
                          {"package", pins.FPinout},
                          {"instruction", device.FInstruction},
                          {"shifts", shifts},
+                         {"cycles_per_second", rate > 0 ? ordered_json(rate) : ordered_json(nullptr)},
                          {"pins", pinsJson(pins)}};
         if (watched)
             doc["watch"] = {{"device", parseCount(watchText, "--watch", 0)},
@@ -206,7 +216,13 @@ int runSample(const Args &argsIn, std::ostream &out) {
         return 0;
     }
     out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package " << pins.FPinout
-        << ", instruction " << device.FInstruction << ", " << shifts << (shifts == 1 ? " shift\n" : " shifts\n");
+        << ", instruction " << device.FInstruction << ", " << shifts << (shifts == 1 ? " shift" : " shifts");
+    if (rate > 0) {
+        char text[48];
+        std::snprintf(text, sizeof text, ", %.1f cycles/s", rate);
+        out << text;
+    }
+    out << '\n';
     printPins(out, pins);
     if (watched) {
         out << "\nWatched device " << watchText << ": " << watched->FName << ", package " << watched->FPins->FPinout

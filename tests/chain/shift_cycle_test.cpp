@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "chain/scan_chain.h"
 #include "model/jtag_device.h"
 #include "test_support.h"
 
@@ -25,6 +26,7 @@ struct Rig {
         file->LoadFromText(highest >= 0 ? text : "entity Chip is\nend Chip;\n");
         device = std::make_unique<TJTAGDevice>(std::move(file), 0);
         device->SetJTAGInterface(&intf);
+        chain = std::make_unique<TScanChain>(intf, std::vector<TJTAGDevice *>{device.get()});
         intf.calls.clear();
     }
     TJTAGBoundaryCell &cell(int number) {
@@ -36,6 +38,7 @@ struct Rig {
 
     RecordingInterface intf;
     std::unique_ptr<TJTAGDevice> device;
+    std::unique_ptr<TScanChain> chain;  // goes before the device
 };
 
 }  // namespace
@@ -114,7 +117,7 @@ TEST(ShiftInOut, BypassAndIdcodeSelectNoBoundaryCells) {
         SCOPED_TRACE(instruction);
         Rig rig(10);
         rig.device->FInstruction = instruction;
-        rig.intf.captured = {0xFF};
+        rig.intf.captured = {0x00};  // a one-bit register captures 0
         rig.device->ShiftInOut();
         EXPECT_EQ(rig.sent().size(), 1u) << "one byte covers the one-bit register";
         EXPECT_FALSE(rig.cell(0).READ) << "the boundary register is not in the path";
@@ -127,10 +130,8 @@ TEST(ShiftInOut, ChainPassScansEveryDeviceInItsPlace) {
     Rig a(10), b(10), c(3);
     RecordingInterface intf;
     std::vector<TJTAGDevice *> chain = {a.device.get(), b.device.get(), c.device.get()};
-    for (int i = 0; i < 3; ++i) {
-        chain[static_cast<size_t>(i)]->SetJTAGInterface(&intf);
-        chain[static_cast<size_t>(i)]->SetChain(chain, i);
-    }
+    for (auto *device : chain) device->SetJTAGInterface(&intf);
+    TScanChain whole(intf, chain);
     a.device->FInstruction = "BYPASS";
     b.device->FInstruction = "SAMPLE";
     c.device->FInstruction = "EXTEST";

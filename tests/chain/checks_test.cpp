@@ -1,0 +1,75 @@
+// Chips compared with their BSDL files through the simulator, whose chips can lie about their files:
+// each lie is named at the chip that tells it, the other chips pass, and a lie never stops the reading.
+#include <memory>
+
+#include "chain/scan_chain.h"
+#include "link/vantrel_jtag_interface.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using namespace vantrel;
+
+struct Lie {
+    const char *name;
+    const char *options;  // of VT32M's chip line
+    const char *check;    // the check that fails at VT32M; null: none
+    const char *measured;
+    bool note;
+};
+
+class FileLies : public SimTest, public ::testing::WithParamInterface<Lie> {};
+
+// A chip without IDCODE first (its length is what the path leaves over), then VT40D, VT32M, VT100Q.
+TEST_P(FileLies, NamedAtTheChipThatTellsIt) {
+    const Lie lie = GetParam();
+    loadScenario(std::string("adapter\nchip X irlen=5\nchip U1 bsdl=vt40d.bsd\nchip U3 bsdl=vt32m.bsd ") + lie.options +
+                     "\nchip U4 bsdl=vt100q.bsd\n",
+                 VANTREL_SOURCE_DATA_DIR);
+    TScanChain chain(std::make_unique<TVantrelJTAGInterface>(onlyAdapter()), VANTREL_SOURCE_DATA_DIR);
+    ASSERT_TRUE(chain.Enumerate()) << chain.Message;
+    ASSERT_EQ(chain.Count(), 4);
+    EXPECT_EQ(chain.GetDevices(2)->FName, "VT32M");
+    EXPECT_TRUE(chain.GetDevices(0)->FChecks.empty()) << "no file, nothing to compare";
+    for (int i = 1; i < 4; ++i) {
+        const TJTAGDevice &device = *chain.GetDevices(i);
+        SCOPED_TRACE(device.FName);
+        std::vector<std::string> names;
+        for (const auto &check : device.FChecks) names.push_back(check.check);
+        if (i != 2 || !lie.check) {
+            for (const auto &check : device.FChecks) EXPECT_TRUE(check.ok) << check.check << ": " << check.measured;
+            // Every check runs where nothing lies about the instruction register.
+            const bool irLies = std::string(lie.options).find("irlen") != std::string::npos;
+            const std::vector<std::string> all = {"IR-Länge", "IR-Capture", "IDCODE-Version", "Boundary-Länge"};
+            if (!irLies) {
+                EXPECT_EQ(names, all);
+            }
+            continue;
+        }
+        int failed = 0;
+        for (const auto &check : device.FChecks) {
+            if (check.ok) continue;
+            ++failed;
+            EXPECT_EQ(check.check, lie.check);
+            EXPECT_EQ(check.measured, lie.measured);
+            EXPECT_EQ(check.note, lie.note);
+        }
+        EXPECT_EQ(failed, 1);
+    }
+    // Reading ends as ever: Shift-DR, every chip on IDCODE or BYPASS.
+    EXPECT_EQ(vsim_tap_state(0), TAP_STATE_SHIFT_DR);
+    EXPECT_STREQ(vsim_chip_instruction_name("U3"), "IDCODE");
+    EXPECT_EQ(chain.GetDevices(2)->FInstruction, "IDCODE");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lies, FileLies,
+                         ::testing::Values(Lie{"Truthful", "", nullptr, "", false},
+                                           Lie{"LongerInstructionRegister", "irlen=6", "IR-Länge", "6", false},
+                                           Lie{"ShorterInstructionRegister", "irlen=3", "IR-Länge", "3", false},
+                                           Lie{"CapturePattern", "capture=0010", "IR-Capture", "0010", false},
+                                           Lie{"ShorterBoundaryRegister", "boundary=40", "Boundary-Länge", "40", false},
+                                           Lie{"LongerBoundaryRegister", "boundary=61", "Boundary-Länge", "61", false},
+                                           Lie{"NewerVersion", "idcode=0x2D032FFF", "IDCODE-Version", "0010", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
