@@ -19,6 +19,7 @@
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
+#include "waveform_dock.h"
 
 namespace vantrel {
 namespace {
@@ -106,6 +107,7 @@ void TfMain::buildControls() {
     Splitter1->setHandleWidth(5);
     Splitter1->setChildrenCollapsible(false);
     setCentralWidget(Splitter1);
+    addDockWidget(Qt::BottomDockWidgetArea, new TWaveformDock([this] { return Panels(); }, this));
 
     pSelect = new QWidget(Splitter1);
     auto *selectLayout = new QVBoxLayout(pSelect);

@@ -68,6 +68,7 @@ public:
     std::string FName;
     TJTAGPins *FParent;
     std::int32_t FPin = 0;
+    std::string FDesignator;  // the pin map's designator as written: "12", "A1", "AC17"
 
 private:
     TJTAGBoundaryCell &cell(int item) const;

@@ -18,6 +18,7 @@ void addEntry(TJTAGPins &pins, std::string_view line) {
     const int lastComma = RPos(",", rest);
     if (lastComma > RPos(")", rest)) rest = pascalCopy(rest, 1, lastComma - 1);
     if (IsNumeric(trimmed(rest))) {
+        pin->FDesignator = std::string(trimmed(rest));
         pin->FPin = StrToInt(trimmed(rest));
         return;
     }
@@ -26,12 +27,14 @@ void addEntry(TJTAGPins &pins, std::string_view line) {
     int k = 0;
     while (pascalPos(',', rest) > 0) {
         pin->SetName(base + "(" + std::to_string(k) + ")");
+        pin->FDesignator = std::string(trimmed(textBefore(rest, ',')));
         pin->FPin = StrToInt(textBefore(rest, ','));
         ++k;
         rest = textAfter(rest, ',');
         pin = pins.Add(std::make_unique<TJTAGPin>(&pins));
     }
     pin->SetName(base + "(" + std::to_string(k) + ")");
+    pin->FDesignator = std::string(trimmed(textBefore(rest, ')')));
     pin->FPin = StrToInt(textBefore(rest, ')'));
 }
 

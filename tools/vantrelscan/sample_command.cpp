@@ -7,6 +7,7 @@
 
 #include "adapter_chains.h"
 #include "command_line.h"
+#include "sample_recording.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 
@@ -19,7 +20,8 @@ namespace {
 
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
-    "                          [--set PIN=on|off|z ...] [--shifts N] [--watch K2] [--data DIR] [--json]";
+    "                          [--set PIN=on|off|z ...] [--shifts N] [--watch K2] [--data DIR] [--json]\n"
+    "                          [--count N --vcd FILE [--pins PIN,K:PIN,...]]";
 
 struct PinRequest {
     std::string name;
@@ -142,7 +144,11 @@ int runSample(const Args &argsIn, std::ostream &out) {
     const std::string deviceText = takeOption(args, "--device", "");
     const std::string instruction = takeOption(args, "--instruction", "SAMPLE");
     const std::string package = takeOption(args, "--package", "");
-    const int shifts = parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1);
+    const bool shiftsGiven = std::find(args.begin(), args.end(), "--shifts") != args.end();
+    int shifts = parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1);
+    const SampleRecording recording = takeRecordingOptions(args);
+    if (recording.active() && shiftsGiven) throw UsageError("--shifts and --count exclude each other");
+    if (recording.active()) shifts = recording.count;
     const std::string watchText = takeOption(args, "--watch", "");
     std::vector<PinRequest> requests;
     while (std::find(args.begin(), args.end(), "--set") != args.end())
@@ -176,7 +182,14 @@ int runSample(const Args &argsIn, std::ostream &out) {
         if (pin->CellCount() == 0) throw UsageError("pin \"" + request.name + "\" has no boundary cell");
         pin->SetState(request.state);
     }
-    shiftPasses(device, shifts);
+    RecordingSummary summary;
+    if (recording.active()) {
+        std::vector<RecordedDevice> recorded{{deviceIndex, &device}};
+        if (watched) recorded.push_back({parseCount(watchText, "--watch", 0), watched});
+        summary = recordPasses(recording, recorded, device);
+    } else {
+        shiftPasses(device, shifts);
+    }
 
     const TJTAGPins &pins = *device.FPins;
     if (json) {
@@ -187,6 +200,12 @@ int runSample(const Args &argsIn, std::ostream &out) {
                          {"instruction", device.FInstruction},
                          {"shifts", shifts},
                          {"pins", pinsJson(pins)}};
+        if (recording.active())
+            doc["recording"] = {{"captures", summary.captures},
+                                {"signals", summary.signals},
+                                {"milliseconds", summary.milliseconds},
+                                {"vcd", summary.vcd},
+                                {"written", summary.error.empty()}};
         if (watched)
             doc["watch"] = {{"device", parseCount(watchText, "--watch", 0)},
                             {"name", watched->FName},
@@ -194,6 +213,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
                             {"instruction", watched->FInstruction},
                             {"pins", pinsJson(*watched->FPins)}};
         out << doc.dump(2) << '\n';
+        if (!summary.error.empty()) throw UsageError(summary.error);
         return 0;
     }
     out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package " << pins.FPinout
@@ -203,6 +223,13 @@ int runSample(const Args &argsIn, std::ostream &out) {
         out << "\nWatched device " << watchText << ": " << watched->FName << ", package " << watched->FPins->FPinout
             << ", instruction " << watched->FInstruction << '\n';
         printPins(out, *watched->FPins);
+    }
+    if (!summary.error.empty()) throw UsageError(summary.error);
+    if (recording.active()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "\nRecorded %d captures of %d pins in %.1f ms into ", summary.captures,
+                      summary.signals, summary.milliseconds);
+        out << line << summary.vcd << '\n';
     }
     return 0;
 }

@@ -1,0 +1,289 @@
+// The capture ring: packing the captured levels, side records for released and unknown pins, and the
+// range queries the waveform draws with.
+#include "record/recording.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+
+#include "model/jtag_device.h"
+#include "model/jtag_pins.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::size_t roundUp(std::size_t n, std::size_t step) {
+    return (n + step - 1) / step * step;
+}
+
+}  // namespace
+
+std::string_view levelText(TLevel level) {
+    switch (level) {
+        case TLevel::Low:
+            return "0";
+        case TLevel::High:
+            return "1";
+        case TLevel::Z:
+            return "z";
+        default:
+            return "x";
+    }
+}
+
+TRecording::TRecording(std::size_t capacity) : FCapacity(roundUp(std::max<std::size_t>(capacity, 1), kBlockCaptures)) {
+    FGroups = FCapacity / 64 + 1;
+}
+
+TRecording::~TRecording() = default;
+
+void TRecording::Start(std::vector<const TJTAGDevice *> devices, std::vector<std::string> chipNames) {
+    FDevices = std::move(devices);
+    FSignals.clear();
+    FProbes.clear();
+    FFirstSignal.clear();
+    for (std::size_t d = 0; d < FDevices.size(); ++d) {
+        FFirstSignal.push_back(static_cast<int>(FSignals.size()));
+        const TJTAGDevice *device = FDevices[d];
+        const std::string chip = d < chipNames.size() ? chipNames[d] : "U" + std::to_string(d);
+        if (!device || !device->FPins) continue;
+        const TJTAGPins &pins = *device->FPins;
+        // Register position of the first element carrying each cell number.
+        std::unordered_map<std::int32_t, std::int64_t> positions;
+        const auto &reg = pins.FBoundaryRegister;
+        for (std::size_t i = reg.size(); i-- > 0;) positions[reg[i].CELLNUMBER] = static_cast<std::int64_t>(i);
+        for (int p = 0; p < pins.Count(); ++p) {
+            const TJTAGPin &pin = *pins.Get(p);
+            FSignals.push_back({static_cast<int>(d), p, chip, pin.FName});
+            Probe probe;
+            if (pin.CellCount() > 0) {
+                const TJTAGBoundaryCell data = pin.GetCells(0);
+                probe.data = positions.at(data.CELLNUMBER);
+                // Only an output without an input path reads nothing of its pad once released.
+                if (pin.CellCount() > 1 && data.CELLFUNCTION == BFOUTPUT3) {
+                    const TJTAGBoundaryCell control = pin.GetCells(1);
+                    probe.control = positions.at(control.CELLNUMBER);
+                    probe.disableValue = data.DISABLE_VALUE == '0' || data.DISABLE_VALUE == '1'
+                                             ? data.DISABLE_VALUE == '1'
+                                             : control.DISABLE_VALUE == '0';
+                }
+            }
+            FProbes.push_back(probe);
+        }
+    }
+    FFirstSignal.push_back(static_cast<int>(FSignals.size()));
+    FWords = (FSignals.size() + 63) / 64;
+    Clear();
+}
+
+void TRecording::Clear() {
+    FBlocks.clear();
+    FMasks.clear();
+    FTimes.clear();
+    FPrevious.assign(FWords, 0);
+    FSideNow.assign(FSignals.size(), TLevel::Low);
+    FSideRecords.assign(FSignals.size(), {});
+    FBegin = FEnd = 0;
+}
+
+int TRecording::SignalOf(const TJTAGDevice *device, int pin) const {
+    for (std::size_t d = 0; d < FDevices.size(); ++d) {
+        if (FDevices[d] != device) continue;
+        const int s = FFirstSignal[d] + pin;
+        return pin >= 0 && s < FFirstSignal[d + 1] ? s : -1;
+    }
+    return -1;
+}
+
+std::uint64_t *TRecording::words(std::size_t slot) {
+    return FBlocks[slot / kBlockCaptures].get() + (slot % kBlockCaptures) * FWords;
+}
+
+const std::uint64_t *TRecording::words(std::size_t slot) const {
+    return FBlocks[slot / kBlockCaptures].get() + (slot % kBlockCaptures) * FWords;
+}
+
+void TRecording::Capture() {
+    CaptureAt(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count());
+}
+
+void TRecording::CaptureAt(std::int64_t nanoseconds) {
+    const std::uint64_t seq = FEnd;
+    const std::size_t slot = slotOf(seq);
+    if (slot / kBlockCaptures >= FBlocks.size())
+        FBlocks.push_back(std::make_unique<std::uint64_t[]>(kBlockCaptures * std::max<std::size_t>(FWords, 1)));
+    std::uint64_t *out = words(slot);
+    std::fill(out, out + FWords, 0);
+
+    for (std::size_t d = 0; d < FDevices.size(); ++d) {
+        const TJTAGDevice *device = FDevices[d];
+        const int first = FFirstSignal[d], last = FFirstSignal[d + 1];
+        if (first == last) continue;
+        const bool selected = device->SelectsBoundaryRegister();
+        const TJTAGBoundaryRegister &reg = device->FPins->FBoundaryRegister;
+        for (int s = first; s < last; ++s) {
+            const Probe &probe = FProbes[static_cast<std::size_t>(s)];
+            TLevel state = TLevel::Low;
+            if (!selected || probe.data < 0 || !reg[static_cast<std::size_t>(probe.data)].READ) {
+                state = TLevel::Unknown;
+            } else {
+                if (reg[static_cast<std::size_t>(probe.data)].INVALUE)
+                    out[static_cast<std::size_t>(s) / 64] |= std::uint64_t{1} << (s % 64);
+                if (probe.control >= 0 && reg[static_cast<std::size_t>(probe.control)].INVALUE == probe.disableValue)
+                    state = TLevel::Z;
+            }
+            TLevel &now = FSideNow[static_cast<std::size_t>(s)];
+            if (state == now) continue;
+            now = state;
+            auto &records = FSideRecords[static_cast<std::size_t>(s)];
+            // Records before the oldest capture matter only through the last of them.
+            while (records.size() > 1 && records[1].seq <= FBegin) records.pop_front();
+            records.push_back({seq, state});
+        }
+    }
+
+    // Change masks: a new group starts empty; the first capture compares with itself.
+    std::uint64_t *mask = nullptr;
+    if (FWords) {
+        const std::size_t group = static_cast<std::size_t>((seq / 64) % FGroups);
+        if (FMasks.size() < (group + 1) * FWords) {
+            if (FMasks.capacity() < (group + 1) * FWords)
+                FMasks.reserve(std::min(FGroups, std::max<std::size_t>(2 * (group + 1), 64)) * FWords);
+            FMasks.resize((group + 1) * FWords);
+        }
+        mask = FMasks.data() + group * FWords;
+        if (seq % 64 == 0) std::fill(mask, mask + FWords, 0);
+    }
+    const bool hasPrevious = seq > FBegin;
+    for (std::size_t w = 0; w < FWords; ++w) {
+        if (hasPrevious) mask[w] |= out[w] ^ FPrevious[w];
+        FPrevious[w] = out[w];
+    }
+
+    if (FTimes.size() < FCapacity) {
+        // Grow in steps that never pass the capacity, so a full ring holds no spare room.
+        if (FTimes.size() == FTimes.capacity())
+            FTimes.reserve(std::min(FCapacity, std::max<std::size_t>(2 * FTimes.capacity(), kBlockCaptures)));
+        FTimes.push_back(0);
+    }
+    if (seq > FBegin) nanoseconds = std::max(nanoseconds, FTimes[slotOf(seq - 1)]);
+    FTimes[slot] = nanoseconds;
+    ++FEnd;
+    if (FEnd - FBegin > FCapacity) ++FBegin;
+}
+
+bool TRecording::bit(int signal, std::uint64_t seq) const {
+    const auto s = static_cast<std::size_t>(signal);
+    return (words(slotOf(seq))[s / 64] >> (s % 64)) & 1u;
+}
+
+TLevel TRecording::side(int signal, std::uint64_t seq) const {
+    const auto &records = FSideRecords[static_cast<std::size_t>(signal)];
+    auto it = std::upper_bound(records.begin(), records.end(), seq,
+                               [](std::uint64_t value, const SideRecord &r) { return value < r.seq; });
+    return it == records.begin() ? TLevel::Low : std::prev(it)->state;
+}
+
+TLevel TRecording::Level(int signal, std::uint64_t seq) const {
+    const TLevel state = side(signal, seq);
+    if (state != TLevel::Low) return state;
+    return bit(signal, seq) ? TLevel::High : TLevel::Low;
+}
+
+std::uint64_t TRecording::CaptureAtOrBefore(std::int64_t nanoseconds) const {
+    std::uint64_t lo = FBegin, hi = FEnd;  // the answer is the last seq in [lo, hi) with time <= ns
+    if (lo == hi || Time(lo) > nanoseconds) return FBegin;
+    while (hi - lo > 1) {
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        if (Time(mid) <= nanoseconds)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// Any capture c in (from, to] whose level bit differs from capture c-1.
+bool TRecording::bitChanges(int signal, std::uint64_t from, std::uint64_t to) const {
+    const auto s = static_cast<std::size_t>(signal);
+    const std::size_t word = s / 64;
+    const std::uint64_t one = std::uint64_t{1} << (s % 64);
+    for (std::uint64_t c = from + 1; c <= to;) {
+        const std::uint64_t groupStart = c / 64 * 64;
+        const std::uint64_t groupLast = std::min(to, groupStart + 63);
+        const std::size_t group = static_cast<std::size_t>((c / 64) % FGroups);
+        if (FMasks[group * FWords + word] & one) {
+            // The mask covers the whole group: exact when the range holds all of it and its predecessor.
+            if (c == groupStart && groupLast == groupStart + 63) return true;
+            bool previous = bit(signal, c - 1);
+            for (std::uint64_t x = c; x <= groupLast; ++x) {
+                const bool now = bit(signal, x);
+                if (now != previous) return true;
+                previous = now;
+            }
+        }
+        c = groupLast + 1;
+    }
+    return false;
+}
+
+TLevelSpan TRecording::Span(int signal, std::uint64_t from, std::uint64_t to) const {
+    TLevelSpan span{Level(signal, from), Level(signal, to), false};
+    if (to <= from) return span;
+    const auto &records = FSideRecords[static_cast<std::size_t>(signal)];
+    // A side record inside (from, to] is a change of state (Z or unknown entered or left).
+    auto it = std::upper_bound(records.begin(), records.end(), from,
+                               [](std::uint64_t value, const SideRecord &r) { return value < r.seq; });
+    if (it != records.end() && it->seq <= to) {
+        span.changes = true;
+        return span;
+    }
+    span.changes = span.first == TLevel::Low || span.first == TLevel::High ? bitChanges(signal, from, to) : false;
+    return span;
+}
+
+void TRecording::ForEachChange(const std::vector<int> &signals,
+                               const std::function<void(std::uint64_t, std::size_t, TLevel)> &visit) const {
+    if (Empty()) return;
+    struct Cursor {
+        std::size_t word;
+        std::uint64_t one;
+        const std::deque<SideRecord> *records;
+        std::size_t next;  // the first record after the capture last looked at
+        TLevel side;
+        TLevel last;
+    };
+    std::vector<Cursor> cursors;
+    cursors.reserve(signals.size());
+    for (const int signal : signals) {
+        const auto s = static_cast<std::size_t>(signal);
+        const auto &records = FSideRecords[s];
+        const auto after = std::upper_bound(records.begin(), records.end(), FBegin,
+                                            [](std::uint64_t value, const SideRecord &r) { return value < r.seq; });
+        const TLevel side = after == records.begin() ? TLevel::Low : std::prev(after)->state;
+        cursors.push_back({s / 64, std::uint64_t{1} << (s % 64), &records,
+                           static_cast<std::size_t>(after - records.begin()), side, Level(signal, FBegin)});
+    }
+    for (std::uint64_t seq = FBegin + 1; seq < FEnd; ++seq) {
+        const std::uint64_t *bits = words(slotOf(seq));
+        for (std::size_t i = 0; i < cursors.size(); ++i) {
+            Cursor &c = cursors[i];
+            while (c.next < c.records->size() && (*c.records)[c.next].seq <= seq) c.side = (*c.records)[c.next++].state;
+            const TLevel level = c.side != TLevel::Low ? c.side : ((bits[c.word] & c.one) ? TLevel::High : TLevel::Low);
+            if (level == c.last) continue;
+            c.last = level;
+            visit(seq, i, level);
+        }
+    }
+}
+
+std::size_t TRecording::MemoryBytes() const {
+    std::size_t bytes = FBlocks.size() * kBlockCaptures * FWords * sizeof(std::uint64_t);
+    bytes += FTimes.capacity() * sizeof(std::int64_t) + FMasks.capacity() * sizeof(std::uint64_t);
+    for (const auto &records : FSideRecords) bytes += records.size() * sizeof(SideRecord);
+    return bytes;
+}
+
+}  // namespace vantrel
