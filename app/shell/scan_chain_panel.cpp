@@ -11,6 +11,7 @@
 #include "image_lists.h"
 #include "model/jtag_device.h"
 #include "model/jtag_interface.h"
+#include "model/pin_map.h"
 #include "paint_box.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
@@ -204,12 +205,9 @@ void TfScanChain::cbDevicesChange() {
     lFDeviceName->setText(QString::fromStdString(dev->FName));
     cbPinout->clear();
     if (!dev->FBSDLFile) return;
-    if (TEntityParameter *entity = dev->FBSDLFile->GetDeviceByIndex(0)) {
-        for (int i = 0; i < entity->Count(); ++i) {
-            auto *c = dynamic_cast<TConstant *>(entity->Get(i));
-            if (c && c->FType == "PIN_MAP_STRING") cbPinout->addItem(QString::fromStdString(c->FName));
-        }
-    }
+    for (const std::string &name :
+         pinMapNames(dev->FBSDLDevice ? *dev->FBSDLDevice : *dev->FBSDLFile->GetDeviceByIndex(0)))
+        cbPinout->addItem(QString::fromStdString(name));
     setComboText(cbPinout, QString::fromStdString(trimmedCopy(dev->FDefaultPinout)));
     cbPinoutChange();
     cbInstruction->clear();

@@ -22,6 +22,7 @@ class TJTAGDevice;
 class TJTAGInterface;
 class TDrawableICPin;
 class TDrawableICPinout;
+struct PinMapEntry;
 class TScanChain;
 class TPaintBox;
 
@@ -104,7 +105,7 @@ private:
     void stopContinuousShift();
     void drawPicture();
     void ConnectPin(QTreeWidgetItem *item, const std::string &portName, TDrawableICPin *drawable);
-    void addPinMapLine(const std::string &line);
+    void addPinMapEntry(const PinMapEntry &entry);
 
     std::unique_ptr<TScanChain> FChain;
     TJTAGDevice *FPinoutDevice = nullptr;  // the device whose pins link into SelectedPinout

@@ -10,11 +10,14 @@
 
 namespace vantrel::test {
 
-// Pins: OUT (tri-state output, control cell 4 releases it with 0), IN (input), BI (bidir), VCC (no cell).
+// Pins: OUT (tri-state output, control cell 4 releases it with 0), IN (input), BI (bidir), VCC (no cell),
+// SEP (a tri-state output on cell 5, same control, read back through its own input cell 6).
 inline std::unique_ptr<TJTAGDevice> recordChip(const std::string &instruction = "SAMPLE") {
     auto device = deviceFrom(
-        "constant PKG : PIN_MAP_STRING :=\n\"OUT : 1,\" &\n\"IN : 2,\" &\n\"BI : 3,\" &\n\"VCC : 4\";\n"
+        "constant PKG : PIN_MAP_STRING :=\n\"OUT : 1,\" &\n\"IN : 2,\" &\n\"BI : 3,\" &\n\"VCC : 4,\" &\n\"SEP : 5\";\n"
         "attribute BOUNDARY_REGISTER of Chip : entity is\n"
+        "\"6 (BC_1, SEP, input, X),\" &\n"
+        "\"5 (BC_1, SEP, output3, X, 4, 0, z),\" &\n"
         "\"4 (BC_1, *, control, 0),\" &\n"
         "\"3 (BC_1, OUT, output3, X, 4, 0, z),\" &\n"
         "\"2 (BC_1, IN, input, X),\" &\n"

@@ -11,7 +11,8 @@ using vantrel::test::recordChip;
 
 namespace {
 
-constexpr int OUT = 0, IN = 1, BI = 2, VCC = 3;  // pin order of the map
+constexpr int OUT = 0, IN = 1, BI = 2, VCC = 3, SEP = 4;  // pin order of the map
+constexpr int kPins = 5;
 
 }  // namespace
 
@@ -19,35 +20,39 @@ TEST(Recording, LevelsZAndUnknownPerCapture) {
     auto chip = recordChip();
     TRecording rec(16);
     rec.Start({chip.get()}, {"U7"});
-    ASSERT_EQ(rec.SignalCount(), 4);
+    ASSERT_EQ(rec.SignalCount(), kPins);
     EXPECT_EQ(rec.Signal(IN).chip, "U7");
     EXPECT_EQ(rec.Signal(IN).name, "IN");
     EXPECT_EQ(rec.SignalOf(chip.get(), BI), BI);
-    EXPECT_EQ(rec.SignalOf(chip.get(), 4), -1);
+    EXPECT_EQ(rec.SignalOf(chip.get(), kPins), -1);
 
     rec.CaptureAt(100);        // nothing read yet: every pin unknown
     captured(*chip, 4, true);  // enabled
     captured(*chip, 3, true);
     captured(*chip, 2, false);
     captured(*chip, 1, true);
+    captured(*chip, 5, true);   // SEP's output cell
+    captured(*chip, 6, false);  // what SEP's pad reads
     rec.CaptureAt(200);
     captured(*chip, 4, false);  // released: OUT reads nothing of its pad, BI still reads its pad
     captured(*chip, 2, true);
+    captured(*chip, 6, true);
     rec.CaptureAt(300);
     chip->FInstruction = "BYPASS";  // the register was not shifted: its bits are old
     rec.CaptureAt(400);
 
     const struct {
         std::uint64_t seq;
-        TLevel out, in, bi;
-    } rows[] = {{0, TLevel::Unknown, TLevel::Unknown, TLevel::Unknown},
-                {1, TLevel::High, TLevel::Low, TLevel::High},
-                {2, TLevel::Z, TLevel::High, TLevel::High},
-                {3, TLevel::Unknown, TLevel::Unknown, TLevel::Unknown}};
+        TLevel out, in, bi, sep;
+    } rows[] = {{0, TLevel::Unknown, TLevel::Unknown, TLevel::Unknown, TLevel::Unknown},
+                {1, TLevel::High, TLevel::Low, TLevel::High, TLevel::Low},
+                {2, TLevel::Z, TLevel::High, TLevel::High, TLevel::High},  // SEP still reads its pad
+                {3, TLevel::Unknown, TLevel::Unknown, TLevel::Unknown, TLevel::Unknown}};
     for (const auto &row : rows) {
         EXPECT_EQ(rec.Level(OUT, row.seq), row.out) << row.seq;
         EXPECT_EQ(rec.Level(IN, row.seq), row.in) << row.seq;
         EXPECT_EQ(rec.Level(BI, row.seq), row.bi) << row.seq;
+        EXPECT_EQ(rec.Level(SEP, row.seq), row.sep) << row.seq;
         EXPECT_EQ(rec.Level(VCC, row.seq), TLevel::Unknown) << row.seq;
     }
     EXPECT_EQ(rec.Time(2), 300);
@@ -139,16 +144,16 @@ TEST(Recording, SeveralChipsAndChangesInOrder) {
     auto a = recordChip(), b = recordChip("EXTEST");
     TRecording rec(16);
     rec.Start({a.get(), b.get()}, {"U1", "U2"});
-    ASSERT_EQ(rec.SignalCount(), 8);
-    EXPECT_EQ(rec.SignalOf(b.get(), IN), 4 + IN);
-    EXPECT_EQ(rec.Signal(4 + IN).chip, "U2");
+    ASSERT_EQ(rec.SignalCount(), 2 * kPins);
+    EXPECT_EQ(rec.SignalOf(b.get(), IN), kPins + IN);
+    EXPECT_EQ(rec.Signal(kPins + IN).chip, "U2");
     for (int i = 0; i < 6; ++i) {
         captured(*a, 2, i % 2);
         captured(*b, 2, i >= 3);
         rec.CaptureAt(i);
     }
     std::vector<std::string> seen;
-    rec.ForEachChange({IN, 4 + IN}, [&](std::uint64_t seq, std::size_t index, TLevel level) {
+    rec.ForEachChange({IN, kPins + IN}, [&](std::uint64_t seq, std::size_t index, TLevel level) {
         seen.push_back(std::to_string(seq) + ":" + std::to_string(index) + "=" + std::string(levelText(level)));
     });
     EXPECT_EQ(seen, (std::vector<std::string>{"1:0=1", "2:0=0", "3:0=1", "3:1=1", "4:0=0", "5:0=1"}));

@@ -33,7 +33,7 @@ TEST(Snapshot, RoundTripThroughTheFile) {
     const TSnapshot snap = board.take();
     ASSERT_EQ(snap.chips.size(), 3u);
     EXPECT_EQ(snap.chips[0].package, "PKG");
-    ASSERT_EQ(snap.chips[0].pins.size(), 4u);
+    ASSERT_EQ(snap.chips[0].pins.size(), 5u);
     EXPECT_EQ(snap.chips[0].pins[0].designator, "1");
     EXPECT_EQ(snap.chips[0].pins[0].level, TLevel::High);
     EXPECT_EQ(snap.chips[0].pins[1].level, TLevel::Low);
