@@ -96,6 +96,7 @@ void TPanelRecording::SetWatched(const TJTAGPin *pin, bool watched) {
         FWatched.push_back(key);
     else
         FWatched.erase(std::find(FWatched.begin(), FWatched.end(), key));
+    ++FWatchGeneration;
     MarkTree();
     FPanel->pbPins->update();
     Q_EMIT Changed();

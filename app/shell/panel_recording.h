@@ -48,6 +48,8 @@ public:
     // as those of a chip that shows no package, are left out).
     std::vector<int> WatchedSignals() const;
     int WatchCount() const { return static_cast<int>(FWatched.size()); }
+    // Counts every change of the watch list.
+    int WatchGeneration() const { return FWatchGeneration; }
 
     // Adds "Beobachten" (checked when watched) for `pin` to a context menu.
     void AddMenuEntry(QMenu *menu, const TJTAGPin *pin);
@@ -80,6 +82,7 @@ private:
     TfScanChain *FPanel;
     std::unique_ptr<TRecording> FRecording;
     std::vector<PinKey> FWatched;
+    int FWatchGeneration = 0;
     std::vector<TSnapshotDifference> FDifferences;
     std::set<PinKey> FDifferent;
     // What the recording was started for: per chip, the device, its pins, package and register. A chain

@@ -102,9 +102,9 @@ void TWaveformDock::Update() {
         return;
     }
     const TRecording &rec = current->Recording();
-    if (rec.End() == FShownEnd && current->WatchCount() == FShownWatch) return;
+    if (rec.End() == FShownEnd && current->WatchGeneration() == FShownWatch) return;
     FShownEnd = rec.End();
-    FShownWatch = current->WatchCount();
+    FShownWatch = current->WatchGeneration();
     FView->SetRecording(&rec, current->WatchedSignals());
     QString text;
     if (current->WatchCount() == 0)

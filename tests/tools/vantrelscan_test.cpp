@@ -431,6 +431,7 @@ TEST(VantrelscanRecording, BadRecordingOptions) {
     } cases[] = {
         {{"--count", "5"}, "--count N and --vcd FILE go together"},
         {{"--count", "0", "--vcd", "x.vcd"}, "--count must be at least 1"},
+        {{"--count", "1000001", "--vcd", "x.vcd"}, "--count must be at most 1000000"},
         {{"--count", "5", "--vcd", "x.vcd", "--shifts", "3"}, "--shifts and --count exclude each other"},
         {{"--count", "5", "--vcd", "x.vcd", "--pins", "NOPE"}, "--pins: pin \"NOPE\" not found in package"},
         {{"--count", "5", "--vcd", "x.vcd", "--pins", "7:CLK"}, "--pins: device 7 in \"7:CLK\" is not recorded"},

@@ -14,12 +14,15 @@ using namespace vantrel;
 
 namespace {
 
-int parsePositive(const std::string &text, const std::string &option) {
+// At most the ring's size: every capture asked for is kept and written.
+int parseCaptureCount(const std::string &text) {
     if (text.empty() || text.size() > 7 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        throw UsageError(option + " needs a number, not \"" + text + "\"");
+        throw UsageError("--count needs a number, not \"" + text + "\"");
     const int value = std::stoi(text);
-    if (value < 1) throw UsageError(option + " must be at least 1");
+    if (value < 1) throw UsageError("--count must be at least 1");
+    if (static_cast<std::size_t>(value) > TRecording::kDefaultCapacity)
+        throw UsageError("--count must be at most " + std::to_string(TRecording::kDefaultCapacity));
     return value;
 }
 
@@ -76,13 +79,13 @@ SampleRecording takeRecordingOptions(Args &args) {
     request.pins = takeOption(args, "--pins", "");
     if (count.empty() != request.vcd.empty()) throw UsageError("--count N and --vcd FILE go together");
     if (!request.pins.empty() && count.empty()) throw UsageError("--pins needs --count N and --vcd FILE");
-    if (!count.empty()) request.count = parsePositive(count, "--count");
+    if (!count.empty()) request.count = parseCaptureCount(count);
     return request;
 }
 
 RecordingSummary recordPasses(const SampleRecording &request, const std::vector<RecordedDevice> &devices,
                               TJTAGDevice &shifter) {
-    TRecording recording(std::max<std::size_t>(TRecording::kDefaultCapacity, static_cast<std::size_t>(request.count)));
+    TRecording recording(static_cast<std::size_t>(request.count));
     std::vector<const TJTAGDevice *> recorded;
     std::vector<std::string> names;
     for (const auto &[index, device] : devices) {
