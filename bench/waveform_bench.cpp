@@ -17,11 +17,17 @@ struct Fixture {
     Fixture() {
         recording.Start({chip.get()});
         bench::fillRecording(recording, *chip, 1'000'000);
-        for (int s = 0; s < 64; ++s) signals.push_back(s);
+        for (int s = 0; s < 64; ++s) {
+            signals.push_back(s);
+            indexes.push_back(std::make_unique<TChangeIndex>(recording, s));
+            indexPointers.push_back(indexes.back().get());
+        }
     }
     std::unique_ptr<TJTAGDevice> chip = bench::benchChip(64);
     TRecording recording{1'000'000};
     std::vector<int> signals;
+    std::vector<std::unique_ptr<TChangeIndex>> indexes;  // what the view keeps for the traces it draws
+    std::vector<const TChangeIndex *> indexPointers;
 };
 
 // Arg: the captures in view (1,000,000 is the whole recording), centred in the recording.
@@ -36,7 +42,7 @@ void BM_WaveformRedraw1MCaptures64Pins(benchmark::State &state) {
     const std::int64_t cursor = start + span / 2;
     for (auto _ : state) {
         QPainter painter(&image);
-        paintWaveform(painter, image.rect(), f.recording, f.signals, start, span, cursor, style);
+        paintWaveform(painter, image.rect(), f.recording, f.signals, f.indexPointers, start, span, cursor, style);
     }
     state.counters["captures per column"] = static_cast<double>(inView) / (1920 - style.nameWidth);
 }
@@ -47,6 +53,18 @@ BENCHMARK(BM_WaveformRedraw1MCaptures64Pins)
     ->Arg(1'000)
     ->Arg(20)
     ->Unit(benchmark::kMillisecond);
+
+// Watching 64 pins of a full recording: each trace's change index read from the ring once.
+void BM_ChangeIndexes1MCaptures64Pins(benchmark::State &state) {
+    static Fixture f;
+    for (auto _ : state)
+        for (int s = 0; s < 64; ++s) {
+            TChangeIndex index(f.recording, s);
+            benchmark::DoNotOptimize(index.GroupChanges(0));
+        }
+    state.counters["KB per trace"] = static_cast<double>(f.indexes.front()->MemoryBytes()) / 1e3;
+}
+BENCHMARK(BM_ChangeIndexes1MCaptures64Pins)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -46,7 +46,8 @@ QString timeText(std::int64_t ns, std::int64_t resolution) {
 }
 
 void paintWaveform(QPainter &painter, const QRect &area, const TRecording &rec, const std::vector<int> &signals,
-                   std::int64_t start, std::int64_t span, std::int64_t cursor, const TWaveformStyle &style) {
+                   const std::vector<const TChangeIndex *> &indexes, std::int64_t start, std::int64_t span,
+                   std::int64_t cursor, const TWaveformStyle &style) {
     painter.fillRect(area, kBackground);
     const int traceLeft = area.left() + style.nameWidth;
     const int width = std::max(1, area.right() + 1 - traceLeft);
@@ -98,6 +99,7 @@ void paintWaveform(QPainter &painter, const QRect &area, const TRecording &rec, 
         const int yHigh = y0 + 5, yLow = y0 + style.rowHeight - 5, yMid = (yHigh + yLow) / 2;
         auto yOf = [&](TLevel l) { return l == TLevel::High ? yHigh : l == TLevel::Low ? yLow : yMid; };
         const int signal = signals[row];
+        const TChangeIndex *index = row < indexes.size() ? indexes[row] : nullptr;
         int runStart = -1;  // a run of columns at the same steady level, drawn as one line
         TLevel runLevel = TLevel::Low, previous = TLevel::Unknown;
         bool havePrevious = false;
@@ -119,7 +121,7 @@ void paintWaveform(QPainter &painter, const QRect &area, const TRecording &rec, 
                 havePrevious = false;
                 continue;
             }
-            const TLevelSpan s = rec.Span(signal, col.from, col.to);
+            const TLevelSpan s = rec.Span(signal, col.from, col.to, index);
             const int x = traceLeft + c;
             if (s.changes || s.first != s.last) {
                 // Several levels in one column: an edge over the whole row.
@@ -199,6 +201,19 @@ QSize TWaveformView::sizeHint() const {
 
 void TWaveformView::SetRecording(const TRecording *recording, std::vector<int> signals) {
     const bool sameRecording = recording == FRecording;
+    if (!sameRecording || signals != FSignals) {
+        // Indexes of signals still drawn are kept; a new one reads the recording once.
+        std::vector<std::unique_ptr<TChangeIndex>> indexes;
+        for (const int s : signals) {
+            auto kept =
+                std::find_if(FIndexes.begin(), FIndexes.end(), [&](const auto &i) { return i && i->Signal() == s; });
+            if (sameRecording && kept != FIndexes.end())
+                indexes.push_back(std::move(*kept));
+            else
+                indexes.push_back(recording ? std::make_unique<TChangeIndex>(*recording, s) : nullptr);
+        }
+        FIndexes = std::move(indexes);
+    }
     FRecording = recording;
     FSignals = std::move(signals);
     if (!sameRecording) FFollow = true;
@@ -288,7 +303,12 @@ void TWaveformView::paintEvent(QPaintEvent *) {
         painter.fillRect(rect(), kBackground);
         return;
     }
-    paintWaveform(painter, rect(), *FRecording, FSignals, FStart, FSpan, FCursor, FStyle);
+    std::vector<const TChangeIndex *> indexes;
+    for (const auto &index : FIndexes) {
+        index->Update();
+        indexes.push_back(index.get());
+    }
+    paintWaveform(painter, rect(), *FRecording, FSignals, indexes, FStart, FSpan, FCursor, FStyle);
 }
 
 void TWaveformView::wheelEvent(QWheelEvent *event) {

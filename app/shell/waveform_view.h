@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "record/recording.h"
@@ -19,9 +20,11 @@ struct TWaveformStyle {
 };
 
 // Draws the traces of `signals` over [start, start + span) nanoseconds into `area` (names and axis
-// included), with the cursor at `cursor` (none when negative or outside).
+// included), with the cursor at `cursor` (none when negative or outside). `indexes` holds each signal's
+// change index, up to date (same order; a missing one makes that trace read every capture).
 void paintWaveform(QPainter &painter, const QRect &area, const TRecording &recording, const std::vector<int> &signals,
-                   std::int64_t start, std::int64_t span, std::int64_t cursor, const TWaveformStyle &style = {});
+                   const std::vector<const TChangeIndex *> &indexes, std::int64_t start, std::int64_t span,
+                   std::int64_t cursor, const TWaveformStyle &style = {});
 
 // "12.5 ms", "3.000 s", "250 µs": a time span as the axis and the cursor show it.
 QString timeText(std::int64_t nanoseconds, std::int64_t resolution);
@@ -68,6 +71,7 @@ private:
 
     const TRecording *FRecording = nullptr;
     std::vector<int> FSignals;
+    std::vector<std::unique_ptr<TChangeIndex>> FIndexes;  // one per signal
     TWaveformStyle FStyle;
     std::int64_t FStart = 0, FSpan = 1'000'000'000, FCursor = -1;
     std::uint64_t FSeenEnd = 0;   // End() at the last refresh

@@ -32,9 +32,7 @@ std::string_view levelText(TLevel level) {
     }
 }
 
-TRecording::TRecording(std::size_t capacity) : FCapacity(roundUp(std::max<std::size_t>(capacity, 1), kBlockCaptures)) {
-    FGroups = FCapacity / 64 + 1;
-}
+TRecording::TRecording(std::size_t capacity) : FCapacity(roundUp(std::max<std::size_t>(capacity, 1), kBlockCaptures)) {}
 
 TRecording::~TRecording() = default;
 
@@ -78,15 +76,16 @@ void TRecording::Start(std::vector<const TJTAGDevice *> devices, std::vector<std
         }
     }
     FFirstSignal.push_back(static_cast<int>(FSignals.size()));
-    FWords = (FSignals.size() + 63) / 64;
+    FRowBits = FSignals.size();
+    FRowWords = (FRowBits + 63) / 64;
     Clear();
 }
 
 void TRecording::Clear() {
     FBlocks.clear();
-    FMasks.clear();
     FTimes.clear();
-    FPrevious.assign(FWords, 0);
+    FRow.assign(FRowWords, 0);
+    ++FGeneration;
     FSideNow.assign(FSignals.size(), TLevel::Low);
     FSideRecords.assign(FSignals.size(), {});
     FBegin = FEnd = 0;
@@ -101,12 +100,25 @@ int TRecording::SignalOf(const TJTAGDevice *device, int pin) const {
     return -1;
 }
 
-std::uint64_t *TRecording::words(std::size_t slot) {
-    return FBlocks[slot / kBlockCaptures].get() + (slot % kBlockCaptures) * FWords;
+// Packs the row into the block: its bits follow the previous capture's without padding.
+void TRecording::writeRow(std::size_t slot) {
+    std::uint64_t *block = FBlocks[slot / kBlockCaptures].get();
+    const std::size_t base = (slot % kBlockCaptures) * FRowBits;
+    for (std::size_t w = 0; w < FRowWords; ++w) {
+        const std::size_t bits = std::min<std::size_t>(64, FRowBits - 64 * w);
+        const std::uint64_t mask = bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+        const std::uint64_t value = FRow[w] & mask;
+        const std::size_t at = base + 64 * w, word = at / 64, shift = at % 64;
+        block[word] = (block[word] & ~(mask << shift)) | (value << shift);
+        if (shift && shift + bits > 64)
+            block[word + 1] = (block[word + 1] & ~(mask >> (64 - shift))) | (value >> (64 - shift));
+    }
 }
 
-const std::uint64_t *TRecording::words(std::size_t slot) const {
-    return FBlocks[slot / kBlockCaptures].get() + (slot % kBlockCaptures) * FWords;
+bool TRecording::LevelBit(int signal, std::uint64_t seq) const {
+    const std::size_t slot = slotOf(seq);
+    const std::size_t at = (slot % kBlockCaptures) * FRowBits + static_cast<std::size_t>(signal);
+    return (FBlocks[slot / kBlockCaptures][at / 64] >> (at % 64)) & 1u;
 }
 
 void TRecording::Capture() {
@@ -118,9 +130,9 @@ void TRecording::CaptureAt(std::int64_t nanoseconds) {
     const std::uint64_t seq = FEnd;
     const std::size_t slot = slotOf(seq);
     if (slot / kBlockCaptures >= FBlocks.size())
-        FBlocks.push_back(std::make_unique<std::uint64_t[]>(kBlockCaptures * std::max<std::size_t>(FWords, 1)));
-    std::uint64_t *out = words(slot);
-    std::fill(out, out + FWords, 0);
+        FBlocks.push_back(std::make_unique<std::uint64_t[]>(std::max<std::size_t>(kBlockCaptures * FRowBits / 64, 1)));
+    std::uint64_t *out = FRow.data();
+    std::fill(FRow.begin(), FRow.end(), 0);
 
     for (std::size_t d = 0; d < FDevices.size(); ++d) {
         const TJTAGDevice *device = FDevices[d];
@@ -149,23 +161,7 @@ void TRecording::CaptureAt(std::int64_t nanoseconds) {
         }
     }
 
-    // Change masks: a new group starts empty; the first capture compares with itself.
-    std::uint64_t *mask = nullptr;
-    if (FWords) {
-        const std::size_t group = static_cast<std::size_t>((seq / 64) % FGroups);
-        if (FMasks.size() < (group + 1) * FWords) {
-            if (FMasks.capacity() < (group + 1) * FWords)
-                FMasks.reserve(std::min(FGroups, std::max<std::size_t>(2 * (group + 1), 64)) * FWords);
-            FMasks.resize((group + 1) * FWords);
-        }
-        mask = FMasks.data() + group * FWords;
-        if (seq % 64 == 0) std::fill(mask, mask + FWords, 0);
-    }
-    const bool hasPrevious = seq > FBegin;
-    for (std::size_t w = 0; w < FWords; ++w) {
-        if (hasPrevious) mask[w] |= out[w] ^ FPrevious[w];
-        FPrevious[w] = out[w];
-    }
+    if (FRowBits) writeRow(slot);
 
     if (FTimes.size() < FCapacity) {
         // Grow in steps that never pass the capacity, so a full ring holds no spare room.
@@ -179,11 +175,6 @@ void TRecording::CaptureAt(std::int64_t nanoseconds) {
     if (FEnd - FBegin > FCapacity) ++FBegin;
 }
 
-bool TRecording::bit(int signal, std::uint64_t seq) const {
-    const auto s = static_cast<std::size_t>(signal);
-    return (words(slotOf(seq))[s / 64] >> (s % 64)) & 1u;
-}
-
 TLevel TRecording::side(int signal, std::uint64_t seq) const {
     const auto &records = FSideRecords[static_cast<std::size_t>(signal)];
     auto it = std::upper_bound(records.begin(), records.end(), seq,
@@ -194,7 +185,7 @@ TLevel TRecording::side(int signal, std::uint64_t seq) const {
 TLevel TRecording::Level(int signal, std::uint64_t seq) const {
     const TLevel state = side(signal, seq);
     if (state != TLevel::Low) return state;
-    return bit(signal, seq) ? TLevel::High : TLevel::Low;
+    return LevelBit(signal, seq) ? TLevel::High : TLevel::Low;
 }
 
 std::uint64_t TRecording::CaptureAtOrBefore(std::int64_t nanoseconds) const {
@@ -211,20 +202,16 @@ std::uint64_t TRecording::CaptureAtOrBefore(std::int64_t nanoseconds) const {
 }
 
 // Any capture c in (from, to] whose level bit differs from capture c-1.
-bool TRecording::bitChanges(int signal, std::uint64_t from, std::uint64_t to) const {
-    const auto s = static_cast<std::size_t>(signal);
-    const std::size_t word = s / 64;
-    const std::uint64_t one = std::uint64_t{1} << (s % 64);
+bool TRecording::bitChanges(int signal, std::uint64_t from, std::uint64_t to, const TChangeIndex *index) const {
     for (std::uint64_t c = from + 1; c <= to;) {
         const std::uint64_t groupStart = c / 64 * 64;
         const std::uint64_t groupLast = std::min(to, groupStart + 63);
-        const std::size_t group = static_cast<std::size_t>((c / 64) % FGroups);
-        if (FMasks[group * FWords + word] & one) {
-            // The mask covers the whole group: exact when the range holds all of it and its predecessor.
-            if (c == groupStart && groupLast == groupStart + 63) return true;
-            bool previous = bit(signal, c - 1);
+        if (!index || index->GroupChanges(c / 64)) {
+            // The index covers the whole group: exact when the range holds all of it and its predecessor.
+            if (index && c == groupStart && groupLast == groupStart + 63) return true;
+            bool previous = LevelBit(signal, c - 1);
             for (std::uint64_t x = c; x <= groupLast; ++x) {
-                const bool now = bit(signal, x);
+                const bool now = LevelBit(signal, x);
                 if (now != previous) return true;
                 previous = now;
             }
@@ -234,7 +221,7 @@ bool TRecording::bitChanges(int signal, std::uint64_t from, std::uint64_t to) co
     return false;
 }
 
-TLevelSpan TRecording::Span(int signal, std::uint64_t from, std::uint64_t to) const {
+TLevelSpan TRecording::Span(int signal, std::uint64_t from, std::uint64_t to, const TChangeIndex *index) const {
     TLevelSpan span{Level(signal, from), Level(signal, to), false};
     if (to <= from) return span;
     const auto &records = FSideRecords[static_cast<std::size_t>(signal)];
@@ -245,7 +232,8 @@ TLevelSpan TRecording::Span(int signal, std::uint64_t from, std::uint64_t to) co
         span.changes = true;
         return span;
     }
-    span.changes = span.first == TLevel::Low || span.first == TLevel::High ? bitChanges(signal, from, to) : false;
+    span.changes =
+        span.first == TLevel::Low || span.first == TLevel::High ? bitChanges(signal, from, to, index) : false;
     return span;
 }
 
@@ -253,8 +241,7 @@ void TRecording::ForEachChange(const std::vector<int> &signals,
                                const std::function<void(std::uint64_t, std::size_t, TLevel)> &visit) const {
     if (Empty()) return;
     struct Cursor {
-        std::size_t word;
-        std::uint64_t one;
+        std::size_t bit;
         const std::deque<SideRecord> *records;
         std::size_t next;  // the first record after the capture last looked at
         TLevel side;
@@ -268,15 +255,19 @@ void TRecording::ForEachChange(const std::vector<int> &signals,
         const auto after = std::upper_bound(records.begin(), records.end(), FBegin,
                                             [](std::uint64_t value, const SideRecord &r) { return value < r.seq; });
         const TLevel side = after == records.begin() ? TLevel::Low : std::prev(after)->state;
-        cursors.push_back({s / 64, std::uint64_t{1} << (s % 64), &records,
-                           static_cast<std::size_t>(after - records.begin()), side, Level(signal, FBegin)});
+        cursors.push_back(
+            {s, &records, static_cast<std::size_t>(after - records.begin()), side, Level(signal, FBegin)});
     }
     for (std::uint64_t seq = FBegin + 1; seq < FEnd; ++seq) {
-        const std::uint64_t *bits = words(slotOf(seq));
+        const std::size_t slot = slotOf(seq);
+        const std::uint64_t *bits = FBlocks[slot / kBlockCaptures].get();
+        const std::size_t base = (slot % kBlockCaptures) * FRowBits;
         for (std::size_t i = 0; i < cursors.size(); ++i) {
             Cursor &c = cursors[i];
             while (c.next < c.records->size() && (*c.records)[c.next].seq <= seq) c.side = (*c.records)[c.next++].state;
-            const TLevel level = c.side != TLevel::Low ? c.side : ((bits[c.word] & c.one) ? TLevel::High : TLevel::Low);
+            const std::size_t at = base + c.bit;
+            const TLevel level =
+                c.side != TLevel::Low ? c.side : (((bits[at / 64] >> (at % 64)) & 1u) ? TLevel::High : TLevel::Low);
             if (level == c.last) continue;
             c.last = level;
             visit(seq, i, level);
@@ -285,10 +276,37 @@ void TRecording::ForEachChange(const std::vector<int> &signals,
 }
 
 std::size_t TRecording::MemoryBytes() const {
-    std::size_t bytes = FBlocks.size() * kBlockCaptures * FWords * sizeof(std::uint64_t);
-    bytes += FTimes.capacity() * sizeof(std::int64_t) + FMasks.capacity() * sizeof(std::uint64_t);
+    std::size_t bytes =
+        FBlocks.size() * std::max<std::size_t>(kBlockCaptures * FRowBits / 64, 1) * sizeof(std::uint64_t);
+    bytes += FTimes.capacity() * sizeof(std::int64_t);
     for (const auto &records : FSideRecords) bytes += records.size() * sizeof(SideRecord);
     return bytes;
+}
+
+TChangeIndex::TChangeIndex(const TRecording &recording, int signal)
+    : FRecording(&recording), FSignal(signal), FGroups(recording.Capacity() / 64 + 1), FBits((FGroups + 63) / 64) {
+    Update();
+}
+
+void TChangeIndex::Update() {
+    const TRecording &rec = *FRecording;
+    if (FGeneration != rec.Generation() || FDone < rec.Begin() + 1) {
+        // Another recording, or captures dropped before this index saw them: start over.
+        std::fill(FBits.begin(), FBits.end(), 0);
+        FGeneration = rec.Generation();
+        FDone = rec.Begin() + 1;
+    }
+    if (rec.Empty()) return;
+    bool previous = rec.LevelBit(FSignal, FDone - 1);
+    for (std::uint64_t seq = FDone; seq < rec.End(); ++seq) {
+        const auto g = static_cast<std::size_t>((seq / 64) % FGroups);
+        const std::uint64_t one = std::uint64_t{1} << (g % 64);
+        if (seq % 64 == 0) FBits[g / 64] &= ~one;  // the group's place in the ring is used again
+        const bool now = rec.LevelBit(FSignal, seq);
+        if (now != previous) FBits[g / 64] |= one;
+        previous = now;
+    }
+    FDone = std::max(FDone, rec.End());
 }
 
 }  // namespace vantrel

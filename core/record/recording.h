@@ -1,11 +1,12 @@
 // The recording of a continuous shift: every capture of every pin of the recorded devices, with the
 // host's monotonic time of the capture, in a bounded ring.
 //
-// Memory: one bit per pin and capture (the captured level), packed 64 pins to a word, plus an 8-byte
-// time per capture and one 64-pin change mask per 64 captures (for drawing by pixel column). A pin that
-// is released (Z) or unknown costs nothing per capture: such states are kept as rare side records, one
-// each time a pin enters or leaves them. 1,000,000 captures of a 1,000-pin chip take 16 words + 8 bytes
-// = 136 bytes per capture plus 2 bytes of change masks, about 138 MB (MemoryBytes()).
+// Memory: one bit per pin and capture (the captured level), the captures' bits packed one after the
+// other without padding, plus an 8-byte time per capture. A pin that is released (Z) or unknown costs
+// nothing per capture: such states are kept as rare side records, one each time a pin enters or leaves
+// them. 1,000,000 captures of a 1,000-pin chip take 125 + 8 bytes per capture, 133 MB (MemoryBytes()).
+// What drawing by pixel column needs besides (which 64-capture groups hold a change) is kept per drawn
+// signal in a TChangeIndex, 2 KB per signal for 1,000,000 captures.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@
 namespace vantrel {
 
 class TJTAGDevice;
+class TChangeIndex;
 
 // A recorded level. Low and High are the captured level of a pin that reads its pad (or drives it);
 // Z a tri-state output whose captured enable says released; Unknown a pin without a boundary cell, or
@@ -87,8 +89,13 @@ public:
     TLevel Level(int signal, std::uint64_t seq) const;
     // The latest capture taken at or before `nanoseconds`, Begin() when none is.
     std::uint64_t CaptureAtOrBefore(std::int64_t nanoseconds) const;
-    // Levels over captures [from, to] (from <= to, both kept).
-    TLevelSpan Span(int signal, std::uint64_t from, std::uint64_t to) const;
+    // Levels over captures [from, to] (from <= to, both kept). With the signal's change index (brought
+    // up to date) quiet stretches are skipped 64 captures at a time; without, every capture is read.
+    TLevelSpan Span(int signal, std::uint64_t from, std::uint64_t to, const TChangeIndex *index = nullptr) const;
+    // Counts every Start and Clear: an index made before belongs to another recording.
+    std::uint64_t Generation() const { return FGeneration; }
+    // The level bit of a capture (Low or High also where the side state is Z or unknown).
+    bool LevelBit(int signal, std::uint64_t seq) const;
 
     // For every kept capture after the oldest, in order, and every signals[i] whose level differs from
     // the capture before: visit(seq, i, level). Much faster than asking Level() for each capture.
@@ -111,28 +118,49 @@ private:
     };
 
     std::size_t slotOf(std::uint64_t seq) const { return static_cast<std::size_t>(seq % FCapacity); }
-    std::uint64_t *words(std::size_t slot);
-    const std::uint64_t *words(std::size_t slot) const;
-    bool bit(int signal, std::uint64_t seq) const;
+    void writeRow(std::size_t slot);
     TLevel side(int signal, std::uint64_t seq) const;
-    bool bitChanges(int signal, std::uint64_t from, std::uint64_t to) const;
+    bool bitChanges(int signal, std::uint64_t from, std::uint64_t to, const TChangeIndex *index) const;
 
     std::size_t FCapacity;
-    std::size_t FWords = 0;  // 64-bit words per capture
+    std::size_t FRowBits = 0;   // bits per capture: one per signal
+    std::size_t FRowWords = 0;  // 64-bit words of a capture's row before packing
     std::vector<const TJTAGDevice *> FDevices;
     std::vector<TRecordedSignal> FSignals;
     std::vector<Probe> FProbes;
-    std::vector<int> FFirstSignal;                          // per device, and one past the last
-    std::vector<std::unique_ptr<std::uint64_t[]>> FBlocks;  // level bits, allocated as they fill
-    // Per group of 64 captures (seq / 64, in a ring one group longer than the captures): the pins
-    // whose level differs from the capture before, for any capture of the group.
-    std::vector<std::uint64_t> FMasks;
-    std::size_t FGroups = 0;
+    std::vector<int> FFirstSignal;  // per device, and one past the last
+    // Level bits, allocated as they fill: capture slot k of a block at bit k * FRowBits.
+    std::vector<std::unique_ptr<std::uint64_t[]>> FBlocks;
     std::vector<std::int64_t> FTimes;
-    std::vector<std::uint64_t> FPrevious;              // level bits of the last capture
+    std::vector<std::uint64_t> FRow;                   // the capture being taken, one word per 64 signals
     std::vector<TLevel> FSideNow;                      // Low where the level bit counts
     std::vector<std::deque<SideRecord>> FSideRecords;  // per signal, in capture order
     std::uint64_t FBegin = 0, FEnd = 0;
+    std::uint64_t FGeneration = 0;
+};
+
+// Which groups of 64 captures (by seq / 64) hold a change of one signal's level bit, for the captures
+// the index has seen. Update() takes in what the recording captured since, and starts over after the
+// recording was cleared or started again.
+class TChangeIndex {
+public:
+    TChangeIndex(const TRecording &recording, int signal);
+    void Update();
+    int Signal() const { return FSignal; }
+    // True when some capture c of the group, after Begin(), differs from capture c - 1.
+    bool GroupChanges(std::uint64_t group) const {
+        const auto g = static_cast<std::size_t>(group % FGroups);
+        return (FBits[g / 64] >> (g % 64)) & 1u;
+    }
+    std::size_t MemoryBytes() const { return FBits.size() * sizeof(std::uint64_t); }
+
+private:
+    const TRecording *FRecording;
+    int FSignal;
+    std::size_t FGroups;
+    std::vector<std::uint64_t> FBits;
+    std::uint64_t FDone = 0;  // captures before this one are taken in
+    std::uint64_t FGeneration = ~std::uint64_t{0};
 };
 
 }  // namespace vantrel

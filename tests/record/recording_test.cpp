@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "record_fixture.h"
 
 using namespace vantrel;
@@ -103,7 +105,10 @@ TEST(Recording, SpansMatchTheCaptures) {
     TRecording rec(1);
     rec.Start({chip.get()});
     const std::uint64_t total = rec.Capacity() + 300;  // the ring has wrapped
+    std::unique_ptr<TChangeIndex> early;               // kept up to date while recording
     for (std::uint64_t i = 0; i < total; ++i) {
+        if (i == 1500) early = std::make_unique<TChangeIndex>(rec, IN);
+        if (i % 1000 == 999 && early) early->Update();
         captured(*chip, 2, i == 700 || (i >= 900 && i < 1000) || i % 257 == 0);  // pulses and a block
         captured(*chip, 4, !(i >= 2000 && i < 2100));                            // OUT released for a while
         captured(*chip, 3, true);
@@ -114,6 +119,8 @@ TEST(Recording, SpansMatchTheCaptures) {
         for (std::uint64_t c = from + 1; c <= to; ++c) span.changes |= rec.Level(signal, c) != rec.Level(signal, c - 1);
         return span;
     };
+    early->Update();
+    TChangeIndex outIndex(rec, OUT), inIndex(rec, IN);
     const std::uint64_t b = rec.Begin();
     const std::pair<std::uint64_t, std::uint64_t> ranges[] = {{b, b},
                                                               {b, b + 1},
@@ -132,10 +139,16 @@ TEST(Recording, SpansMatchTheCaptures) {
     for (const auto &[from, to] : ranges) {
         if (from < b) continue;
         for (const int signal : {OUT, IN}) {
-            const TLevelSpan want = walk(signal, from, to), got = rec.Span(signal, from, to);
-            EXPECT_EQ(got.first, want.first) << signal << ": " << from << ".." << to;
-            EXPECT_EQ(got.last, want.last) << signal << ": " << from << ".." << to;
-            EXPECT_EQ(got.changes, want.changes) << signal << ": " << from << ".." << to;
+            const TLevelSpan want = walk(signal, from, to);
+            for (const TChangeIndex *index :
+                 std::vector<const TChangeIndex *>{nullptr, signal == OUT ? &outIndex : &inIndex, early.get()}) {
+                if (index && index->Signal() != signal) continue;
+                const TLevelSpan got = rec.Span(signal, from, to, index);
+                EXPECT_EQ(got.first, want.first) << signal << ": " << from << ".." << to;
+                EXPECT_EQ(got.last, want.last) << signal << ": " << from << ".." << to;
+                EXPECT_EQ(got.changes, want.changes)
+                    << signal << ": " << from << ".." << to << (index ? " indexed" : "");
+            }
         }
     }
 }
