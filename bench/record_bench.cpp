@@ -90,9 +90,11 @@ void BM_MemoryOf1MCaptures1000Pins(benchmark::State &state) {
         bytes = recording.MemoryBytes();
         benchmark::DoNotOptimize(bytes);
     }
+    // The ring's slots: its capacity, 1,000,000 rounded up to whole blocks of 4,096 captures.
+    const double slots = static_cast<double>(TRecording(1'000'000).Capacity());
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["bytes/capture"] = static_cast<double>(bytes) / 1e6;
-    state.counters["bits/pin/capture"] = static_cast<double>(bytes) * 8 / 1e9;
+    state.counters["bytes/capture"] = static_cast<double>(bytes) / slots;
+    state.counters["level bits/pin/capture"] = (static_cast<double>(bytes) / slots - 8) * 8 / 1000;
 }
 BENCHMARK(BM_MemoryOf1MCaptures1000Pins)->Unit(benchmark::kMillisecond)->Iterations(1);
 

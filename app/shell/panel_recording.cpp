@@ -65,7 +65,7 @@ void TPanelRecording::restartIfChanged() {
         const TJTAGDevice *device = entry.device;
         devices.push_back(device);
         const auto index = std::find(chain.begin(), chain.end(), device) - chain.begin();
-        names.push_back("U" + std::to_string(index + 1));
+        names.push_back(std::to_string(index + 1).insert(0, 1, 'U'));
     }
     FRecording->Start(devices, names);
 }

@@ -17,7 +17,8 @@ const QColor kGrid(60, 66, 72);
 const QColor kText(220, 224, 228);
 const QColor kHigh(80, 220, 120);    // a trace at 1 or 0
 const QColor kZ(240, 180, 60);       // released: a line in the middle
-const QColor kUnknown(220, 70, 70);  // unknown: a filled band
+const QColor kUnknown(150, 40, 40);  // unknown: a filled band
+const QColor kBusy(50, 150, 80);     // a change in every column: a filled block
 const QColor kCursor(90, 170, 255);
 
 // A step of 1, 2 or 5 times a power of ten, at least `minimum`.
@@ -91,8 +92,11 @@ void paintWaveform(QPainter &painter, const QRect &area, const TRecording &rec, 
         columns[static_cast<size_t>(c)] = {from, to, true};
     }
 
-    std::vector<QLine> levelLines, edgeLines, zLines;
-    std::vector<QRect> unknown;
+    std::uint64_t lastInView = 0;
+    for (const Column &col : columns)
+        if (col.valid) lastInView = std::max(lastInView, col.to);
+    std::vector<QLine> levelLines, edgeLines, zLines, rowLines;
+    std::vector<QRect> unknown, busy;
     for (size_t row = 0; row < signals.size(); ++row) {
         const int y0 = top + static_cast<int>(row) * style.rowHeight;
         if (y0 > area.bottom()) break;
@@ -100,10 +104,24 @@ void paintWaveform(QPainter &painter, const QRect &area, const TRecording &rec, 
         auto yOf = [&](TLevel l) { return l == TLevel::High ? yHigh : l == TLevel::Low ? yLow : yMid; };
         const int signal = signals[row];
         const TChangeIndex *index = row < indexes.size() ? indexes[row] : nullptr;
+        std::uint64_t nextChange = 0;  // the first level-bit change after the columns drawn so far
+        std::uint64_t lastSeq = ~std::uint64_t{0};
+        TLevel lastLevel = TLevel::Unknown;
         int runStart = -1;  // a run of columns at the same steady level, drawn as one line
         TLevel runLevel = TLevel::Low, previous = TLevel::Unknown;
         bool havePrevious = false;
+        int busyStart = -1;  // a run of columns that each hold a change: one filled block
+        auto endBusy = [&](int endColumn) {
+            if (busyStart < 0) return;
+            const int x0 = traceLeft + busyStart;
+            if (endColumn - busyStart == 1)
+                edgeLines.emplace_back(x0, yHigh, x0, yLow);
+            else
+                busy.emplace_back(x0, yHigh, endColumn - busyStart, yLow - yHigh + 1);
+            busyStart = -1;
+        };
         auto endRun = [&](int endColumn) {
+            endBusy(endColumn);
             if (runStart < 0) return;
             const int x0 = traceLeft + runStart, x1 = traceLeft + endColumn - 1;
             if (runLevel == TLevel::Unknown)
@@ -121,18 +139,35 @@ void paintWaveform(QPainter &painter, const QRect &area, const TRecording &rec, 
                 havePrevious = false;
                 continue;
             }
-            const TLevelSpan s = rec.Span(signal, col.from, col.to, index);
+            // The levels at both ends, and whether anything changes between: side records (Z,
+            // unknown) looked up, level bits walked from change to change across the columns.
+            // (A column usually starts at the capture the one before ended with.)
+            const TLevel first = col.from == lastSeq ? lastLevel : rec.Level(signal, col.from);
+            lastSeq = col.to;
+            lastLevel = col.to == col.from ? first : rec.Level(signal, col.to);
+            TLevelSpan s{first, lastLevel, false};
+            if (col.to > col.from) {
+                if (rec.SideChanges(signal, col.from, col.to)) {
+                    s.changes = true;
+                } else if (s.first == TLevel::Low || s.first == TLevel::High) {
+                    if (nextChange <= col.from) nextChange = rec.NextBitChange(signal, col.from, lastInView, index);
+                    s.changes = nextChange <= col.to;
+                }
+            }
             const int x = traceLeft + c;
             if (s.changes || s.first != s.last) {
-                // Several levels in one column: an edge over the whole row.
-                endRun(c);
-                edgeLines.emplace_back(x, yHigh, x, yLow);
+                // Several levels in one column: an edge over the whole row, or a block over several.
+                if (busyStart < 0) {
+                    endRun(c);
+                    busyStart = c;
+                }
                 if (s.first == TLevel::Unknown || s.last == TLevel::Unknown)
                     unknown.emplace_back(x, yHigh, 1, yLow - yHigh + 1);
                 previous = s.last;
                 havePrevious = true;
                 continue;
             }
+            endBusy(c);
             if (havePrevious && previous != s.first) {
                 endRun(c);
                 edgeLines.emplace_back(x, yOf(previous), x, yOf(s.first));
@@ -146,18 +181,17 @@ void paintWaveform(QPainter &painter, const QRect &area, const TRecording &rec, 
             havePrevious = true;
         }
         endRun(width);
-        painter.setPen(kGrid);
-        painter.drawLine(area.left(), y0 + style.rowHeight - 1, area.right(), y0 + style.rowHeight - 1);
+        rowLines.emplace_back(area.left(), y0 + style.rowHeight - 1, area.right(), y0 + style.rowHeight - 1);
     }
+    painter.setPen(kGrid);
+    painter.drawLines(rowLines.data(), static_cast<int>(rowLines.size()));
     painter.setPen(QPen(kHigh, 1));
     painter.drawLines(levelLines.data(), static_cast<int>(levelLines.size()));
     painter.drawLines(edgeLines.data(), static_cast<int>(edgeLines.size()));
-    painter.setPen(QPen(kZ, 1, Qt::DashLine));
+    for (const QRect &r : busy) painter.fillRect(r, kBusy);
+    painter.setPen(QPen(kZ, 1));
     painter.drawLines(zLines.data(), static_cast<int>(zLines.size()));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(kUnknown, Qt::BDiagPattern));
-    painter.drawRects(unknown.data(), static_cast<int>(unknown.size()));
-    painter.setBrush(Qt::NoBrush);
+    for (const QRect &r : unknown) painter.fillRect(r, kUnknown);
 
     // Names, and each value at the cursor.
     const bool cursorShown = any && cursor >= start && cursor < start + span;

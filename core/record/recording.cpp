@@ -44,7 +44,7 @@ void TRecording::Start(std::vector<const TJTAGDevice *> devices, std::vector<std
     for (std::size_t d = 0; d < FDevices.size(); ++d) {
         FFirstSignal.push_back(static_cast<int>(FSignals.size()));
         const TJTAGDevice *device = FDevices[d];
-        const std::string chip = d < chipNames.size() ? chipNames[d] : "U" + std::to_string(d);
+        const std::string chip = d < chipNames.size() ? chipNames[d] : std::to_string(d).insert(0, 1, 'U');
         if (!device || !device->FPins) continue;
         const TJTAGPins &pins = *device->FPins;
         // Register position of the first element carrying each cell number.
@@ -177,6 +177,7 @@ void TRecording::CaptureAt(std::int64_t nanoseconds) {
 
 TLevel TRecording::side(int signal, std::uint64_t seq) const {
     const auto &records = FSideRecords[static_cast<std::size_t>(signal)];
+    if (records.empty()) return TLevel::Low;
     auto it = std::upper_bound(records.begin(), records.end(), seq,
                                [](std::uint64_t value, const SideRecord &r) { return value < r.seq; });
     return it == records.begin() ? TLevel::Low : std::prev(it)->state;
@@ -201,39 +202,49 @@ std::uint64_t TRecording::CaptureAtOrBefore(std::int64_t nanoseconds) const {
     return lo;
 }
 
-// Any capture c in (from, to] whose level bit differs from capture c-1.
-bool TRecording::bitChanges(int signal, std::uint64_t from, std::uint64_t to, const TChangeIndex *index) const {
-    for (std::uint64_t c = from + 1; c <= to;) {
-        const std::uint64_t groupStart = c / 64 * 64;
-        const std::uint64_t groupLast = std::min(to, groupStart + 63);
-        if (!index || index->GroupChanges(c / 64)) {
-            // The index covers the whole group: exact when the range holds all of it and its predecessor.
-            if (index && c == groupStart && groupLast == groupStart + 63) return true;
+std::uint64_t TRecording::NextBitChange(int signal, std::uint64_t after, std::uint64_t limit,
+                                        const TChangeIndex *index) const {
+    const auto s = static_cast<std::size_t>(signal);
+    for (std::uint64_t c = after + 1; c <= limit;) {
+        const std::uint64_t group = c / 64;
+        if (index && c % 4096 == 0 && c + 4095 <= limit && index->QuietWord(group)) {
+            c += 4096;
+            continue;
+        }
+        const std::uint64_t groupLast = std::min(limit, group * 64 + 63);
+        if (!index || index->GroupChanges(group)) {
+            // Captures in turn, the slot stepped along instead of divided out for each.
+            std::size_t slot = slotOf(c - 1);
             bool previous = LevelBit(signal, c - 1);
             for (std::uint64_t x = c; x <= groupLast; ++x) {
-                const bool now = LevelBit(signal, x);
-                if (now != previous) return true;
+                if (++slot == FCapacity) slot = 0;
+                const std::size_t at = (slot % kBlockCaptures) * FRowBits + s;
+                const bool now = (FBlocks[slot / kBlockCaptures][at / 64] >> (at % 64)) & 1u;
+                if (now != previous) return x;
                 previous = now;
             }
         }
         c = groupLast + 1;
     }
-    return false;
+    return limit + 1;
+}
+
+bool TRecording::SideChanges(int signal, std::uint64_t from, std::uint64_t to) const {
+    const auto &records = FSideRecords[static_cast<std::size_t>(signal)];
+    if (records.empty()) return false;
+    auto it = std::upper_bound(records.begin(), records.end(), from,
+                               [](std::uint64_t value, const SideRecord &r) { return value < r.seq; });
+    return it != records.end() && it->seq <= to;
 }
 
 TLevelSpan TRecording::Span(int signal, std::uint64_t from, std::uint64_t to, const TChangeIndex *index) const {
     TLevelSpan span{Level(signal, from), Level(signal, to), false};
     if (to <= from) return span;
-    const auto &records = FSideRecords[static_cast<std::size_t>(signal)];
-    // A side record inside (from, to] is a change of state (Z or unknown entered or left).
-    auto it = std::upper_bound(records.begin(), records.end(), from,
-                               [](std::uint64_t value, const SideRecord &r) { return value < r.seq; });
-    if (it != records.end() && it->seq <= to) {
+    // Entering or leaving Z or unknown is a change; within a steady Z or unknown the bits do not count.
+    if (SideChanges(signal, from, to))
         span.changes = true;
-        return span;
-    }
-    span.changes =
-        span.first == TLevel::Low || span.first == TLevel::High ? bitChanges(signal, from, to, index) : false;
+    else if (span.first == TLevel::Low || span.first == TLevel::High)
+        span.changes = NextBitChange(signal, from, to, index) <= to;
     return span;
 }
 

@@ -92,6 +92,13 @@ public:
     // Levels over captures [from, to] (from <= to, both kept). With the signal's change index (brought
     // up to date) quiet stretches are skipped 64 captures at a time; without, every capture is read.
     TLevelSpan Span(int signal, std::uint64_t from, std::uint64_t to, const TChangeIndex *index = nullptr) const;
+    // The first capture c in (after, limit] whose level bit differs from capture c - 1, limit + 1 when
+    // none does. With the signal's change index it skips quiet stretches 64 captures (and 4,096
+    // captures) at a time: a trace drawn column by column walks from change to change.
+    std::uint64_t NextBitChange(int signal, std::uint64_t after, std::uint64_t limit,
+                                const TChangeIndex *index = nullptr) const;
+    // Any side record (entering or leaving Z or unknown) in (from, to].
+    bool SideChanges(int signal, std::uint64_t from, std::uint64_t to) const;
     // Counts every Start and Clear: an index made before belongs to another recording.
     std::uint64_t Generation() const { return FGeneration; }
     // The level bit of a capture (Low or High also where the side state is Z or unknown).
@@ -120,7 +127,6 @@ private:
     std::size_t slotOf(std::uint64_t seq) const { return static_cast<std::size_t>(seq % FCapacity); }
     void writeRow(std::size_t slot);
     TLevel side(int signal, std::uint64_t seq) const;
-    bool bitChanges(int signal, std::uint64_t from, std::uint64_t to, const TChangeIndex *index) const;
 
     std::size_t FCapacity;
     std::size_t FRowBits = 0;   // bits per capture: one per signal
@@ -153,6 +159,11 @@ public:
         return (FBits[g / 64] >> (g % 64)) & 1u;
     }
     std::size_t MemoryBytes() const { return FBits.size() * sizeof(std::uint64_t); }
+    // The 64 groups from `group` on (a multiple of 64) hold no change.
+    bool QuietWord(std::uint64_t group) const {
+        const auto g = static_cast<std::size_t>(group % FGroups);
+        return g % 64 == 0 && g + 64 <= FGroups && FBits[g / 64] == 0;
+    }
 
 private:
     const TRecording *FRecording;

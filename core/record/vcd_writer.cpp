@@ -90,7 +90,7 @@ void writeVcd(std::ostream &out, const TRecording &recording, const std::vector<
             codes[i] = identifier(i);
             // Readers that flatten scopes (PulseView, sigrok-cli) still tell the chips apart.
             std::string name = chips.size() > 1 ? vcdName(chip) + "_" + vcdName(signal.name) : vcdName(signal.name);
-            if (const int n = used[name]++; n > 0) name += "_" + std::to_string(n + 1);
+            if (const int n = used[name]++; n > 0) name.append(1, '_').append(std::to_string(n + 1));
             buf.put("$var wire 1 " + codes[i] + " " + name + " $end\n");
         }
         buf.put("$upscope $end\n");
