@@ -165,7 +165,8 @@ void TfScanChain::pbPinsResize() {
 }
 
 void TfScanChain::drawPicture() {
-    if (SelectedPinout && !SelectedPinoutBitmap.isNull()) drawPinout(*SelectedPinout, SelectedPinoutBitmap, FTextCache);
+    if (SelectedPinout && !SelectedPinoutBitmap.isNull())
+        drawPinout(*SelectedPinout, SelectedPinoutBitmap, FTextCache, pbPins->PictureRect());
 }
 
 }  // namespace vantrel

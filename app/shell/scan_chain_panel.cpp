@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
 #include "chain/scan_chain.h"
 #include "drawing/drawable_ic_pinout.h"
@@ -12,7 +13,9 @@
 #include "model/jtag_device.h"
 #include "model/jtag_interface.h"
 #include "model/pin_map.h"
+#include "package_picture.h"
 #include "paint_box.h"
+#include "pin_search.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 #include "tree_update_guard.h"
@@ -105,7 +108,13 @@ void TfScanChain::buildControls() {
     Splitter1->setChildrenCollapsible(false);
     viewLayout->addWidget(Splitter1);
 
-    tvPins = new QTreeWidget(Splitter1);
+    // The tree with its search box above it.
+    auto *treeSide = new QWidget(Splitter1);
+    auto *treeLayout = new QVBoxLayout(treeSide);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(2);
+    tvPins = new QTreeWidget(treeSide);
+    treeLayout->addWidget(tvPins);
     tvPins->setHeaderHidden(true);
     tvPins->setColumnCount(1);
     tvPins->setIconSize(FPinImages.IconSize());
@@ -120,7 +129,15 @@ void TfScanChain::buildControls() {
     connect(pbPins, &TPaintBox::Resized, this, &TfScanChain::pbPinsResize);
     connect(pbPins, &TPaintBox::MouseDown, this, &TfScanChain::pbPinsMouseDown);
     connect(pbPins, &TPaintBox::DblClick, this, &TfScanChain::pbPinsDblClick);
-    Splitter1->addWidget(tvPins);
+    connect(pbPins, &TPaintBox::ViewChanged, this, [this] {
+        drawPicture();
+        pbPins->update();
+    });
+    pbPins->SetPinSource([this] { return static_cast<const TDrawableICPinout *>(SelectedPinout.get()); },
+                         [this](const TDrawableICPin &pin) { return pinToolTip(pin, SelectedDev); });
+    edPinSearch = new TPinSearch(tvPins, pbPins, treeSide);
+    treeLayout->insertWidget(0, edPinSearch);
+    Splitter1->addWidget(treeSide);
     Splitter1->addWidget(pbPins);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);

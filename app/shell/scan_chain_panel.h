@@ -25,6 +25,7 @@ class TDrawableICPinout;
 struct PinMapEntry;
 class TScanChain;
 class TPaintBox;
+class TPinSearch;
 
 class TfScanChain : public QWidget {
     Q_OBJECT
@@ -52,6 +53,7 @@ public:
     QToolButton *sbContinousShift;
     QToolButton *SpeedButton3;
     QTreeWidget *tvPins;
+    TPinSearch *edPinSearch;  // above tvPins: finds a pin by name or designator
 
     QTreeWidgetItem *Node = nullptr;  // the adapter's node in the main window's tree; not owned
     TJTAGDevice *SelectedDev = nullptr;

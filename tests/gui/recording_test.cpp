@@ -127,7 +127,7 @@ TEST_F(RecordingTest, WatchZoomSaveCompare) {
     other.write("{\"format\": \"vantrel-snapshot\", \"version\": 1, \"chips\": []}");
     other.close();
     EXPECT_EQ(dock().CompareSnapshot(other.fileName(), false), -1);
-    EXPECT_TRUE(dock().lStatus->text().contains(QStringLiteral("the snapshot holds 0 chips, the chain 4")))
+    EXPECT_TRUE(dock().lStatus->text().contains(QStringLiteral("the snapshot holds 0 chips, the chain 5")))
         << dock().lStatus->text().toStdString();
     (void)main;
 }

@@ -1,8 +1,5 @@
 // vantrelscan run as a process: JSON documents scripts rely on, and one stderr line on bad input.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "test_env.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 extern char **environ;
+#endif
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -51,31 +58,96 @@ public:
 
     // Runs vantrelscan with args, without a shell, capturing stdout and stderr in files.
     Result run(const std::vector<std::string> &args) const {
+        const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
+        Result r;
+        r.status = spawnAndWait(args, outFile, errFile);
+        r.out = textLines(slurp(outFile));
+        r.err = textLines(slurp(errFile));
+        return r;
+    }
+
+private:
+    // The tool writes text lines, ended by "\r\n" on Windows; compared here as "\n".
+    static std::string textLines(std::string text) {
+#ifdef _WIN32
+        std::string lines;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+        return lines;
+#else
+        return text;
+#endif
+    }
+#ifdef _WIN32
+    // One argument as the C run-time splits a command line: quoted, with the backslashes before a
+    // quote doubled.
+    static std::wstring quoted(const std::wstring &arg) {
+        std::wstring text = L"\"";
+        std::size_t backslashes = 0;
+        for (const wchar_t c : arg) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            text.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+            backslashes = 0;
+            text += c;
+        }
+        text.append(2 * backslashes, L'\\');
+        return text + L"\"";
+    }
+    static HANDLE inheritableFile(const fs::path &file) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        return CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    }
+    static int spawnAndWait(const std::vector<std::string> &args, const fs::path &outFile, const fs::path &errFile) {
+        const fs::path exe = fs::path(VANTREL_BIN_DIR) / "vantrelscan.exe";
+        std::wstring commandLine = quoted(exe.wstring());
+        for (const auto &a : args) commandLine += L" " + quoted(fs::path(a).wstring());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = inheritableFile(outFile);
+        startup.hStdError = inheritableFile(errFile);
+        PROCESS_INFORMATION process{};
+        int status = -1;
+        if (CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                           &process)) {
+            WaitForSingleObject(process.hProcess, INFINITE);
+            DWORD code = 0;
+            if (GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        CloseHandle(startup.hStdOutput);
+        CloseHandle(startup.hStdError);
+        return status;
+    }
+#else
+    static int spawnAndWait(const std::vector<std::string> &args, const fs::path &outFile, const fs::path &errFile) {
         const fs::path exe = fs::path(VANTREL_BIN_DIR) / "vantrelscan";
         std::vector<std::string> argv{exe.string()};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char *> cargv;
         for (auto &a : argv) cargv.push_back(a.data());
         cargv.push_back(nullptr);
-        const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = 0;
-        Result r;
+        int status = -1;
         if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
             int wstatus = 0;
             waitpid(pid, &wstatus, 0);
-            if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+            if (WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);
         }
         posix_spawn_file_actions_destroy(&actions);
-        r.out = slurp(outFile);
-        r.err = slurp(errFile);
-        return r;
+        return status;
     }
+#endif
 
-private:
     fs::path dir_;
 };
 
@@ -196,7 +268,9 @@ TEST(VantrelscanErrors, OneStderrLineAndExitStatus1) {
         {{"bsdl", at + "badmap.bsd"}, at + "badmap.bsd:2: pin map P: \"2x\" is not a pin designator in entry"},
         {{"bsdl", at + "empty.bsd", "--json"}, at + "empty.bsd: no entity found"},
         {{"bsdl", at + "binary.bsd", "--json"}, at + "binary.bsd: no entity found"},
+#ifndef _WIN32
         {{"bsdl", "/dev/zero"}, "/dev/zero: not a regular file"},
+#endif
         {{"bsdl", at}, at},
         {{"identify", "xyz"}, "\"xyz\""},
         {{"identify", "123456789"}, "123456789"},
@@ -239,7 +313,7 @@ TEST(VantrelscanCheck, OneLinePerFileAndExitStatus) {
     EXPECT_EQ(r.out, "OK   " + (s.dir() / "fixie.bsd").string() +
                          "  Fixie IDCODE 0x10005007 3 cells packages DIP8,SO8  Second IDCODE - 0 cells packages -\n"
                          "FAIL " +
-                         (s.dir() / "sub/Broken.BSDL").string() +
+                         (s.dir() / "sub" / "Broken.BSDL").string() +
                          ":2: cell number \"x\" is not a number in cell \"x (BC_1, A, input, X)\"\n");
     r = s.run({"check", (s.dir() / "fixie.bsd").string(), "--json"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -264,14 +338,14 @@ TEST(VantrelscanBsdl, SeveralFilesAndBytesThatAreNotUtf8) {
 // The shipped demo board through the simulated adapter: the chain is listed by name, and EXTEST on
 // the first chip drives pins that the second chip, sampling in the same passes, reads back.
 TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
-    ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
-    ::unsetenv("VANTREL_SIM_SCENARIO");
+    vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
     Scratch scratch;
     const Result chain = scratch.run({"chain", "--json"});
     ASSERT_EQ(chain.status, 0) << chain.err;
     const json adapters = json::parse(chain.out)["adapters"];
     ASSERT_EQ(adapters.size(), 1u);
-    ASSERT_EQ(adapters[0]["device_count"], 4);
+    ASSERT_EQ(adapters[0]["device_count"], 5);
     EXPECT_EQ(adapters[0]["devices"][0]["name"], "VT40D");
     EXPECT_EQ(adapters[0]["devices"][1]["vendor"], "Vantrel Demo");
 
@@ -306,8 +380,8 @@ TEST(VantrelscanCorpusBoard, Stm32f405PortADrivenUnderExtestAndReadBack) {
                                             corpus +
                                             "/st/STM32F405_415_407_417_LQFP64.bsd\n"
                                             "pull U1.PA5 up\n");
-    ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
-    ::setenv("VANTREL_SIM_SCENARIO", scenario.c_str(), 1);
+    vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+    vantrel::test::setEnv("VANTREL_SIM_SCENARIO", scenario.string());
     const std::string levels = "1011001110001";  // PA0 .. PA12
     for (const bool inverted : {false, true}) {
         std::vector<std::string> args{"sample",        "--adapter", "0",      "--device",     "0",
@@ -334,8 +408,8 @@ TEST(VantrelscanCorpusBoard, Stm32f405PortADrivenUnderExtestAndReadBack) {
             EXPECT_EQ(pin["in"], want) << "PA" << i << (inverted ? " inverted" : "");
         }
     }
-    ::unsetenv("VANTREL_SIM_SCENARIO");
-    ::unsetenv("VANTREL_LIBUSB");
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
+    vantrel::test::unsetEnv("VANTREL_LIBUSB");
 }
 
 namespace {
@@ -349,9 +423,9 @@ void useDemoBoard(const Scratch &scratch, const std::string &extra = "") {
     }
     const std::string demo = slurp(fs::path(VANTREL_BIN_DIR) / "data" / "demo.scenario");
     const fs::path file = scratch.write("demo.scenario", demo + extra);
-    for (const char *bsd : {"vt40d.bsd", "vt44q.bsd", "vt32m.bsd", "vt100q.bsd"})
-        fs::copy_file(fs::path(VANTREL_BIN_DIR) / "data" / bsd, scratch.dir() / bsd,
-                      fs::copy_options::overwrite_existing);
+    for (const auto &entry : fs::directory_iterator(fs::path(VANTREL_BIN_DIR) / "data"))
+        if (entry.path().extension() == ".bsd")
+            fs::copy_file(entry.path(), scratch.dir() / entry.path().filename(), fs::copy_options::overwrite_existing);
     ::setenv("VANTREL_SIM_SCENARIO", file.c_str(), 1);
 }
 
@@ -456,7 +530,7 @@ TEST(VantrelscanSnapshot, SaveCompareAndBadFiles) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("chips to"), std::string::npos) << r.out;
     const json snap = json::parse(slurp(golden));
-    ASSERT_EQ(snap["chips"].size(), 4u);
+    ASSERT_EQ(snap["chips"].size(), 5u);
     EXPECT_EQ(snap["chips"][0]["instruction"], "SAMPLE");
     r = scratch.run({"snapshot", "compare", golden.string()});
     EXPECT_EQ(r.status, 0) << r.out << r.err;

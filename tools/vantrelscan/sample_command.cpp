@@ -13,6 +13,7 @@
 #include "sample_recording.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
+#include "text/utils.h"
 
 namespace vantrelscan {
 
@@ -32,8 +33,7 @@ struct PinRequest {
 };
 
 int parseCount(const std::string &text, const std::string &option, int minimum) {
-    if (text.empty() || text.size() > 6 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 6 || !IsNumeric(text))
         throw UsageError(option + " needs a number, not \"" + text + "\"");
     const int value = std::stoi(text);
     if (value < minimum) throw UsageError(option + " must be at least " + std::to_string(minimum));
