@@ -25,8 +25,7 @@ namespace {
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
     "                          [--set PIN=on|off|z ...] [--shifts N | --count N] [--watch K2] [--data DIR ...] "
-    "[--json]
-    "
+    "[--json]\n"
     "                          [--count N --vcd FILE [--pins PIN,K:PIN,...]]";
 
 struct PinRequest {

@@ -57,7 +57,8 @@ TSnapshot sampleChain(TScanChain &chain, const std::vector<std::string> &package
 
 int runSnapshot(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
-    const std::string dataDir = takeOption(args, "--data", DefaultDataDir().string());
+    const std::vector<std::filesystem::path> folders = takeDataFolders(args);
+    const std::string dataDir = folders.front().string();
     const int adapter = parseIndex(takeOption(args, "--adapter", "0"), "--adapter");
     if (args.size() != 2 || (args[0] != "save" && args[0] != "compare")) throw UsageError(snapshotUsage);
     const bool save = args[0] == "save";
@@ -75,7 +76,7 @@ int runSnapshot(const Args &argsIn, std::ostream &out) {
 
     std::vector<AdapterChain> chains;
     try {
-        chains = readAllChains(dataDir);
+        chains = readAllChains(folders);
     } catch (const std::exception &e) {
         throw UsageError(dataDir + ": " + e.what());
     }
