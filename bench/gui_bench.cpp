@@ -18,24 +18,32 @@ using namespace vantrel;
 
 constexpr const char *kChain = "chip U4 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt100q.bsd";
 
-// One shift cycle of the continuous shift: shift, refresh tree and picture, paint, run the events.
+// The VT100Q under EXTEST in a shown main window, its TQFP100 package chosen.
+struct ShiftSetup {
+    QTemporaryDir config;
+    TfMain main{TMainPaths{config.path(), {}, {}}};
+    TfScanChain *panel = nullptr;
+    ShiftSetup() {
+        main.resize(1100, 760);
+        main.show();
+        panel = main.Panels().first();
+        main.tvMain->setCurrentItem(panel->Node->child(0));
+        panel->cbPinout->setCurrentIndex(panel->cbPinout->findText(QStringLiteral("TQFP100")));
+        panel->cbPinoutChange();
+        panel->cbInstruction->setCurrentIndex(panel->cbInstruction->findText(QStringLiteral("EXTEST")));
+        panel->cbInstructionChange();
+        QCoreApplication::processEvents();
+    }
+};
+
+// One cycle of the continuous shift as the panel runs it: shift, refresh tree and picture where
+// something changed, then the events (the paint, when the picture asked for one).
 void BM_ContinuousShiftTQFP100(benchmark::State &state) {
     vsim_reset();
     vsim_add_adapter(VSIM_FIRMWARE_JTAG, kChain);
-    QTemporaryDir config;
-    TfMain main(TMainPaths{config.path(), {}});
-    main.resize(1100, 760);
-    main.show();
-    TfScanChain &panel = *main.Panels().first();
-    main.tvMain->setCurrentItem(panel.Node->child(0));
-    panel.cbPinout->setCurrentIndex(panel.cbPinout->findText(QStringLiteral("TQFP100")));
-    panel.cbPinoutChange();
-    panel.cbInstruction->setCurrentIndex(panel.cbInstruction->findText(QStringLiteral("EXTEST")));
-    panel.cbInstructionChange();
-    QCoreApplication::processEvents();
+    ShiftSetup setup;
     for (auto _ : state) {
-        panel.acSingleShiftExecute();
-        panel.pbPins->repaint();
+        setup.panel->acSingleShiftExecute();
         QCoreApplication::processEvents();
     }
     state.counters["cycles/s"] =
@@ -43,13 +51,31 @@ void BM_ContinuousShiftTQFP100(benchmark::State &state) {
 }
 BENCHMARK(BM_ContinuousShiftTQFP100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The same with an input that changes at every cycle: one tree row and the picture change each
+// time, so the picture is drawn and painted at every cycle.
+void BM_ContinuousShiftTQFP100Toggling(benchmark::State &state) {
+    vsim_reset();
+    vsim_add_adapter(VSIM_FIRMWARE_JTAG, kChain);
+    ShiftSetup setup;
+    int level = 0;
+    for (auto _ : state) {
+        vsim_drive_pin("U4", "DIN(0)", level);
+        level = 1 - level;
+        setup.panel->acSingleShiftExecute();
+        QCoreApplication::processEvents();
+    }
+    state.counters["cycles/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ContinuousShiftTQFP100Toggling)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // Start-up: settings, first adapter scan of the demo board, info dialog (with its clock measurement).
 void BM_StartupToShownWindow(benchmark::State &state) {
     for (auto _ : state) {
         vsim_reset();
         vsim_load_default();
         QTemporaryDir config;
-        TfMain main(TMainPaths{config.path(), {}});
+        TfMain main(TMainPaths{config.path(), {}, {}});
         main.show();
         QCoreApplication::processEvents();
     }

@@ -82,9 +82,7 @@ void TJTAGPin::SetState(TJTAGPinState state) {
 
 TJTAGPinState TJTAGPin::GetInState() const {
     if (FCells.empty() || !cell(0).READ) return JSUNKNOWN;
-    const TJTAGPinState state = cell(0).INVALUE ? JSON : JSOFF;
-    if (FDrawable) FDrawable->FState = static_cast<TDrawableICPinState>(state);
-    return state;
+    return cell(0).INVALUE ? JSON : JSOFF;
 }
 
 TJTAGPin *TJTAGPins::Get(int index) const {
