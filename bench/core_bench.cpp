@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 
+#include "fake_jtag_interface.h"
 #include "model/jtag_device.h"
 #include "text/bin_utils.h"
 #include "text/errors.h"
@@ -55,19 +56,6 @@ void BM_ReadCorpusText(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadCorpusText)->Unit(benchmark::kMillisecond);
 
-class QuietInterface : public TJTAGInterface {
-public:
-    void Open() override {}
-    void Close() override {}
-    bool SetTapState(TTapState) override { return true; }
-    bool ShiftInData(std::uint8_t *, std::int32_t) override { return true; }
-    std::int32_t GetChainSize() override { return 0; }
-    bool ShiftOutData(std::uint8_t *data, std::int32_t length) override {
-        for (std::int32_t i = 0; i < length; ++i) data[i] = static_cast<std::uint8_t>(data[i] ^ 0x5A);
-        return true;
-    }
-};
-
 void BM_ShiftInOut2000Cells(benchmark::State &state) {
     std::string text = "entity Big is\nattribute BOUNDARY_REGISTER of Big : entity is\n";
     for (int n = 1999; n >= 0; --n)
@@ -77,7 +65,10 @@ void BM_ShiftInOut2000Cells(benchmark::State &state) {
     auto file = std::make_unique<TBSDLFile>();
     file->LoadFromText(text);
     TJTAGDevice device(std::move(file), 0);
-    QuietInterface intf;
+    // Every read-back differs from what was sent, so each pass changes every pin's state.
+    test::FakeJTAGInterface intf;
+    intf.recording = false;
+    intf.readBackFlip = 0x5A;
     device.SetJTAGInterface(&intf);
     for (auto _ : state) device.ShiftInOut();
     state.counters["cells"] = static_cast<double>(device.FPins->FBoundaryRegister.size());

@@ -5,23 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fake_jtag_interface.h"
 #include "model/jtag_device.h"
 #include "text/errors.h"
 
 using namespace vantrel;
 
 namespace {
-
-// An adapter that accepts everything and hands the buffer back unchanged.
-class NullInterface : public TJTAGInterface {
-public:
-    void Open() override {}
-    void Close() override {}
-    bool SetTapState(TTapState) override { return true; }
-    bool ShiftInData(std::uint8_t *, std::int32_t) override { return true; }
-    std::int32_t GetChainSize() override { return 0; }
-    bool ShiftOutData(std::uint8_t *, std::int32_t) override { return true; }
-};
 
 template <typename F>
 void expectingModelErrors(F &&f) {
@@ -58,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::unique_ptr<TJTAGDevice> device;
         expectingModelErrors([&] { device = std::make_unique<TJTAGDevice>(std::move(file), i); });
         if (!device) continue;
-        NullInterface intf;
+        // An adapter that accepts everything and hands the buffer back unchanged.
+        test::FakeJTAGInterface intf;
+        intf.recording = false;
         device->SetJTAGInterface(&intf);
         for (const auto &instruction : device->FInstructions)
             expectingModelErrors([&] { device->SetInstruction(instruction.NAME); });

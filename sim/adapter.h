@@ -9,7 +9,10 @@
 
 namespace vantrel::sim {
 
-// Request codes of the adapter firmware.
+// Request codes of the adapter firmware. Kept apart from the program's own copy in
+// link/vantrel_jtag_interface.h on purpose: the simulator plays the firmware, written from the
+// firmware's table, so a wrong code on the program's side fails the tests instead of being
+// mirrored by the stand-in it talks to.
 enum FuncCode : int {
     FUNC_READ_CHAIN = 1,
     FUNC_WRITE_CHAIN = 2,

@@ -92,14 +92,14 @@ int bitOf(char c) {
     return c == '1' ? 1 : c == '0' ? 0 : -1;
 }
 
+// The model reads the register (every cell element by its fields, numbers checked against
+// BOUNDARY_LENGTH), so the simulated chip has exactly the cells the device model sees.
 void addBoundaryRegister(ChipDefinition &def, const TEntityParameter &entity) {
-    const auto *lines = valuesOf(entity, "BOUNDARY_REGISTER");
-    if (!lines) return;
+    const TBSDLParameter *reg = entity.GetParameter("BOUNDARY_REGISTER");
+    if (!reg || !reg->Values()) return;
     TJTAGPins pins(nullptr);
-    pins.SetBoundaryRegister(*lines);
-    int length = pins.FBoundaryLength + 1;
-    if (const auto *given = valuesOf(entity, "BOUNDARY_LENGTH"); given && !given->empty())
-        length = toInt(joined(*given), "BOUNDARY_LENGTH");
+    pins.SetBoundaryRegister(*reg, entity.GetParameter("BOUNDARY_LENGTH"), entity.FFileName);
+    const int length = pins.FBoundaryLength + 1;
     if (length <= 0 || length > 1 << 20) throw std::runtime_error("boundary register length out of range");
     def.cells.assign(static_cast<size_t>(length), SimCell{});
     std::map<std::string, int> portIndex;

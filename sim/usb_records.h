@@ -1,61 +1,23 @@
-// The libusb 0.1 records as Linux <usb.h> lays them out; declared here so the library needs no libusb headers.
+// The simulator's names for the libusb 0.1 records. The records themselves are declared once, in
+// link/libusb_records.h, for the program and for this library alike: the program walks exactly
+// the memory the simulator fills, on every platform (512-byte path buffers on Windows).
 #pragma once
 
-#include <climits>
-#include <cstdint>
+#include "link/libusb_records.h"
 
 namespace vantrel::sim {
 
-// Linux libusb 0.1 sizes its path buffers with PATH_MAX.
-constexpr int kUsbPathMax = PATH_MAX;
+using usb_device_descriptor = vantrel::TUSBDeviceDescriptor;
+using usb_device = vantrel::TUSBDevice;
+using usb_bus = vantrel::TUSBBus;
 
-struct usb_device_descriptor {
-    std::uint8_t bLength;
-    std::uint8_t bDescriptorType;
-    std::uint16_t bcdUSB;
-    std::uint8_t bDeviceClass;
-    std::uint8_t bDeviceSubClass;
-    std::uint8_t bDeviceProtocol;
-    std::uint8_t bMaxPacketSize0;
-    std::uint16_t idVendor;
-    std::uint16_t idProduct;
-    std::uint16_t bcdDevice;
-    std::uint8_t iManufacturer;
-    std::uint8_t iProduct;
-    std::uint8_t iSerialNumber;
-    std::uint8_t bNumConfigurations;
-} __attribute__((packed));
-
-struct usb_config_descriptor;
-struct usb_bus;
-
-struct usb_device {
-    usb_device *next, *prev;
-    char filename[kUsbPathMax + 1];
-    usb_bus *bus;
-    usb_device_descriptor descriptor;
-    usb_config_descriptor *config;
-    void *dev;
-    std::uint8_t devnum;
-    unsigned char num_children;
-    usb_device **children;
-};
-
-struct usb_bus {
-    usb_bus *next, *prev;
-    char dirname[kUsbPathMax + 1];
-    usb_device *devices;
-    std::uint32_t location;
-    usb_device *root_dev;
-};
-
-// Opaque to callers; the fields mirror the library's own handle for familiarity only.
+// The open-device record belongs to the library alone: callers only pass the pointer back.
 struct usb_dev_handle {
     int fd;
     usb_bus *bus;
     usb_device *device;
     int config;
-    int interface;
+    int claimedInterface;  // not "interface": the Windows headers define that name as a macro
     int altsetting;
     void *impl_info;
 };

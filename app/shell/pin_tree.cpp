@@ -10,6 +10,7 @@
 #include "package_picture.h"
 #include "paint_box.h"
 #include "scan_chain_panel.h"
+#include "text/errors.h"
 #include "text/text_utils.h"
 #include "tree_update_guard.h"
 
@@ -44,14 +45,16 @@ void TfScanChain::cbPinoutChange() {
     if (SelectedPinout && FPinoutDevice && FPinoutDevice->FPins) SelectedPinout->unlinkFrom(*FPinoutDevice->FPins);
     SelectedPinout = std::make_unique<TDrawableICPinout>(name);
     FPinoutDevice = SelectedDev;
-    if (SelectedDev && SelectedDev->FBSDLFile && SelectedDev->FPins) {
-        if (TEntityParameter *entity = SelectedDev->FBSDLFile->GetDeviceByIndex(0)) {
-            for (int i = 0; i < entity->Count(); ++i) {
-                auto *c = dynamic_cast<TConstant *>(entity->Get(i));
-                if (!c || c->FName != name) continue;
-                SelectedDev->FPins->SetPinout(name);
-                for (const std::string &line : c->FParameter) addPinMapLine(line);
-            }
+    if (SelectedDev && SelectedDev->FPins) {
+        std::optional<std::vector<PinMapEntry>> entries;
+        try {
+            entries = devicePinMap(*SelectedDev, name);
+        } catch (const std::exception &e) {
+            throw EModelError(SelectedDev->FName + ": " + e.what());  // the error box names the chip
+        }
+        if (entries) {
+            SelectedDev->FPins->SetPinout(name);
+            for (const PinMapEntry &entry : *entries) addPinMapEntry(entry);
         }
     }
     drawPicture();
@@ -60,25 +63,23 @@ void TfScanChain::cbPinoutChange() {
     if (FCaptured) DisplayData();  // the same device again: its levels are still the last capture
 }
 
-// One value line of the pin map: a top-level node, for a list one child per element, and a
-// drawable pin per package pin. A number that does not convert throws; the entries built so far stay.
-void TfScanChain::addPinMapLine(const std::string &line) {
-    const PinMapEntry entry = parsePinMapLine(line);
+// One entry of the pin map: a top-level node, for a list one child per element, and a drawable
+// pin per package pin.
+void TfScanChain::addPinMapEntry(const PinMapEntry &entry) {
     auto *item = new TPinNode(tvPins);
     setNodeText(item, entry.Port);
     if (!entry.IsList) {
-        const int number = StrToInt(entry.trimmedRest());
-        ConnectPin(item, entry.Port, SelectedPinout->Add(std::make_unique<TDrawableICPin>(number, entry.Port)));
+        ConnectPin(item, entry.Port, SelectedPinout->Add(drawablePinOf(entry.Elements.front())));
     } else {
         ConnectPin(item, entry.Port, nullptr);
     }
     setNodeText(item, entry.NodeText());
     for (const PinMapElement &element : entry.Elements) {
+        if (!entry.IsList) break;
         auto *sub = new TPinNode(item);
         setNodeText(sub, element.Label);
-        const int number = StrToInt(element.NumberText);
-        ConnectPin(sub, element.PortName, SelectedPinout->Add(std::make_unique<TDrawableICPin>(number, element.Label)));
-        setNodeText(sub, element.Label + " [" + element.NumberText + "]");
+        ConnectPin(sub, element.PortName, SelectedPinout->Add(drawablePinOf(element)));
+        setNodeText(sub, element.Label + " [" + element.Designator + "]");
     }
     item->setExpanded(true);
     const TJTAGPin *pin = item->Pin;
@@ -148,7 +149,7 @@ void TfScanChain::tvPinsDblClick() {
                 DrivePin(pin, JSOFF);
                 break;
             case JSOFF:
-                DrivePin(pin, pin->CellCount() > 1 ? JSTRISTATE : JSON);
+                DrivePin(pin, pinHasControlCell(*pin) ? JSTRISTATE : JSON);
                 break;
             default:
                 DrivePin(pin, JSON);
@@ -221,7 +222,7 @@ QMenu *TfScanChain::PinMenu(TJTAGPin *pin, QWidget *parent) {
         QAction *a = menu->addAction(stateName(level.state));
         a->setCheckable(true);
         a->setChecked(requested == level.state);
-        const bool releasable = level.state != JSTRISTATE || pin->CellCount() > 1;
+        const bool releasable = level.state != JSTRISTATE || pinHasControlCell(*pin);
         a->setEnabled(drivable && releasable);
         if (!reason.isEmpty())
             a->setToolTip(reason);

@@ -14,6 +14,7 @@
 #include "image_lists.h"
 #include "model/jtag_device.h"
 #include "model/jtag_interface.h"
+#include "model/pin_map.h"
 #include "paint_box.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
@@ -59,8 +60,13 @@ TDrawableICPinState figureState(TJTAGPinState state) {
 }  // namespace
 
 bool pinDrivesOutput(const TJTAGPin &pin) {
-    const TBoundaryCellFunction type = pin.GetType();
-    return type == BFOUTPUT2 || type == BFOUTPUT3 || type == BFBIDIR;
+    return pin.CanDrive();
+}
+
+bool pinHasControlCell(const TJTAGPin &pin) {
+    if (pin.CellCount() < 2) return false;
+    const TBoundaryCellFunction f = pin.GetCells(1).CELLFUNCTION;
+    return f == BFCONTROL || f == BFCONTROLR;
 }
 
 TPinNode *pinNode(QTreeWidgetItem *item) {
@@ -339,7 +345,8 @@ void TfScanChain::cbDevicesChange() {
         lFManufacturer->setText(QString::fromStdString(dev->FVendorName));
         lFDeviceName->setText(QString::fromStdString(dev->FName));
         if (dev->FBSDLFile) {
-            for (const std::string &name : pinMapNames(*dev->FBSDLFile))
+            for (const std::string &name :
+                 pinMapNames(dev->FBSDLDevice ? *dev->FBSDLDevice : *dev->FBSDLFile->GetDeviceByIndex(0)))
                 cbPinout->addItem(QString::fromStdString(name));
             setComboText(cbPinout, QString::fromStdString(trimmedCopy(dev->FDefaultPinout)));
             for (const TJTAGInstruction &ins : dev->FInstructions)
@@ -566,7 +573,7 @@ bool TfScanChain::DrivePin(TJTAGPin *pin, TJTAGPinState state) {
         updateStatus();
         return false;
     }
-    if (state == JSTRISTATE && pin->CellCount() < 2) {
+    if (state == JSTRISTATE && !pinHasControlCell(*pin)) {
         FNote = tr("%1 hat keine Steuerzelle und kann nicht hochohmig werden.").arg(QString::fromStdString(pin->FName));
         updateStatus();
         return false;
@@ -585,12 +592,13 @@ bool TfScanChain::DriveAsRead(TJTAGPin *pin) {
 
 std::vector<TJTAGPin *> TfScanChain::PinsSharingControl(const TJTAGPin *pin) const {
     std::vector<TJTAGPin *> others;
-    if (!pin || pin->CellCount() < 2) return others;
+    if (!pin || !pinHasControlCell(*pin)) return others;
     const std::int32_t control = pin->GetCells(1).CELLNUMBER;
     const TJTAGPins &pins = *pin->FParent;
     for (int i = 0; i < pins.Count(); ++i) {
         TJTAGPin *other = pins.Get(i);
-        if (other != pin && other->CellCount() > 1 && other->GetCells(1).CELLNUMBER == control) others.push_back(other);
+        if (other != pin && pinHasControlCell(*other) && other->GetCells(1).CELLNUMBER == control)
+            others.push_back(other);
     }
     return others;
 }

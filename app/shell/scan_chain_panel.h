@@ -28,6 +28,7 @@ namespace vantrel {
 class TJTAGInterface;
 class TDrawableICPin;
 class TDrawableICPinout;
+struct PinMapEntry;
 class TScanChain;
 class TPaintBox;
 
@@ -45,8 +46,10 @@ public:
     int FirstStateIndex = -1;  // the state image while nothing is sampled
 };
 
-// True for the pins whose first cell drives the pin (two- and three-state outputs, bidirectional).
+// True for the pins with a cell that drives them (two- and three-state outputs, bidirectional).
 bool pinDrivesOutput(const TJTAGPin &pin);
+// True when the pin's driver has a control cell, so the pin can be released (Z).
+bool pinHasControlCell(const TJTAGPin &pin);
 // The node as a pin node, or null for any other node.
 TPinNode *pinNode(QTreeWidgetItem *item);
 // The pin a pin-tree node shows, or null.
@@ -158,7 +161,7 @@ private:
     void stopContinuousShift();
     void drawPicture();
     void ConnectPin(TPinNode *item, const std::string &portName, TDrawableICPin *drawable);
-    void addPinMapLine(const std::string &line);
+    void addPinMapEntry(const PinMapEntry &entry);
     // One shift of the chosen device; a failure forgets the levels, is noted and passed on.
     void shiftOnce();
     // The levels are no longer those of the instruction in force.

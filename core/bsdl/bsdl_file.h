@@ -1,5 +1,6 @@
-// A BSDL file read line by line into entities and their statements (attributes, constants,
-// generics), each statement keeping its value as trimmed, unquoted text lines.
+// A BSDL file read into entities and their statements (attributes, constants, generics), each
+// statement keeping its value as the trimmed contents of its string literals, one entry per literal
+// (text outside literals, such as a number, as one entry per line), with the line of each entry.
 #pragma once
 
 #include <istream>
@@ -25,8 +26,11 @@ public:
 
     // The value lines of a statement of any kind; null for an entity.
     virtual const std::vector<std::string> *Values() const { return nullptr; }
+    // The source line of each value line (same count as Values); null for an entity.
+    virtual const std::vector<int> *ValueLines() const { return nullptr; }
 
     std::string FName;
+    int FLine = 0;  // the line the statement or entity header begins on (1-based; 0 when unknown)
 
 protected:
     std::vector<std::unique_ptr<TBSDLParameter>> FItems;
@@ -37,7 +41,9 @@ class TValueStatement : public TBSDLParameter {
 public:
     using TBSDLParameter::TBSDLParameter;
     const std::vector<std::string> *Values() const override { return &FParameter; }
+    const std::vector<int> *ValueLines() const override { return &FLines; }
     std::vector<std::string> FParameter;
+    std::vector<int> FLines;  // the line each entry of FParameter was read from
 };
 
 class TAttribute : public TValueStatement {
@@ -58,12 +64,57 @@ public:
     std::string FType;  // as written
 };
 
+// One port of the entity's port clause: a bit, or a bit_vector with its range as written
+// ("(0 to 7)": First 0, Last 7; "(7 downto 0)": First 7, Last 0).
+struct TPortDeclaration {
+    std::string Name;
+    std::string Mode;  // in, out, inout, buffer, linkage (as written)
+    bool Vector = false;
+    int First = 0, Last = 0;
+    int Line = 0;
+    // The index of element k of a pin list: First + k counting towards Last.
+    int IndexOf(int k) const { return First <= Last ? First + k : First - k; }
+};
+
 class TEntityParameter : public TBSDLParameter {
 public:
     using TBSDLParameter::TBSDLParameter;
-    // First statement named exactly name (case significant), or null.
+    // First statement of that name, compared without regard to case (BSDL names are
+    // case-insensitive), or null.
     TBSDLParameter *GetParameter(std::string_view name) const;
+
+    // The port of that name (without regard to case), or null.
+    const TPortDeclaration *GetPort(std::string_view name) const;
+
+    std::string FFileName;  // the file the entity was read from; empty for text read from memory
+    std::vector<TPortDeclaration> FPorts;
 };
+
+// A statement's value as BSDL defines it: its string literals concatenated, then split into
+// elements at the commas outside parentheses. Each element is trimmed and knows the line its first
+// character came from; empty elements (a comma at the end) are left out.
+class TValueElements {
+public:
+    struct Element {
+        std::string_view Text;
+        int Line;
+    };
+    explicit TValueElements(const TBSDLParameter &statement);
+    TValueElements(const TValueElements &) = delete;
+    TValueElements &operator=(const TValueElements &) = delete;
+
+    const std::vector<Element> &Items() const { return FItems; }
+    // The whole concatenated value.
+    const std::string &Text() const { return FText; }
+
+private:
+    std::string FText;
+    std::vector<int> FLineAt;  // line of each character of FText, run-length: (offset, line) pairs
+    std::vector<Element> FItems;
+};
+
+// The value lines of a statement joined without separators (the concatenated value).
+std::string joinedValue(const TBSDLParameter &statement);
 
 class TBSDLFile {
 public:
@@ -72,11 +123,14 @@ public:
     TBSDLFile(const TBSDLFile &) = delete;
     TBSDLFile &operator=(const TBSDLFile &) = delete;
 
-    // Throws EFileOpenError when the file cannot be opened.
+    // Throws EFileOpenError when the file cannot be opened, is not a regular file or is larger than
+    // 64 MiB, and ESourceError ("file:line: message") when its text cannot be read.
     void LoadFromFile(const std::string &fileName);
-    void LoadFromStream(std::istream &stream);
-    // Appends the entities found in text; the existing ones stay.
-    void LoadFromText(std::string_view text);
+    void LoadFromStream(std::istream &stream, const std::string &fileName = {});
+    // Appends the entities found in text; the existing ones stay. Text without an entity is an
+    // error ("no entity found"); a text that ends inside a statement names the statement and the
+    // line it began on. The entities read before an error stay.
+    void LoadFromText(std::string_view text, const std::string &fileName = {});
     virtual void Clear() { FEntities.clear(); }
 
     int GetDeviceCount() const { return static_cast<int>(FEntities.size()); }

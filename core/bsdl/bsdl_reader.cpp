@@ -1,117 +1,410 @@
-// The line-oriented BSDL reader: picks entity headers, attributes, constants and generics out of
-// the text without parsing BSDL as a language. Markers that are missing count as position 0.
+// The BSDL reader: a small lexer (words, string literals, punctuation; `--` comments and control
+// bytes skipped) and a statement reader that picks entity headers, attributes, constants and
+// generics out of the token stream. Statements end at a ';' outside literals and comments, so
+// values may run over any number of lines and literals; everything else (port lists, use clauses,
+// text after `end`) is passed over.
 #include "bsdl/bsdl_file.h"
 #include "text/errors.h"
 #include "text/text_utils.h"
+#include "text/utils.h"
 
 namespace vantrel {
 
 namespace {
 
-// The text split at CR LF, lone CR and lone LF, walked as a queue of remaining lines.
-class LineQueue {
-public:
-    explicit LineQueue(std::string_view text) : text_(text) { advance(); }
-    bool empty() const { return atEnd_; }
-    std::string_view front() const { return line_; }
-    void pop() { advance(); }
+enum class Kind : std::uint8_t { Word, String, Punct, End };
 
-private:
-    void advance() {
-        if (pos_ >= text_.size()) {
-            atEnd_ = true;
-            return;
+struct Token {
+    Kind kind = Kind::End;
+    std::string_view text;  // a word, a literal's contents, or the punctuation (";", ":=", ...)
+    int line = 0;
+    bool unclosed = false;  // a literal that the line ends before its closing quote
+};
+
+bool isPunct(char c) {
+    return c == '(' || c == ')' || c == ',' || c == ';' || c == ':' || c == '&' || c == '"';
+}
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    Token next() {
+        skipBlanks();
+        Token t;
+        t.line = line_;
+        if (pos_ >= text_.size()) return t;
+        const char c = text_[pos_];
+        if (c == '"') {
+            const size_t start = ++pos_;
+            while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
+            t.kind = Kind::String;
+            t.text = text_.substr(start, pos_ - start);
+            if (pos_ < text_.size() && text_[pos_] == '"')
+                ++pos_;
+            else
+                t.unclosed = true;
+            return t;
+        }
+        if (isPunct(c)) {
+            t.kind = Kind::Punct;
+            const size_t n = (c == ':' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '=') ? 2 : 1;
+            t.text = text_.substr(pos_, n);
+            pos_ += n;
+            return t;
         }
         const size_t start = pos_;
-        size_t i = start;
-        while (i < text_.size() && text_[i] != '\r' && text_[i] != '\n') ++i;
-        line_ = text_.substr(start, i - start);
-        if (i < text_.size()) {
-            i += (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ? 2 : 1;
+        while (pos_ < text_.size()) {
+            const char d = text_[pos_];
+            if (static_cast<unsigned char>(d) <= 32 || d == 127 || isPunct(d)) break;
+            if (d == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '-') break;
+            ++pos_;
         }
-        pos_ = i;
+        t.kind = Kind::Word;
+        t.text = text_.substr(start, pos_ - start);
+        return t;
+    }
+
+    Token peek() const {
+        Lexer copy = *this;
+        return copy.next();
+    }
+    size_t offset() const { return pos_; }
+    std::string_view source() const { return text_; }
+    int line() const { return line_; }
+
+private:
+    void skipBlanks() {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == '\n') {
+                ++line_;
+                ++pos_;
+            } else if (c == '\r') {
+                ++line_;
+                pos_ += (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1;
+            } else if (static_cast<unsigned char>(c) <= 32 || c == 127) {
+                ++pos_;  // blanks, TABs, form feeds, a DOS end-of-file byte and other control bytes
+            } else if (c == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '-') {
+                while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
+            } else {
+                return;
+            }
+        }
     }
 
     std::string_view text_;
-    std::string_view line_;
     size_t pos_ = 0;
-    bool atEnd_ = false;
+    int line_ = 1;
 };
 
-// The first literal of a line that begins with a quote: up to the next quote, empty if unclosed.
-std::string_view quotedTake(std::string_view t) {
-    const std::string_view afterQuote = t.substr(1);
-    const auto close = afterQuote.find('"');
-    return close == std::string_view::npos ? std::string_view{} : afterQuote.substr(0, close);
+// A vector bound: a short row of digits.
+bool isBound(std::string_view s) {
+    return !s.empty() && s.size() <= 6 && IsNumeric(s);
 }
 
-// Collects the value lines of an attribute or constant; leaves the queue at the line holding
-// the ';'. Running out of lines is the list's index error with index 0.
-void collectValue(LineQueue &lines, std::string_view firstLine, std::vector<std::string> &values) {
-    std::string_view line = firstLine;
-    while (line.find(';') == std::string_view::npos) {
-        const std::string_view t = trimmed(line);
-        if (!t.starts_with("--")) {
-            const std::string_view take = trimmed(t.starts_with('"') ? quotedTake(t) : t);
-            if (!take.empty()) values.emplace_back(take);
+bool isWord(const Token &t, std::string_view word) {
+    return t.kind == Kind::Word && equalsNoCase(t.text, word);
+}
+bool isPunct(const Token &t, std::string_view p) {
+    return t.kind == Kind::Punct && t.text == p;
+}
+
+class Reader {
+public:
+    Reader(std::string_view text, const std::string &fileName, std::vector<std::unique_ptr<TEntityParameter>> &out)
+        : lex_(text), file_(fileName), out_(out) {}
+
+    // Returns the number of entities found.
+    int run() {
+        int found = 0;
+        for (Token t = lex_.next(); t.kind != Kind::End; t = lex_.next()) {
+            if (isWord(t, "entity") && entityHeader(t)) {
+                ++found;
+                found += entityBody();
+            }
         }
-        lines.pop();
-        if (lines.empty()) throw EListError(0);
-        line = trimmed(lines.front());
+        return found;
     }
-    std::string_view take = trimmed(textBefore(line, ';'));
-    if (take.starts_with('"')) take = quotedTake(take);
-    values.emplace_back(trimmed(take));
-}
 
-// "name : type := value": the name before the first ':', the type up to the first ":=" after it.
-std::string_view declaredName(std::string_view rest) {
-    return trimmed(textBefore(rest, ':'));
-}
-std::string_view declaredType(std::string_view rest) {
-    return textBefore(pascalCopy(rest, pascalPos(':', rest) + 1), ":=");
-}
+private:
+    [[noreturn]] void fail(int line, const std::string &message) const { throw ESourceError(file_, line, message); }
+
+    // "entity NAME is": the header starts a new entity. Anything else is not a header.
+    bool entityHeader(const Token &keyword) {
+        const Lexer saved = lex_;
+        const Token name = lex_.next();
+        const Token is = lex_.next();
+        if (name.kind != Kind::Word || isWord(name, "is") || !isWord(is, "is")) {
+            lex_ = saved;
+            return false;
+        }
+        out_.push_back(std::make_unique<TEntityParameter>(std::string(name.text)));
+        current_ = out_.back().get();
+        current_->FLine = keyword.line;
+        current_->FFileName = file_;
+        return true;
+    }
+
+    // Statements up to "end"; returns the number of further entities begun inside (an entity
+    // header always starts a new entity).
+    int entityBody() {
+        int more = 0;
+        for (Token t = lex_.next(); t.kind != Kind::End; t = lex_.next()) {
+            if (isWord(t, "end")) {
+                skipStatement();
+                current_ = nullptr;
+                return more;
+            }
+            if (isWord(t, "entity") && entityHeader(t))
+                ++more;
+            else if (isWord(t, "attribute"))
+                attribute(t);
+            else if (isWord(t, "constant"))
+                constant(t);
+            else if (isWord(t, "generic"))
+                generic(t);
+            else if (isWord(t, "port"))
+                port();
+            else if (isWord(t, "use"))
+                skipStatement();
+        }
+        current_ = nullptr;
+        return more;
+    }
+
+    void skipStatement() {
+        for (Token t = lex_.next(); t.kind != Kind::End && !isPunct(t, ";"); t = lex_.next()) {
+        }
+    }
+
+    // port ( NAME {, NAME} : MODE TYPE [ ( A to|downto B ) ] { ; ... } ) ;
+    void port() {
+        if (!isPunct(lex_.peek(), "(")) return skipStatement();
+        lex_.next();
+        std::vector<std::pair<std::string_view, int>> names;
+        TPortDeclaration decl;
+        int depth = 1, part = 0;  // part 0: names, 1: mode and type, 2: range
+        std::vector<std::string_view> range;
+        auto finish = [&] {
+            for (const auto &[name, line] : names) {
+                TPortDeclaration p = decl;
+                p.Name = std::string(name);
+                p.Line = line;
+                current_->FPorts.push_back(std::move(p));
+            }
+            names.clear();
+            decl = TPortDeclaration{};
+            range.clear();
+            part = 0;
+        };
+        for (Token t = lex_.next(); t.kind != Kind::End; t = lex_.next()) {
+            if (isPunct(t, "(")) {
+                if (++depth == 2 && part == 1) part = 2;
+                continue;
+            }
+            if (isPunct(t, ")")) {
+                if (--depth == 1 && part == 2 && range.size() == 3) {
+                    const bool down = equalsNoCase(range[1], "downto");
+                    if ((down || equalsNoCase(range[1], "to")) && isBound(range[0]) && isBound(range[2])) {
+                        decl.Vector = true;
+                        decl.First = StrToInt(range[0]);
+                        decl.Last = StrToInt(range[2]);
+                    }
+                }
+                if (depth == 0) {
+                    finish();
+                    if (isPunct(lex_.peek(), ";")) lex_.next();
+                    return;
+                }
+                continue;
+            }
+            if (depth == 1 && isPunct(t, ";")) {
+                finish();
+                continue;
+            }
+            if (depth == 1 && isPunct(t, ":")) {
+                part = 1;
+                continue;
+            }
+            if (t.kind != Kind::Word) continue;
+            if (part == 0 && depth == 1)
+                names.emplace_back(t.text, t.line);
+            else if (part == 1 && decl.Mode.empty())
+                decl.Mode = std::string(t.text);
+            else if (part == 2)
+                range.push_back(t.text);
+        }
+    }
+
+    // The raw source text from offset a to b, trimmed.
+    std::string_view raw(size_t a, size_t b) const { return trimmed(lex_.source().substr(a, b - a)); }
+
+    // Collects the value up to its ';' into the statement: one entry per literal, a run of other
+    // words on one line as one entry, '&' dropped.
+    void value(TValueStatement &statement, const char *kind) {
+        size_t runStart = 0, runEnd = 0;
+        int runLine = -1;
+        bool tookOnLine = false;
+        int lastLine = 0;
+        auto flushRun = [&] {
+            if (runLine < 0) return;
+            statement.FParameter.emplace_back(raw(runStart, runEnd));
+            statement.FLines.push_back(runLine);
+            runLine = -1;
+        };
+        for (;;) {
+            const Token t = lex_.next();
+            if (t.kind == Kind::End) {
+                flushRun();
+                fail(lex_.line(), std::string("file ends inside ") + kind + " " + statement.FName + " begun at line " +
+                                      std::to_string(statement.FLine) + " (" + EListError(0).what() + ")");
+            }
+            if (t.line != lastLine) tookOnLine = false;
+            lastLine = t.line;
+            if (isPunct(t, ";")) {
+                flushRun();
+                // A value whose last line holds nothing but the ';' ends with an empty entry.
+                if (!tookOnLine) {
+                    statement.FParameter.emplace_back();
+                    statement.FLines.push_back(t.line);
+                }
+                return;
+            }
+            if (t.kind == Kind::String) {
+                flushRun();
+                if (t.unclosed)
+                    fail(t.line,
+                         std::string("string literal not closed on its line in ") + kind + " " + statement.FName);
+                const std::string_view take = trimmed(t.text);
+                if (!take.empty()) {
+                    statement.FParameter.emplace_back(take);
+                    statement.FLines.push_back(t.line);
+                    tookOnLine = true;
+                }
+                continue;
+            }
+            if (isPunct(t, "&")) {
+                flushRun();
+                continue;
+            }
+            if (runLine >= 0 && runLine != t.line) flushRun();
+            if (runLine < 0) {
+                runLine = t.line;
+                runStart = lex_.offset() - t.text.size();
+            }
+            runEnd = lex_.offset();
+            tookOnLine = true;
+        }
+    }
+
+    // Header words up to the first of the given punctuation or word at parenthesis depth 0.
+    // Returns the token that stopped the scan.
+    Token scanTo(std::initializer_list<std::string_view> stops, bool stopAtIs, int line, const char *kind,
+                 const std::string &name) {
+        for (;;) {
+            const Token t = lex_.next();
+            if (t.kind == Kind::End)
+                fail(lex_.line(), std::string("file ends inside ") + kind + " " + name + " begun at line " +
+                                      std::to_string(line) + " (" + EListError(0).what() + ")");
+            if (t.kind == Kind::String && t.unclosed)
+                fail(t.line, std::string("string literal not closed on its line in ") + kind + " " + name);
+            if (stopAtIs && isWord(t, "is")) return t;
+            if (t.kind == Kind::Punct)
+                for (const auto stop : stops)
+                    if (t.text == stop) return t;
+        }
+    }
+
+    // attribute NAME of TARGET : CLASS is VALUE ;
+    void attribute(const Token &keyword) {
+        const Token name = lex_.next();
+        if (name.kind != Kind::Word) fail(keyword.line, "attribute without a name");
+        const Token stop = scanTo({";"}, true, keyword.line, "attribute", std::string(name.text));
+        if (!isWord(stop, "is"))
+            fail(keyword.line, "attribute " + std::string(name.text) + ": IS missing before its value");
+        auto *attr = static_cast<TAttribute *>(current_->Add(std::make_unique<TAttribute>(std::string(name.text))));
+        attr->FLine = keyword.line;
+        value(*attr, "attribute");
+    }
+
+    // constant NAME : TYPE := VALUE ;   (the name is taken as written up to the ':', so that a
+    // vendor's name with a hyphen stays whole)
+    void constant(const Token &keyword) {
+        const size_t nameStart = lex_.offset();
+        const Token colon = scanTo({":", ";", ":="}, false, keyword.line, "constant", "");
+        const std::string name(raw(nameStart, lex_.offset() - colon.text.size()));
+        if (!isPunct(colon, ":")) {
+            if (!isPunct(colon, ";")) skipStatement();
+            return;
+        }
+        const size_t typeStart = lex_.offset();
+        const Token assign = scanTo({":=", ";"}, false, keyword.line, "constant", name);
+        if (!isPunct(assign, ":=")) return;
+        const std::string_view typeText = lex_.source().substr(typeStart, lex_.offset() - 2 - typeStart);
+        auto *c = static_cast<TConstant *>(current_->Add(std::make_unique<TConstant>(name, typeText)));
+        c->FLine = keyword.line;
+        value(*c, "constant");
+    }
+
+    // generic ( NAME : TYPE [:= VALUE] { ; NAME : TYPE [:= VALUE] } ) ;
+    void generic(const Token &keyword) {
+        if (!isPunct(lex_.peek(), "(")) return;
+        lex_.next();
+        for (;;) {
+            const size_t nameStart = lex_.offset();
+            const Token colon = scanTo({":", ")", ";"}, false, keyword.line, "generic", "");
+            if (!isPunct(colon, ":")) {
+                if (isPunct(colon, ")")) skipStatement();
+                return;
+            }
+            const std::string name(raw(nameStart, lex_.offset() - 1));
+            const size_t typeStart = lex_.offset();
+            Token stop = scanTo({":=", ";", ")"}, false, keyword.line, "generic", name);
+            const std::string_view typeText =
+                lex_.source().substr(typeStart, lex_.offset() - stop.text.size() - typeStart);
+            auto *g =
+                static_cast<TGenericParameter *>(current_->Add(std::make_unique<TGenericParameter>(name, typeText)));
+            g->FLine = keyword.line;
+            std::string text;
+            int depth = 0;
+            if (isPunct(stop, ":=")) {
+                for (;;) {
+                    stop = lex_.next();
+                    if (stop.kind == Kind::End)
+                        fail(lex_.line(), "file ends inside generic " + name + " begun at line " +
+                                              std::to_string(keyword.line) + " (" + EListError(0).what() + ")");
+                    if (stop.kind == Kind::String) {
+                        if (stop.unclosed) fail(stop.line, "string literal not closed on its line in generic " + name);
+                        text += stop.text;
+                        continue;
+                    }
+                    if (isPunct(stop, "(")) ++depth;
+                    if (isPunct(stop, ")") && depth-- == 0) break;
+                    if (isPunct(stop, ";") && depth == 0) break;
+                    if (!isPunct(stop, "&")) text += stop.text;
+                }
+            }
+            g->FParameter.emplace_back(trimmed(text));
+            g->FLines.push_back(keyword.line);
+            if (isPunct(stop, ")")) {
+                if (isPunct(lex_.peek(), ";")) lex_.next();
+                return;
+            }
+        }
+    }
+
+    Lexer lex_;
+    const std::string &file_;
+    std::vector<std::unique_ptr<TEntityParameter>> &out_;
+    TEntityParameter *current_ = nullptr;
+};
 
 }  // namespace
 
-void TBSDLFile::LoadFromText(std::string_view text) {
-    LineQueue lines(text);
-    TEntityParameter *current = nullptr;
-    while (!lines.empty()) {
-        const std::string_view t = trimmed(lines.front());
-        if (startsWithNoCase(t, "entity")) {
-            const std::string_view rest = pascalCopy(t, 7);
-            const std::string_view name = trimmed(pascalCopy(rest, 1, posNoCase("IS", rest) - 1));
-            FEntities.push_back(std::make_unique<TEntityParameter>(std::string(name)));
-            current = FEntities.back().get();
-        } else if (startsWithNoCase(t, "end")) {
-            current = nullptr;
-        } else if (current && startsWithNoCase(t, "attribute")) {
-            std::string_view rest = pascalCopy(t, 10);
-            const int of = posNoCase(" OF", rest);
-            auto *attr = static_cast<TAttribute *>(
-                current->Add(std::make_unique<TAttribute>(std::string(trimmed(pascalCopy(rest, 1, of - 1))))));
-            rest = pascalCopy(rest, of + 4);
-            rest = pascalCopy(rest, posNoCase(" IS", rest) + 4);
-            collectValue(lines, rest, attr->FParameter);
-        } else if (current && startsWithNoCase(t, "constant")) {
-            std::string_view rest = pascalCopy(t, 9);
-            auto *constant = static_cast<TConstant *>(
-                current->Add(std::make_unique<TConstant>(std::string(declaredName(rest)), declaredType(rest))));
-            rest = pascalCopy(rest, pascalPos(":=", rest) + 3);
-            collectValue(lines, rest, constant->FParameter);
-        } else if (current && startsWithNoCase(t, "generic")) {
-            std::string_view rest = textAfter(t, '(');
-            auto *generic = static_cast<TGenericParameter *>(
-                current->Add(std::make_unique<TGenericParameter>(std::string(declaredName(rest)), declaredType(rest))));
-            rest = textAfter(rest, ":=");
-            std::string value;
-            for (const char c : textBefore(rest, ')'))
-                if (c != '"') value += c;
-            generic->FParameter.emplace_back(trimmed(value));
-        }
-        lines.pop();
-    }
+void TBSDLFile::LoadFromText(std::string_view text, const std::string &fileName) {
+    Reader reader(text, fileName, FEntities);
+    if (reader.run() == 0) throw ESourceError(fileName, 0, "no entity found");
 }
 
 }  // namespace vantrel

@@ -19,7 +19,8 @@ public:
     TDrawableICPin(std::int32_t aNumber, std::string aName) : FName(std::move(aName)), FNumber(aNumber) {}
 
     std::string FName;
-    std::int32_t FNumber = 0;
+    std::int32_t FNumber = 0;  // the package pin number where the designator is a number, else 0
+    std::string FDesignator;   // the pin map's designator as text: "12", "A1", "AC17", "BARE158"
     TRect FRect;
     TDrawableICPinState FState = ISUNKNOWN;
 };

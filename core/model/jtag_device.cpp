@@ -10,6 +10,7 @@
 #include "model/resource_strings.h"
 #include "text/bin_utils.h"
 #include "text/errors.h"
+#include "text/text_file.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
 
@@ -20,19 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char *idcodeIndexName = "idcodes.dat";
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = pos;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        lines.push_back(text.substr(pos, end - pos));
-        if (end < text.size()) end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
-        pos = end;
-    }
-    return lines;
-}
 
 std::string joinedValues(const TBSDLParameter &statement, std::string_view separator) {
     std::string text;
@@ -63,18 +51,49 @@ std::string unknownDeviceName(std::int32_t manufacturerID, std::int32_t partNumb
 }
 
 std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
-    std::vector<fs::path> files;
+    struct Found {
+        fs::path path;
+        std::string relative, upper;
+    };
+    std::vector<Found> found;
     std::error_code ec;
-    for (fs::directory_iterator it(dataDir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() >= 4 && upperAscii(name.substr(name.size() - 4)) == ".BSD") files.push_back(it->path());
+    for (fs::recursive_directory_iterator it(dataDir, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError)) continue;
+        const std::string extension = upperAscii(it->path().extension().string());
+        if (extension != ".BSD" && extension != ".BSDL" && extension != ".BSM") continue;
+        std::string relative = it->path().lexically_relative(dataDir).generic_string();
+        std::string upper = upperAscii(relative);
+        found.push_back({it->path(), std::move(relative), std::move(upper)});
     }
-    std::sort(files.begin(), files.end(), [](const fs::path &a, const fs::path &b) {
-        const std::string na = a.filename().string(), nb = b.filename().string();
-        const std::string ua = upperAscii(na), ub = upperAscii(nb);
-        return ua != ub ? ua < ub : na < nb;
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        return a.upper != b.upper ? a.upper < b.upper : a.relative < b.relative;
     });
+    std::vector<fs::path> files;
+    files.reserve(found.size());
+    for (auto &f : found) files.push_back(std::move(f.path));
     return files;
+}
+
+bool idcodeMatches(std::string_view pattern, std::uint32_t idcode) {
+    std::uint32_t value = 0, care = 0;
+    int bits = 0;
+    for (const char c : pattern) {
+        if (c == ' ' || c == '\t' || c == '_') continue;
+        if (++bits > 32) return false;
+        value <<= 1;
+        care <<= 1;
+        if (c == '0' || c == '1') {
+            value |= static_cast<std::uint32_t>(c - '0');
+            care |= 1;
+        } else if (c != 'X' && c != 'x') {
+            return false;
+        }
+    }
+    if (bits != 32) return false;
+    care &= 0x0FFFFFFFu;  // the version field is never compared
+    return (idcode & care) == (value & care);
 }
 
 TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
@@ -87,7 +106,12 @@ TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, s
     FName = unknownDeviceName(manufacturerID, partNumber, version);
     for (const auto &path : listBSDLFiles(dataDir)) {
         auto file = std::make_unique<TBSDLFile>();
-        file->LoadFromFile(path.string());
+        try {
+            file->LoadFromFile(path.string());
+        } catch (const std::exception &e) {
+            FNotes.push_back(std::string("skipped: ") + e.what());
+            continue;
+        }
         if (matchEntity(file)) {
             FMatchedFile = path;
             break;
@@ -111,25 +135,40 @@ TJTAGDevice::~TJTAGDevice() {
 }
 
 // Every line is examined, so the last matching key names the vendor.
+// A line whose key is not a row of digits is skipped with a note.
 void TJTAGDevice::readVendorName(const fs::path &indexFile) {
-    std::ifstream in(indexFile, std::ios::binary);
-    if (!in) return;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code ec;
+    if (!fs::exists(indexFile, ec)) return;
+    std::string text;
+    try {
+        text = readTextFile(indexFile);
+    } catch (const std::exception &e) {
+        FNotes.push_back(std::string("skipped: ") + e.what());
+        return;
+    }
     const std::string wanted = IntToBin(FManufacturerID);
+    int number = 0;
     for (const auto line : splitLines(text)) {
-        if (IntToBin(BinToInt(textBefore(line, ';'))) == wanted) FVendorName = textAfter(line, ';');
+        ++number;
+        const std::string_view key = textBefore(line, ';');
+        if (!IsNumeric(key)) {
+            FNotes.push_back(sourcePlace(indexFile.string(), number) + "skipped: key \"" + std::string(key) +
+                             "\" is not a row of binary digits");
+            continue;
+        }
+        if (IntToBin(BinToInt(key)) == wanted) FVendorName = textAfter(line, ';');
     }
 }
 
 // The first entity whose IDCODE (version nibble skipped) equals the device's low 28 bits.
 bool TJTAGDevice::matchEntity(std::unique_ptr<TBSDLFile> &file) {
-    const std::int32_t wanted = FPartNumber * 4096 + FManufacturerID * 2 + 1;
+    const std::uint32_t wanted =
+        static_cast<std::uint32_t>(FPartNumber) << 12 | static_cast<std::uint32_t>(FManufacturerID) << 1 | 1u;
     for (int i = 0; i < file->GetDeviceCount(); ++i) {
         TEntityParameter *entity = file->GetDeviceByIndex(i);
         const TBSDLParameter *idcode = entity->GetParameter("IDCODE_REGISTER");
         if (!idcode) continue;
-        const std::string text = joinedValues(*idcode, "");
-        if (BinToInt(pascalCopy(text, 5, 100)) == wanted) {
+        if (idcodeMatches(joinedValue(*idcode), wanted)) {
             FName = entity->FName;
             FBSDLDevice = entity;
             SetBSDLFile(std::move(file));
@@ -142,16 +181,37 @@ bool TJTAGDevice::matchEntity(std::unique_ptr<TBSDLFile> &file) {
 void TJTAGDevice::SetBSDLFile(std::unique_ptr<TBSDLFile> file) {
     FBSDLFile = std::move(file);
     if (!FBSDLDevice) return;
+    const std::string &fileName = FBSDLDevice->FFileName;
     if (const auto *reg = FBSDLDevice->GetParameter("BOUNDARY_REGISTER"); reg && reg->Values())
-        FPins->SetBoundaryRegister(*reg->Values());
+        FPins->SetBoundaryRegister(*reg, FBSDLDevice->GetParameter("BOUNDARY_LENGTH"), fileName);
     if (const auto *pinMap = FBSDLDevice->GetParameter("PHYSICAL_PIN_MAP"))
         FDefaultPinout = joinedValues(*pinMap, "\r\n");
     if (const auto *opcodes = FBSDLDevice->GetParameter("INSTRUCTION_OPCODE")) {
         const auto *attribute = dynamic_cast<const TAttribute *>(opcodes);
         if (!attribute) throw EInvalidCast();
-        for (const auto &line : attribute->FParameter) {
-            const std::string_view afterParen = textAfter(line, '(');
-            FInstructions.push_back({trimmedCopy(textBefore(line, '(')), trimmedCopy(textBefore(afterParen, ')'))});
+        // Elements "NAME (opcode, opcode, ...)", however they are spread over literals and lines.
+        const TValueElements elements(*attribute);
+        for (const auto &element : elements.Items()) {
+            const std::string_view text = element.Text;
+            const size_t open = text.find('('), close = text.rfind(')');
+            const std::string_view name = trimmed(text.substr(0, open));
+            if (open == std::string_view::npos || close == std::string_view::npos || close < open || name.empty())
+                throw ESourceError(fileName, element.Line,
+                                   "instruction \"" + std::string(text) + "\" is not NAME (opcode, ...)");
+            TJTAGInstruction instruction{upperAscii(name), {}, {}};
+            std::string_view list = text.substr(open + 1, close - open - 1);
+            while (true) {
+                const size_t comma = list.find(',');
+                const std::string_view opcode = trimmed(list.substr(0, comma));
+                if (opcode.empty())
+                    throw ESourceError(fileName, element.Line,
+                                       "instruction " + instruction.NAME + " has an empty opcode");
+                instruction.OPCODES.emplace_back(opcode);
+                if (comma == std::string_view::npos) break;
+                list = list.substr(comma + 1);
+            }
+            instruction.VALUE = instruction.OPCODES.front();
+            FInstructions.push_back(std::move(instruction));
         }
     }
 }
@@ -190,10 +250,6 @@ std::vector<TJTAGDevice *> TJTAGDevice::chainOrSelf() {
 }
 
 namespace {
-
-bool isDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // Alone in its chain: groups of eight characters, zero-padded at the low end of the last byte,
 // each read as a binary number, so the opcode's first character is bit 7 of byte 0.
@@ -254,7 +310,7 @@ void TJTAGDevice::SetInstruction(const std::string &name) {
             std::string held = device->OpcodeOf(device->FInstruction);
             const int length = device->IRLength();
             if (length <= 0) return;
-            if (!isDigits(held) || static_cast<int>(held.size()) != length) {
+            if (held.empty() || !IsNumeric(held) || static_cast<int>(held.size()) != length) {
                 held.assign(static_cast<size_t>(length), '1');
                 toBypass.push_back(device);
             }

@@ -15,15 +15,18 @@
 namespace vantrel {
 
 struct TJTAGInstruction {
-    std::string NAME;   // as written in the BSDL, e.g. BYPASS
-    std::string VALUE;  // the opcode as written, most significant bit first
+    // In upper case (BSDL names are case-insensitive, and the program asks for BYPASS, EXTEST, ...).
+    std::string NAME;
+    std::string VALUE;                 // the first opcode, most significant bit first: the one shifted
+    std::vector<std::string> OPCODES;  // every opcode the file gives, in order
 };
 using TJTAGInstructions = std::vector<TJTAGInstruction>;
 
 class TJTAGDevice {
 public:
-    // Identifies the device (vendor from idcodes.dat, entity from the *.bsd files of dataDir).
-    // Errors of the index or of a BSDL file end the identification and propagate.
+    // Identifies the device (vendor from idcodes.dat, entity from the BSDL files of dataDir and its
+    // sub-folders). A file that cannot be read, or a bad line of the index, is skipped with a note
+    // (FNotes); an error in binding the matching entity propagates (ESourceError: file:line).
     TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                 const std::filesystem::path &dataDir);
     // A device bound to entity `entityIndex` of an already read file, without a folder search
@@ -77,6 +80,7 @@ public:
     std::unique_ptr<TJTAGPins> FPins;
     std::string FVendorName;
     std::int32_t FVersion;
+    std::vector<std::string> FNotes;  // what the identification skipped, one line each
 
 private:
     std::vector<TJTAGDevice *> chainOrSelf();
@@ -88,9 +92,15 @@ private:
     int FMeasuredIRLength = -1;
 };
 
-// The *.bsd files of a folder (extension compared without regard to case), in name order
-// (case-insensitive first, then bytewise), so the pick never depends on the file system.
+// The BSDL files (.bsd, .bsdl, .bsm, extension compared without regard to case) of a folder and
+// its sub-folders, in the order of their paths relative to the folder (case-insensitive first,
+// then bytewise), so the pick never depends on the file system.
 std::vector<std::filesystem::path> listBSDLFiles(const std::filesystem::path &dataDir);
+
+// Whether the IDCODE_REGISTER text (32 characters 0, 1 or X once blanks and '_' are dropped)
+// matches the code; the version field (the first four characters) is never compared and an X
+// matches either bit. Text that is not such a pattern matches nothing.
+bool idcodeMatches(std::string_view pattern, std::uint32_t idcode);
 
 // The unknown-device text for the three IDCODE fields.
 std::string unknownDeviceName(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version);

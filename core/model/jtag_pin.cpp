@@ -1,6 +1,7 @@
 // Pins of the package: attaching cells by port name, and the drive and sense states.
 #include "model/jtag_pins.h"
 #include "text/errors.h"
+#include "text/text_utils.h"
 
 namespace vantrel {
 
@@ -30,27 +31,54 @@ TJTAGBoundaryCell TJTAGPin::GetCells(int index) const {
     return cell(index);
 }
 
+namespace {
+
+bool drives(TBoundaryCellFunction f) {
+    return f == BFOUTPUT2 || f == BFOUTPUT3 || f == BFBIDIR;
+}
+bool senses(TBoundaryCellFunction f) {
+    return f == BFINPUT || f == BFCLOCK || f == BFOBSERVEONLY || f == BFBIDIR;
+}
+
+}  // namespace
+
+// Collects every cell of the port (names compared without regard to case, as BSDL does): the
+// output cell drives the pin, the input cell is what it reads, and the control cell is the one the
+// output cell's element names.
 void TJTAGPin::SetName(const std::string &name) {
     if (name == FName) return;
     FName = name;
     FCells.clear();
+    FHasControl = false;
+    FInputItem = 0;
     auto &reg = FParent->FBoundaryRegister;
+    const size_t none = reg.size();
+    size_t first = none, output = none, input = none;
     for (size_t i = 0; i < reg.size(); ++i) {
-        if (reg[i].PORT != name) continue;
-        FCells.push_back(i);
-        // The control cell is the cell with that number. Where the file lists the cells from the top
-        // down, its position in the register is the same number; files that list them upwards are
-        // stored the other way round, and a lookup by position would take a stranger's cell.
-        const size_t control = controlCellOf(reg, reg[i].CONTROL_CELL);
-        if (control < reg.size()) {
-            FCells.push_back(control);
-            auto &ctl = reg[control];
-            if (ctl.DISABLE_VALUE == '0')
-                ctl.VALUE = false;
-            else if (ctl.DISABLE_VALUE == '1')
-                ctl.VALUE = true;
-        }
-        return;
+        if (!equalsNoCase(reg[i].PORT, name)) continue;
+        if (first == none) first = i;
+        if (output == none && drives(reg[i].CELLFUNCTION)) output = i;
+        if (input == none && senses(reg[i].CELLFUNCTION)) input = i;
+    }
+    if (first == none) return;
+    const size_t data = output != none ? output : first;
+    FCells.push_back(data);
+    // The control cell is the cell with that number. Where the file lists the cells from the top
+    // down, its position in the register is the same number; files that list them upwards are
+    // stored the other way round, and a lookup by position would take a stranger's cell.
+    const size_t control = controlCellOf(reg, reg[data].CONTROL_CELL);
+    if (control < reg.size()) {
+        FCells.push_back(control);
+        FHasControl = true;
+        auto &ctl = reg[control];
+        if (ctl.DISABLE_VALUE == '0')
+            ctl.VALUE = false;
+        else if (ctl.DISABLE_VALUE == '1')
+            ctl.VALUE = true;
+    }
+    if (output != none && input != none && input != output) {
+        FInputItem = static_cast<int>(FCells.size());
+        FCells.push_back(input);
     }
 }
 
@@ -80,9 +108,17 @@ void TJTAGPin::SetState(TJTAGPinState state) {
     cell(0).VALUE = state == JSON;
 }
 
+TJTAGBoundaryCell &TJTAGPin::inputCell() const {
+    return cell(FInputItem);
+}
+
+bool TJTAGPin::CanDrive() const {
+    return !FCells.empty() && drives(cell(0).CELLFUNCTION);
+}
+
 TJTAGPinState TJTAGPin::GetInState() const {
-    if (FCells.empty() || !cell(0).READ) return JSUNKNOWN;
-    return cell(0).INVALUE ? JSON : JSOFF;
+    if (FCells.empty() || !inputCell().READ) return JSUNKNOWN;
+    return inputCell().INVALUE ? JSON : JSOFF;
 }
 
 TJTAGPin *TJTAGPins::Get(int index) const {

@@ -10,6 +10,10 @@
 #include "model/drawable_ic_pin.h"
 
 namespace vantrel {
+class TBSDLParameter;
+}
+
+namespace vantrel {
 
 class TJTAGDevice;
 class TJTAGPins;
@@ -36,6 +40,8 @@ std::string_view cellResultKeyword(TBoundaryCellRslt r);
 
 struct TJTAGBoundaryCell {
     std::int32_t CELLNUMBER = 0;
+    // The number of a cell type BC_n (BC_1 is 1, BC_10 is 10, compared without regard to case);
+    // 0 for a type of another form (a maker's own cell). CELLTYPE keeps the type whole.
     std::int32_t CELL = 0;
     std::string PORT;
     TBoundaryCellFunction CELLFUNCTION = BFINTERNAL;
@@ -46,12 +52,17 @@ struct TJTAGBoundaryCell {
     bool VALUE = false;
     bool INVALUE = false;
     bool READ = false;
+    std::string CELLTYPE;  // as written, e.g. BC_1, BC_10, BC_ENVLOW
+    int LINE = 0;          // the source line of the cell's entry
 };
 
 using TJTAGBoundaryRegister = std::vector<TJTAGBoundaryCell>;
 
-// A package pin. Its cells are positions in the parent's register (item 0 the data cell,
-// item 1 its control cell); the register is built once and never resized while pins exist.
+// A package pin. Its cells are positions in the parent's register: item 0 the data cell (the
+// port's output cell where it has one: output2, output3 or bidir; else its only cell), then the
+// data cell's control cell where it has one, then the input cell (input, clock, observe_only)
+// where that is another cell than the data cell. The pin drives through the data cell and reads
+// back through its input cell. The register is built once and never resized while pins exist.
 class TJTAGPin {
 public:
     explicit TJTAGPin(TJTAGPins *pins);
@@ -63,17 +74,23 @@ public:
     TJTAGPinState GetState() const;
     void SetState(TJTAGPinState state);  // list index error (0) on a pin without cells
     TJTAGPinState GetInState() const;
+    // True when the pin has a cell that drives it (output2, output3, bidir).
+    bool CanDrive() const;
 
     TDrawableICPin *FDrawable = nullptr;  // not owned; the package picture's figure
     std::string FName;
     TJTAGPins *FParent;
-    std::int32_t FPin = 0;
+    std::int32_t FPin = 0;    // the package pin number where the designator is a number, else 0
+    std::string FDesignator;  // the pin map's designator as text: "12", "A1", "AC17", "BARE158"
 
 private:
     TJTAGBoundaryCell &cell(int item) const;
-    bool hasControlCell() const { return FCells.size() > 1; }
+    TJTAGBoundaryCell &inputCell() const;
+    bool hasControlCell() const { return FHasControl; }
     bool disabledControlValue() const;
     std::vector<size_t> FCells;
+    bool FHasControl = false;
+    int FInputItem = 0;  // the item of FCells read back
 };
 
 class TJTAGPins {
@@ -83,7 +100,13 @@ public:
     TJTAGPins(const TJTAGPins &) = delete;
     TJTAGPins &operator=(const TJTAGPins &) = delete;
 
+    // Builds the register from the value lines of BOUNDARY_REGISTER (lines numbered from 1).
     void SetBoundaryRegister(const std::vector<std::string> &lines);
+    // Builds the register from the BOUNDARY_REGISTER statement, each cell element read by its
+    // fields wherever the literals and lines break. boundaryLength (BOUNDARY_LENGTH, may be null)
+    // bounds the cell numbers. Errors are ESourceError naming the file and the line.
+    void SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParameter *boundaryLength,
+                             const std::string &fileName);
     virtual void Clear() { FItems.clear(); }
     int Count() const { return static_cast<int>(FItems.size()); }
     TJTAGPin *Get(int index) const;  // list index error outside 0..Count-1
@@ -91,7 +114,8 @@ public:
     TJTAGPin *GetPin(std::string_view name) const;
     void SetPinout(const std::string &name);
 
-    std::int32_t FBoundaryLength = 0;  // the highest cell number, not the cell count
+    // The highest cell number, not the cell count (BOUNDARY_LENGTH - 1 where the file gives it).
+    std::int32_t FBoundaryLength = 0;
     TJTAGBoundaryRegister FBoundaryRegister;
     TJTAGDevice *FParent;
     std::string FPinout;

@@ -1,6 +1,11 @@
-// Rebuilding a device's pins from a package pin map (a constant of type PIN_MAP_STRING).
+// Package pin maps: entries "PORT : designator" and "PORT : (designator, ...)", several to a
+// literal or line, and the device's pins rebuilt from them.
+#include "model/pin_map.h"
+
+#include "bsdl/bsdl_file.h"
 #include "model/jtag_device.h"
 #include "model/jtag_pins.h"
+#include "text/errors.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
 
@@ -8,56 +13,127 @@ namespace vantrel {
 
 namespace {
 
-// One entry "PORT : n," or "PORT : (n, m, ...),"; a vector entry creates one pin per element.
-void addEntry(TJTAGPins &pins, std::string_view line) {
-    TJTAGPin *pin = pins.Add(std::make_unique<TJTAGPin>(&pins));
-    pin->SetName(std::string(trimmed(textBefore(line, ':'))));
-    const std::string base = pin->FName;
-    std::string_view rest = textAfter(line, ':');
-    // Drop the separator comma that ends the entry.
-    const int lastComma = RPos(",", rest);
-    if (lastComma > RPos(")", rest)) rest = pascalCopy(rest, 1, lastComma - 1);
-    if (IsNumeric(trimmed(rest))) {
-        pin->FPin = StrToInt(trimmed(rest));
-        return;
+bool isPinMapConstant(const TBSDLParameter &statement) {
+    const auto *constant = dynamic_cast<const TConstant *>(&statement);
+    return constant && equalsNoCase(constant->FType, "PIN_MAP_STRING");
+}
+
+// A pin designator: a number (blanks around it allowed) or a name of letters, digits and '_'
+// beginning with a letter (BGA balls "A1", "AC17", bare-die pads "BARE158").
+bool validDesignator(std::string_view d) {
+    if (d.empty()) return false;
+    if (IsNumeric(d)) return d.size() <= 9;
+    if (!((d[0] >= 'A' && d[0] <= 'Z') || (d[0] >= 'a' && d[0] <= 'z'))) return false;
+    for (const char c : d)
+        if (!(isDigit(c) || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
+struct EntryContext {
+    const std::string &file;
+    const std::string &package;
+    int line;
+    std::string_view entry;
+    [[noreturn]] void fail(const std::string &message) const {
+        throw ESourceError(file, line,
+                           "pin map " + package + ": " + message + " in entry \"" + std::string(entry) + "\"");
     }
-    if (pascalPos('(', rest) == 0) return;
-    rest = textAfter(rest, '(');
-    int k = 0;
-    while (pascalPos(',', rest) > 0) {
-        pin->SetName(base + "(" + std::to_string(k) + ")");
-        pin->FPin = StrToInt(textBefore(rest, ','));
-        ++k;
-        rest = textAfter(rest, ',');
-        pin = pins.Add(std::make_unique<TJTAGPin>(&pins));
-    }
-    pin->SetName(base + "(" + std::to_string(k) + ")");
-    pin->FPin = StrToInt(textBefore(rest, ')'));
+};
+
+PinMapElement element(const EntryContext &at, std::string_view text, std::string label, std::string port) {
+    const std::string_view d = trimmed(text);
+    if (!validDesignator(d)) at.fail("\"" + std::string(d) + "\" is not a pin designator");
+    PinMapElement e;
+    e.Label = std::move(label);
+    e.PortName = std::move(port);
+    e.NumberText = std::string(d);
+    e.Designator = e.NumberText;
+    e.Number = IsNumeric(d) ? StrToInt(d) : 0;
+    return e;
 }
 
 }  // namespace
 
-// The map is looked up in the file's first entity, which is the matched one only when it comes first.
+const TBSDLParameter *findPinMap(const TEntityParameter &entity, std::string_view name) {
+    for (int i = 0; i < entity.Count(); ++i) {
+        const TBSDLParameter *statement = entity.Get(i);
+        if (isPinMapConstant(*statement) && equalsNoCase(statement->FName, name)) return statement;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> pinMapNames(const TEntityParameter &entity) {
+    std::vector<std::string> names;
+    for (int i = 0; i < entity.Count(); ++i)
+        if (isPinMapConstant(*entity.Get(i))) names.push_back(entity.Get(i)->FName);
+    return names;
+}
+
+std::vector<std::string> pinMapNames(const TBSDLFile &file) {
+    const TEntityParameter *first = file.GetDeviceByIndex(0);
+    return first ? pinMapNames(*first) : std::vector<std::string>{};
+}
+
+std::vector<PinMapEntry> parsePinMap(const TBSDLParameter &map, const TEntityParameter &entity) {
+    std::vector<PinMapEntry> entries;
+    const TValueElements elements(map);
+    for (const auto &item : elements.Items()) {
+        const EntryContext at{entity.FFileName, map.FName, item.Line, item.Text};
+        const size_t colon = item.Text.find(':');
+        if (colon == std::string_view::npos) at.fail("':' missing");
+        PinMapEntry entry;
+        entry.Line = item.Line;
+        entry.Port = trimmedCopy(item.Text.substr(0, colon));
+        if (entry.Port.empty()) at.fail("port name missing");
+        const std::string_view rest = trimmed(item.Text.substr(colon + 1));
+        entry.IsList = !rest.empty() && rest.front() == '(';
+        if (!entry.IsList) {
+            entry.Elements.push_back(element(at, rest, entry.Port, entry.Port));
+            entry.Rest = entry.Elements.back().Designator;
+        } else {
+            if (rest.back() != ')') at.fail("')' missing");
+            const TPortDeclaration *decl = entity.GetPort(entry.Port);
+            std::string_view list = rest.substr(1, rest.size() - 2);
+            entry.Rest = "(";
+            for (int k = 0;; ++k) {
+                const size_t comma = list.find(',');
+                const std::string index = std::to_string(decl && decl->Vector ? decl->IndexOf(k) : k);
+                entry.Elements.push_back(
+                    element(at, list.substr(0, comma), entry.Port + index, entry.Port + "(" + index + ")"));
+                entry.Rest += (k ? ", " : "") + entry.Elements.back().Designator;
+                if (comma == std::string_view::npos) break;
+                list = list.substr(comma + 1);
+            }
+            entry.Rest += ")";
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::optional<std::vector<PinMapEntry>> devicePinMap(const TJTAGDevice &device, std::string_view name) {
+    if (!device.FBSDLFile) return std::nullopt;
+    const TEntityParameter *entity = device.FBSDLDevice ? device.FBSDLDevice : device.FBSDLFile->GetDeviceByIndex(0);
+    const TBSDLParameter *map = entity ? findPinMap(*entity, name) : nullptr;
+    if (!map) return std::nullopt;
+    return parsePinMap(*map, *entity);
+}
+
+// A map name that no constant has leaves the device without pins; a map that cannot be read
+// leaves it without pins and raises the parser's error.
 void TJTAGPins::SetPinout(const std::string &name) {
     if (name == FPinout || !FParent || !FParent->FBSDLFile) return;
     FPinout = name;
     Clear();
-    const TEntityParameter *entity = FParent->FBSDLFile->GetDeviceByIndex(0);
-    if (!entity) return;
-    for (int i = 0; i < entity->Count(); ++i) {
-        const auto *constant = dynamic_cast<const TConstant *>(entity->Get(i));
-        if (!constant || constant->FName != name) continue;
-        for (const auto &line : constant->FParameter) addEntry(*this, line);
-    }
-}
-
-std::vector<std::string> pinMapNames(const TBSDLFile &file) {
-    std::vector<std::string> names;
-    if (const TEntityParameter *first = file.GetDeviceByIndex(0))
-        for (int i = 0; i < first->Count(); ++i)
-            if (const auto *c = dynamic_cast<const TConstant *>(first->Get(i)); c && c->FType == "PIN_MAP_STRING")
-                names.push_back(c->FName);
-    return names;
+    const auto entries = devicePinMap(*FParent, name);
+    if (!entries) return;
+    for (const PinMapEntry &entry : *entries)
+        for (const PinMapElement &element : entry.Elements) {
+            TJTAGPin *pin = Add(std::make_unique<TJTAGPin>(this));
+            pin->SetName(element.PortName);
+            pin->FPin = element.Number;
+            pin->FDesignator = element.Designator;
+        }
 }
 
 }  // namespace vantrel

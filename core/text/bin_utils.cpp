@@ -2,6 +2,7 @@
 #include "text/bin_utils.h"
 
 #include "text/errors.h"
+#include "text/text_utils.h"
 
 namespace vantrel {
 
@@ -9,7 +10,7 @@ std::int32_t BinToInt(std::string_view s) {
     std::uint32_t sum = 0, weight = 1;
     for (size_t i = s.size(); i-- > 0;) {
         const char c = s[i];
-        if (c < '0' || c > '9') throw EConvertError(std::string(1, c));
+        if (!isDigit(c)) throw EConvertError(std::string(1, c));
         sum += static_cast<std::uint32_t>(c - '0') * weight;
         weight <<= 1;
     }

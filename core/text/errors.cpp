@@ -12,4 +12,18 @@ EInvalidCast::EInvalidCast() : std::runtime_error("Invalid type cast") {}
 EFileOpenError::EFileOpenError(const std::string &fileName)
     : std::runtime_error("Unable to open file \"" + fileName + "\"") {}
 
+EFileOpenError::EFileOpenError(const std::string &fileName, const std::string &reason)
+    : std::runtime_error(fileName + ": " + reason) {}
+
+std::string sourcePlace(const std::string &file, int line) {
+    if (file.empty()) return line > 0 ? "line " + std::to_string(line) + ": " : std::string();
+    return line > 0 ? file + ":" + std::to_string(line) + ": " : file + ": ";
+}
+
+ESourceError::ESourceError(std::string file, int line, std::string message)
+    : EModelError(sourcePlace(file, line) + message),
+      FFile(std::move(file)),
+      FLine(line),
+      FMessage(std::move(message)) {}
+
 }  // namespace vantrel

@@ -34,6 +34,21 @@ public:
 class EFileOpenError : public std::runtime_error {
 public:
     explicit EFileOpenError(const std::string &fileName);
+    // "<file>: <reason>": a file that exists but must not be read (not a regular file, too large).
+    EFileOpenError(const std::string &fileName, const std::string &reason);
 };
+
+// A fault at a place of a text file: "file:line: message", or "file: message" for line 0.
+// An empty file name (text read from memory) leaves "line N: message".
+class ESourceError : public EModelError {
+public:
+    ESourceError(std::string file, int line, std::string message);
+    std::string FFile;
+    int FLine;
+    std::string FMessage;  // without the place
+};
+
+// The place prefix of ESourceError's message: "file:12: ", "file: " or "line 12: ".
+std::string sourcePlace(const std::string &file, int line);
 
 }  // namespace vantrel

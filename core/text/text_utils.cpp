@@ -61,6 +61,23 @@ static char lowerChar(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
 }
 
+std::vector<std::string_view> splitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = pos;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        lines.push_back(text.substr(pos, end - pos));
+        if (end < text.size()) end += (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1;
+        pos = end;
+    }
+    return lines;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && startsWithNoCase(a, b);
+}
+
 std::string upperAscii(std::string_view s) {
     std::string r(s);
     for (auto &c : r) c = upperChar(c);
@@ -95,7 +112,7 @@ int StrToInt(std::string_view s) {
     if (i == s.size()) throw EConvertError(std::string(s));
     long long value = 0;
     for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') throw EConvertError(std::string(s));
+        if (!isDigit(s[i])) throw EConvertError(std::string(s));
         value = value * 10 + (s[i] - '0');
         if (value > static_cast<long long>(INT_MAX) + 1) throw EConvertError(std::string(s));
     }

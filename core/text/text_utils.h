@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 
@@ -25,7 +26,18 @@ std::string_view textAfter(std::string_view s, char marker);
 std::string_view trimmed(std::string_view s);
 std::string trimmedCopy(std::string_view s);
 
+// The one digit test: '0' to '9'.
+inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The text split at CR LF, lone CR and lone LF; a final line break ends the last line, it does
+// not start an empty one. The views point into text.
+std::vector<std::string_view> splitLines(std::string_view text);
+
 std::string upperAscii(std::string_view s);
+// Equal but for the case of ASCII letters.
+bool equalsNoCase(std::string_view a, std::string_view b);
 std::string lowerAscii(std::string_view s);
 bool startsWithNoCase(std::string_view s, std::string_view prefix);
 // 1-based position of sub in s, comparing ASCII letters without regard to case.

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <locale>
 
+#include "text/text_utils.h"
+
 #ifdef _WIN32
 #include <shlobj.h>
 #include <windows.h>
@@ -18,7 +20,7 @@ namespace vantrel {
 
 bool IsNumeric(std::string_view s) {
     for (const char c : s)
-        if (c < '0' || c > '9') return false;
+        if (!isDigit(c)) return false;
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The line-oriented BSDL reader: statements, values, line ends and the end-of-input error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "bsdl/bsdl_file.h"
@@ -56,8 +58,10 @@ TEST(BSDLReader, KeywordsInAnyCaseNamesAsWritten) {
     const TEntityParameter *e = file.GetDeviceByIndex(0);
     EXPECT_EQ(e->FName, "Chip");
     ASSERT_EQ(e->Count(), 3);
-    EXPECT_EQ(e->GetParameter("BOUNDARY_REGISTER"), nullptr);
+    // Names are stored as written and found without regard to case, as BSDL is case-insensitive.
+    EXPECT_EQ(e->GetParameter("BOUNDARY_REGISTER")->FName, "boundary_register");
     EXPECT_EQ(valuesOf(e->GetParameter("boundary_register")), (Lines{"1 (BC_1, A, input, X),"}));
+    EXPECT_EQ(e->GetParameter("PKG"), e->GetParameter("Pkg"));
     const auto *constant = dynamic_cast<const TConstant *>(e->GetParameter("Pkg"));
     ASSERT_NE(constant, nullptr);
     EXPECT_EQ(constant->FType, "PIN_MAP_STRING");
@@ -69,7 +73,8 @@ TEST(BSDLReader, KeywordsInAnyCaseNamesAsWritten) {
     EXPECT_EQ(generic->FParameter, (Lines{"Pkg"}));
 }
 
-// Each case: the statement lines inside an entity and the value lines the attribute A keeps.
+// Each case: the statement lines inside an entity and the value lines the attribute A keeps: one
+// entry per string literal (a run of other words on a line as one entry), comments removed first.
 TEST(BSDLReader, ValueCollection) {
     const struct {
         const char *name, *text;
@@ -77,15 +82,22 @@ TEST(BSDLReader, ValueCollection) {
     } cases[] = {
         {"one line", "attribute A of E : entity is 4;\n", {"4"}},
         {"semicolon alone ends with empty line", "attribute A of E : entity is\n\"x\" &\n;\n", {"x", ""}},
-        {"unclosed literal adds nothing", "attribute A of E : entity is\n\"abc &\n\"def\";\n", {"def"}},
-        {"unclosed literal on the last line adds empty", "attribute A of E : entity is\n\"abc;\n", {""}},
-        {"comment with semicolon ends the value",
+        {"a semicolon in a comment does not end the value",
          "attribute A of E : entity is\n\"a\" &\n-- x; y\n\"b\";\n",
-         {"a", "-- x"}},
-        {"unquoted line kept whole", "attribute A of E : entity is\nfoo & -- c\n\"b\";\n", {"foo & -- c", "b"}},
-        {"only the first literal of a line", "attribute A of E : entity is\n\"a\" & \"b\"\n\"c\";\n", {"a", "c"}},
-        {"missing IS gives a wrong first line", "attribute A of E : entity\n\"b\";\n", {"entity", "b"}},
+         {"a", "b"}},
+        {"a semicolon in a literal does not end the value",
+         "attribute A of E : entity is \"x; y\" & \"z\";\n",
+         {"x; y", "z"}},
+        {"words outside literals without the comment",
+         "attribute A of E : entity is\nfoo & -- c\n\"b\";\n",
+         {"foo", "b"}},
+        {"every literal of a line", "attribute A of E : entity is\n\"a\" & \"b\"\n\"c\";\n", {"a", "b", "c"}},
+        {"no blanks around &, TABs", "attribute A of E : entity is\t\"a\"&\"b\"&\t--c\n\t\"c\"\t;\n", {"a", "b", "c"}},
+        {"a comment line between the literals",
+         "attribute A of E : entity is\n-- head\n\"a\" &\n--\n\"b\";\n",
+         {"a", "b"}},
         {"missing OF", "attribute A : entity is 5;\n", {"5"}},
+        {"signal attribute", "attribute A of TCK : signal is (10.0e6, BOTH);\n", {"(10.0e6, BOTH)"}},
     };
     for (const auto &c : cases) {
         const auto filePtr = read(std::string("entity E is\n") + c.text + "end E;\n");
@@ -97,10 +109,10 @@ TEST(BSDLReader, ValueCollection) {
     }
 }
 
-TEST(BSDLReader, MissingOfGivesEmptyName) {
+TEST(BSDLReader, MissingOfKeepsTheName) {
     const auto filePtr = read("entity E is\nattribute A : entity is 5;\nend E;\n");
     const TBSDLFile &file = *filePtr;
-    EXPECT_EQ(file.GetDeviceByIndex(0)->Get(0)->FName, "");
+    EXPECT_EQ(file.GetDeviceByIndex(0)->Get(0)->FName, "A");
 }
 
 TEST(BSDLReader, ConstantNameTypeAndValue) {
@@ -114,17 +126,18 @@ TEST(BSDLReader, ConstantNameTypeAndValue) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->FName, "DIP40");
     EXPECT_EQ(c->FType, "PIN_MAP_STRING");
-    // ":=" and the one character after it are skipped, so the opening quote of the first line goes.
-    EXPECT_EQ(c->FParameter, (Lines{"A : 1,\" &", "B : 2"}));
+    EXPECT_EQ(c->FParameter, (Lines{"A : 1,", "B : 2"}));
+    EXPECT_EQ(*c->ValueLines(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(c->FLine, 2);
 }
 
-TEST(BSDLReader, EntityNameCutAtLettersIS) {
-    const auto filePtr = read("entity XISP42 is\nend;\nentityFoo\n");
+TEST(BSDLReader, EntityNamesAreWholeWords) {
+    const auto filePtr = read("entity XISP42 is\nend;\nentityFoo\n  ENTITY\tlower_case IS\nend lower_case;");
     const TBSDLFile &file = *filePtr;
     ASSERT_EQ(file.GetDeviceCount(), 2);
-    EXPECT_EQ(file.GetDeviceByIndex(0)->FName, "X");
-    // "entity" needs no word boundary; with no IS the name is empty.
-    EXPECT_EQ(file.GetDeviceByIndex(1)->FName, "");
+    EXPECT_EQ(file.GetDeviceByIndex(0)->FName, "XISP42");
+    EXPECT_EQ(file.GetDeviceByIndex(1)->FName, "lower_case");
+    EXPECT_EQ(file.GetDeviceByIndex(1)->FLine, 4);
 }
 
 TEST(BSDLReader, StatementsOutsideEntitiesIgnored) {
@@ -132,7 +145,7 @@ TEST(BSDLReader, StatementsOutsideEntitiesIgnored) {
         "attribute A of E : entity is 1;\n"
         "entity E is\n"
         "attribute B of E : entity is 2;\n"
-        "endpoint\n"  // counts as "end"
+        "end E;\n"
         "attribute C of E : entity is 3;\n"
         "constant K : T := 4;\n"
         "generic (G : string := \"x\");\n");
@@ -176,10 +189,13 @@ TEST(BSDLReader, EndOfInputInsideValueKeepsWhatWasRead) {
             "attribute A of E : entity is 1;\n"
             "attribute B of E : entity is\n"
             "\"x\" &\n"
-            "\"y\" &");
+            "\"y\" &",
+            "chip.bsd");
         FAIL() << "no error";
-    } catch (const EListError &e) {
-        EXPECT_STREQ(e.what(), "List index (0) out of bounds");
+    } catch (const ESourceError &e) {
+        EXPECT_STREQ(e.what(),
+                     "chip.bsd:5: file ends inside attribute B begun at line 3 (List index (0) out of bounds)");
+        EXPECT_EQ(e.FLine, 5);
     }
     ASSERT_EQ(file.GetDeviceCount(), 1);
     const TEntityParameter *e = file.GetDeviceByIndex(0);
@@ -202,7 +218,7 @@ TEST(BSDLReader, LineEnds) {
     EXPECT_EQ(valuesOf(mixed.GetDeviceByIndex(0)->GetParameter("A")), (Lines{"a", "b"}));
 }
 
-TEST(BSDLReader, GenericReadFromOneLine) {
+TEST(BSDLReader, GenericValues) {
     const auto filePtr = read(
         "entity E is\n"
         "generic (PHYSICAL_PIN_MAP : string := \" TQFP  \")    ;\n"
@@ -213,8 +229,7 @@ TEST(BSDLReader, GenericReadFromOneLine) {
     const TEntityParameter *e = file.GetDeviceByIndex(0);
     ASSERT_EQ(e->Count(), 2);
     EXPECT_EQ(valuesOf(e->Get(0)), Lines{"TQFP"});
-    // The value is not looked for on the next line: no ')' on this one gives an empty value.
-    EXPECT_EQ(valuesOf(e->Get(1)), Lines{""});
+    EXPECT_EQ(valuesOf(e->Get(1)), Lines{"DIP"});
 }
 
 TEST(BSDLReader, LoadFromFileErrorsNameTheFile) {
@@ -232,4 +247,86 @@ TEST(BSDLReader, LoadFromFileErrorsNameTheFile) {
     EXPECT_THROW(file.LoadFromFile((dir.path() / "folder.bsd").string()), EFileOpenError);
     file.LoadFromFile(dir.write("ok.bsd", "entity A is\nend;\n").string());
     EXPECT_EQ(file.GetDeviceCount(), 1);
+}
+
+// Text that cannot be read: each case gives its error with the file and the line.
+TEST(BSDLReader, ErrorsNameFileAndLine) {
+    using namespace std::string_view_literals;
+    const struct {
+        const char *name;
+        std::string_view text;
+        const char *message;
+    } cases[] = {
+        {"empty", "", "t.bsd: no entity found"},
+        {"binary", "\x01\x02PK\x03\x04\xff\xfe", "t.bsd: no entity found"},
+        {"UTF-16", "e\0n\0t\0i\0t\0y\0 \0E\0 \0i\0s\0\n\0"sv, "t.bsd: no entity found"},
+        {"truncated header", "-- a BSDL file\nentity CHIP", "t.bsd: no entity found"},
+        {"unclosed literal", "entity E is\nattribute A of E : entity is\n  \"abc;\nend E;\n",
+         "t.bsd:3: string literal not closed on its line in attribute A"},
+        {"end of file in a constant", "entity E is\n\nconstant P : PIN_MAP_STRING := \"A : 1\" &\n\n",
+         "t.bsd:5: file ends inside constant P begun at line 3 (List index (0) out of bounds)"},
+        {"end of file in a port-less header", "entity E is\nattribute A of E : entity",
+         "t.bsd:2: file ends inside attribute A begun at line 2 (List index (0) out of bounds)"},
+        {"IS missing", "entity E is\nattribute A of E : entity \"x\";\nend E;\n",
+         "t.bsd:2: attribute A: IS missing before its value"},
+    };
+    for (const auto &c : cases) {
+        TBSDLFile file;
+        try {
+            file.LoadFromText(c.text, "t.bsd");
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const ESourceError &e) {
+            EXPECT_STREQ(e.what(), c.message) << c.name;
+        }
+    }
+}
+
+TEST(BSDLReader, ControlBytesAfterEndAndExtensionStatements) {
+    const auto file = read(
+        "entity E is\n"
+        "  generic (PHYSICAL_PIN_MAP : string := \"PKG\");\n"
+        "  port (A : inout bit; D : in bit_vector(7 downto 0); Q : out bit_vector (1 to 4));\n"
+        "  use STD_1149_6_2003.all;\n"
+        "  attribute AIO_COMPONENT_CONFORMANCE of E : entity is \"STD_1149_6_2003\";\n"
+        "  attribute AIO_PIN_BEHAVIOR of E : entity is \"A : LP_time=22.5e-9; HP_time=44.0e-9\";\n"
+        "  attribute ISC_FLASH_MAP of E : entity is\n"
+        "    \"FlashMap (0 to 9)\" & -- comment; with a semicolon\n"
+        "    \"(1 to 2)\";\n"
+        "end E;\r\n\x1a\x1a\x04");
+    ASSERT_EQ(file->GetDeviceCount(), 1);
+    const TEntityParameter *e = file->GetDeviceByIndex(0);
+    ASSERT_EQ(e->Count(), 4);
+    EXPECT_EQ(valuesOf(e->GetParameter("aio_pin_behavior")), Lines{"A : LP_time=22.5e-9; HP_time=44.0e-9"});
+    EXPECT_EQ(valuesOf(e->GetParameter("ISC_FLASH_MAP")), (Lines{"FlashMap (0 to 9)", "(1 to 2)"}));
+    ASSERT_EQ(e->FPorts.size(), 3u);
+    EXPECT_FALSE(e->FPorts[0].Vector);
+    EXPECT_EQ(e->GetPort("d")->Mode, "in");
+    EXPECT_EQ(e->GetPort("D")->IndexOf(0), 7);
+    EXPECT_EQ(e->GetPort("D")->IndexOf(7), 0);
+    EXPECT_EQ(e->GetPort("Q")->IndexOf(0), 1);
+}
+
+TEST(BSDLReader, OnlyRegularFilesOfSaneSize) {
+    test::TempDir dir;
+    TBSDLFile file;
+    const auto fifo = dir.path() / "pipe.bsd";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string &path : {fifo.string(), std::string("/dev/zero")}) {
+        try {
+            file.LoadFromFile(path);
+            ADD_FAILURE() << path;
+        } catch (const EFileOpenError &e) {
+            EXPECT_EQ(std::string(e.what()), path + ": not a regular file");
+        }
+    }
+    const auto big = dir.path() / "big.bsd";
+    { std::ofstream(big) << "entity E is\n"; }
+    std::filesystem::resize_file(big, 65 * 1024 * 1024);  // sparse: no disk space used
+    try {
+        file.LoadFromFile(big.string());
+        ADD_FAILURE() << "big file read";
+    } catch (const EFileOpenError &e) {
+        EXPECT_NE(std::string(e.what()).find("file too large"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(file.GetDeviceCount(), 0);
 }

@@ -113,8 +113,8 @@ TEST_F(RealChips, SampleReadsTheBoardLevelThroughGetInState) {
 
 // PRELOAD the wanted level with SAMPLE, then EXTEST makes the chip drive it; the other chip
 // samples the net, on its own adapter or in the same chain. P001_P400 attaches its three-state output
-// cell and that cell's control cell (listed in ascending order, so found by number); PB(0) of the
-// ATmega128 is a bidir cell that captures its pin.
+// cell, that cell's control cell (listed in ascending order, so found by number) and its input cell;
+// PB(0) of the ATmega128 is a bidir cell that captures its pin.
 class RealChipsExtest : public RealChips, public ::testing::WithParamInterface<Board> {};
 
 TEST_P(RealChipsExtest, ExtestOnOneChipIsSeenByAnother) {
@@ -122,8 +122,9 @@ TEST_P(RealChipsExtest, ExtestOnOneChipIsSeenByAnother) {
     TJTAGPin *out = ra->FPins->GetPin("P001_P400");
     TJTAGPin *in = avr->FPins->GetPin("PB(0)");
     ASSERT_TRUE(out && in);
-    ASSERT_EQ(out->CellCount(), 2);
+    ASSERT_EQ(out->CellCount(), 3);
     EXPECT_EQ(out->GetCells(1).CELLNUMBER, out->GetCells(0).CONTROL_CELL);
+    EXPECT_EQ(out->GetCells(2).CELLFUNCTION, BFINPUT);
     avr->SetInstruction("SAMPLE");
     for (const bool on : {true, false, true}) {
         SCOPED_TRACE(on);

@@ -118,16 +118,19 @@ TEST_F(ChainEnumeration, FailingStep5BeforeAnyCountKeepsZero) {
     EXPECT_EQ(chain->DeviceCount, 0);
 }
 
-// Identification errors propagate; the devices made before stay, the count stands.
-TEST_F(ChainEnumeration, BrokenBsdlFilePropagates) {
+// A broken file of the data folder is skipped with a note; it stops no identification.
+TEST_F(ChainEnumeration, BrokenBsdlFileIsSkippedWithANote) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "vantrel_usb_broken_data";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "broken.bsd") << "entity BROKEN is\n attribute IDCODE_REGISTER of BROKEN : entity is \"0000";
     addChain(2);
     auto chain = chainFor(onlyAdapter(), dir);
-    EXPECT_ANY_THROW(chain->Enumerate());
+    EXPECT_TRUE(chain->Enumerate());
     EXPECT_EQ(chain->DeviceCount, 2);
-    EXPECT_EQ(chain->Count(), 0);
+    ASSERT_EQ(chain->Count(), 2);
+    ASSERT_EQ(chain->GetDevices(0)->FNotes.size(), 1u);
+    EXPECT_NE(chain->GetDevices(0)->FNotes[0].find("broken.bsd:2: string literal not closed"), std::string::npos)
+        << chain->GetDevices(0)->FNotes[0];
 }
 
 // Reset: Test-Logic-Reset, Shift-DR, and IDCODE loaded into every device that holds another

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bsdl/bsdl_file.h"
 #include "drawing/drawable_ic_pinout.h"
 #include "model/jtag_device.h"
 #include "text/errors.h"
@@ -14,36 +15,43 @@
 namespace vantrel::test {
 namespace {
 
+// Entries as the pin tree shows them: node text, and per list element label, port and designator.
 TEST(PinMapEntry, SplitsSinglePinsAndLists) {
+    TBSDLFile file;
+    file.LoadFromText(
+        "entity E is\n"
+        "port (VCC : linkage bit_vector(0 to 1); GND : linkage bit_vector(2 downto 1));\n"
+        "constant P : PIN_MAP_STRING := \"PB5 : 1, VCC : (10, 30),\" &\n"
+        "  \"GND : (11,\" & \" 31), D : (7), Q : A12\";\n"
+        "end E;\n");
+    const TEntityParameter &e = *file.GetDeviceByIndex(0);
+    const auto entries = parsePinMap(*findPinMap(e, "p"), e);
     const struct {
-        const char *line, *node;
-        std::vector<std::array<std::string, 3>> elements;  // label, port, number text
-    } cases[] = {
-        {"PB5 : 1,", "PB5 [1]", {}},
-        {"VCC : (10, 30),", "VCC [(10, 30)]", {{"VCC0", "VCC(0)", "10"}, {"VCC1", "VCC(1)", " 30"}}},
-        {"GND : (11, 31)", "GND [(11, 31)]", {{"GND0", "GND(0)", "11"}, {"GND1", "GND(1)", " 31"}}},
-        {"D : (7)", "D [(7)]", {{"D0", "D(0)", "7"}}},
-        // No ')': the comma counts as the entry's end and the last (only) element's text is empty.
-        {"X : (1, 2", "X [(1]", {{"X0", "X(0)", ""}}},
-        {"NOCOLON", "NOCOLON", {}},
+        const char *node;
+        int line;
+        std::vector<std::array<std::string, 3>> elements;  // label, port, designator
+    } want[] = {
+        {"PB5 [1]", 3, {{"PB5", "PB5", "1"}}},
+        {"VCC [(10, 30)]", 3, {{"VCC0", "VCC(0)", "10"}, {"VCC1", "VCC(1)", "30"}}},
+        {"GND [(11, 31)]", 4, {{"GND2", "GND(2)", "11"}, {"GND1", "GND(1)", "31"}}},
+        {"D [(7)]", 4, {{"D0", "D(0)", "7"}}},
+        {"Q [A12]", 4, {{"Q", "Q", "A12"}}},
     };
-    for (const auto &c : cases) {
-        const PinMapEntry entry = parsePinMapLine(c.line);
-        if (std::string(c.line) == "NOCOLON") {
-            // No ':' gives an empty port and the whole line as the rest.
-            EXPECT_EQ(entry.Port, "");
-            EXPECT_EQ(entry.Rest, "NOCOLON");
-            continue;
-        }
-        EXPECT_EQ(entry.NodeText(), c.node) << c.line;
-        EXPECT_EQ(entry.IsList, !c.elements.empty()) << c.line;
-        ASSERT_EQ(entry.Elements.size(), c.elements.size()) << c.line;
-        for (size_t i = 0; i < c.elements.size(); ++i) {
-            EXPECT_EQ(entry.Elements[i].Label, c.elements[i][0]) << c.line;
-            EXPECT_EQ(entry.Elements[i].PortName, c.elements[i][1]) << c.line;
-            EXPECT_EQ(entry.Elements[i].NumberText, c.elements[i][2]) << c.line;
+    ASSERT_EQ(entries.size(), std::size(want));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto &entry = entries[i];
+        EXPECT_EQ(entry.NodeText(), want[i].node);
+        EXPECT_EQ(entry.Line, want[i].line) << want[i].node;
+        EXPECT_EQ(entry.IsList, entry.Rest.front() == '(') << want[i].node;
+        ASSERT_EQ(entry.Elements.size(), want[i].elements.size()) << want[i].node;
+        for (size_t k = 0; k < entry.Elements.size(); ++k) {
+            EXPECT_EQ(entry.Elements[k].Label, want[i].elements[k][0]) << want[i].node;
+            EXPECT_EQ(entry.Elements[k].PortName, want[i].elements[k][1]) << want[i].node;
+            EXPECT_EQ(entry.Elements[k].Designator, want[i].elements[k][2]) << want[i].node;
         }
     }
+    EXPECT_EQ(entries[4].Elements[0].Number, 0);
+    EXPECT_EQ(entries[1].Elements[1].Number, 30);
 }
 
 std::unique_ptr<TJTAGDevice> deviceFrom(const std::string &text) {
@@ -63,7 +71,7 @@ const char *const chip = R"bsdl(entity CHIP is
     "TDI : 1";
   constant BAD : PIN_MAP_STRING :=
     "A : 3," &
-    "TDI : X1";
+    "TDI : 1X";
   attribute INSTRUCTION_LENGTH of CHIP : entity is 2;
   attribute INSTRUCTION_OPCODE of CHIP : entity is "BYPASS (11)";
   attribute BOUNDARY_LENGTH of CHIP : entity is 2;
@@ -99,11 +107,27 @@ TEST(BuildDrawablePinout, UnknownNameLeavesEverythingAsItWas) {
     EXPECT_EQ(device->FPins->FPinout, "");
 }
 
-TEST(BuildDrawablePinout, ANumberThatDoesNotConvertStopsWithTheConversionError) {
+TEST(BuildDrawablePinout, AMapThatCannotBeReadAddsNoPin) {
     auto device = deviceFrom(chip);
     TDrawableICPinout pinout("BAD");
-    EXPECT_THROW(buildDrawablePinout(*device, "BAD", pinout), EConvertError);
-    EXPECT_EQ(pinout.Count(), 1);  // the entries before the fault stay
+    try {
+        buildDrawablePinout(*device, "BAD", pinout);
+        ADD_FAILURE() << "no error";
+    } catch (const ESourceError &e) {
+        EXPECT_STREQ(e.what(), "line 12: pin map BAD: \"1X\" is not a pin designator in entry \"TDI : 1X\"");
+    }
+    EXPECT_EQ(pinout.Count(), 0);
+}
+
+TEST(BuildDrawablePinout, BallNamesKeepTheirDesignator) {
+    auto device = deviceFrom(std::string(chip).replace(std::string(chip).find("\"A : 3,\""), 8, "\"A : C3,\""));
+    TDrawableICPinout pinout("DIP8");
+    buildDrawablePinout(*device, "DIP8", pinout);
+    ASSERT_EQ(pinout.Count(), 4);
+    EXPECT_EQ(pinout.Get(0)->FDesignator, "C3");
+    EXPECT_EQ(pinout.Get(0)->FNumber, 0);
+    EXPECT_EQ(pinout.Get(1)->FDesignator, "8");
+    EXPECT_EQ(device->FPins->GetPin("A")->FDesignator, "C3");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -84,14 +85,40 @@ TEST_F(RenderCommand, RejectsBadInputWithAMessage) {
     EXPECT_FALSE(fs::exists(png));
 }
 
-TEST_F(RenderCommand, AMapThatStopsAtABadNumberStillWritesThePictureButFails) {
-    // Several entries on one value line: the first entry's number text holds the rest of the line.
+TEST_F(RenderCommand, EveryEntryOfARealMapIsDrawn) {
+    // Several entries in one literal and vector lists over several lines: every pin is read.
     const std::string file = std::string(VANTREL_CORPUS_DIR) + "/altera/ep1c3t100.bsd";
-    const std::string png = (dir / "partial.png").string();
-    std::string error;
-    EXPECT_EQ(render({file, "--package", "TQFP100", "-o", png}, &error), 1);
-    EXPECT_NE(error.find("does not convert"), std::string::npos) << error;
+    const std::string png = (dir / "full.png").string();
+    std::ostringstream out, err;
+    EXPECT_EQ(vantrelscan::runGuarded(vantrelscan::runRender, {file, "--package", "TQFP100", "-o", png}, out, err), 0)
+        << err.str();
+    EXPECT_NE(out.str().find("100 pins, layout TQFP"), std::string::npos) << out.str();
     EXPECT_TRUE(fs::exists(png));
+}
+
+// A picture that cannot be written, a states file that cannot be read and a pin the layout cannot
+// place all fail with one line; nothing is reported as drawn.
+TEST_F(RenderCommand, FailuresNeverReportAPicture) {
+    const std::string png = (dir / "x.png").string();
+    const std::string unplaceable = (dir / "ball.bsd").string();
+    std::ofstream(unplaceable) << "entity B is\nconstant TQFP4 : PIN_MAP_STRING := \"A : 1, B : 2, C : A1, D : 4\";\n"
+                                  "end B;\n";
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{dip, "--package", "DIP40", "-o", "/dev/full"}, "cannot write /dev/full"},
+        {{dip, "--package", "DIP40", "--states", dir.string(), "-o", png}, "states file: "},
+        {{dip, "--package", "DIP40", "--states", "/dev/zero", "-o", png}, "not a regular file"},
+        {{unplaceable, "--package", "TQFP4", "-o", png}, "pin C (A1) of package TQFP4 cannot be placed"},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        EXPECT_EQ(render(c.args, &error), 1) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    }
+    EXPECT_FALSE(fs::exists(png));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ void editPinMap(TJTAGDevice &dev, const std::string &name, const std::vector<std
     auto *map = dynamic_cast<TConstant *>(dev.FBSDLFile->GetDeviceByIndex(0)->GetParameter(name));
     ASSERT_NE(map, nullptr);
     map->FParameter = lines;
+    map->FLines.assign(lines.size(), map->FLine);
 }
 
 QColor pictureColour(TfScanChain &panel, const TJTAGPin *pin) {
@@ -153,7 +154,7 @@ TEST_F(PanelTest, FilterHidesSinglePinsWithoutCellsButNeverAListEntry) {
     panel->cbPinoutChange();
     EXPECT_NE(node(*panel, QStringLiteral("VCC")), nullptr);
     EXPECT_EQ(node(*panel, QStringLiteral("VCC"))->childCount(), 2);
-    EXPECT_EQ(node(*panel, QStringLiteral("VCC1"))->text(0), QStringLiteral("VCC1 [ 32]"));
+    EXPECT_EQ(node(*panel, QStringLiteral("VCC1"))->text(0), QStringLiteral("VCC1 [32]"));
     EXPECT_EQ(node(*panel, QStringLiteral("GND")), nullptr);
     EXPECT_NE(node(*panel, QStringLiteral("RESET")), nullptr);
     EXPECT_EQ(panel->tvPins->topLevelItemCount(), 3);
@@ -165,23 +166,29 @@ TEST_F(PanelTest, FilterHidesSinglePinsWithoutCellsButNeverAListEntry) {
     EXPECT_EQ(panel->tvPins->topLevelItemCount(), 3);
 }
 
-TEST_F(PanelTest, NonNumericPinNumberShowsTheErrorAndLeavesAUsablePanel) {
+TEST_F(PanelTest, BadPinDesignatorShowsTheErrorAndLeavesAUsablePanel) {
     auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
     QStringList shown;
     app->SetErrorSink([&](const QString &m) { shown << m; });
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
-    editPinMap(*panel->SelectedDev, "DIP40", {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : X9,", "CLK : 12"});
+    editPinMap(*panel->SelectedDev, "DIP40", {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : 9X,", "CLK : 12"});
     // Through the event loop, as a user's choice arrives.
     QMetaObject::invokeMethod(panel, &TfScanChain::cbPinoutChange, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     app->SetErrorSink({});
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown.first(), QStringLiteral("\"X9\" is an invalid integer"));
+    // The chip, the file and line, the package and the entry.
+    const std::string file = panel->SelectedDev->FBSDLDevice->FFileName;
+    const int line = panel->SelectedDev->FBSDLDevice->GetParameter("DIP40")->FLine;
+    EXPECT_EQ(shown.first().toStdString(),
+              panel->SelectedDev->FName + ": " + file + ":" + std::to_string(line) +
+                  ": pin map DIP40: \"9X\" is not a pin designator in entry \"RESET : 9X\"");
     EXPECT_TRUE(panel->tvPins->updatesEnabled());
-    ASSERT_GE(panel->tvPins->topLevelItemCount(), 1);
-    EXPECT_EQ(panel->tvPins->topLevelItem(0)->childCount(), 8);  // the entry built before the error
-    EXPECT_EQ(node(*panel, QStringLiteral("CLK")), nullptr);
-    panel->acSingleShift->trigger();  // still usable
+    EXPECT_EQ(panel->tvPins->topLevelItemCount(), 0);  // nothing of a map that cannot be read
+    panel->acSingleShift->trigger();                   // still usable
+    editPinMap(*panel->SelectedDev, "DIP40", {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : 9,", "CLK : 12"});
+    panel->cbPinoutChange();
+    panel->acSingleShift->trigger();
     EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("PA0"))) >= 0, true);
 }

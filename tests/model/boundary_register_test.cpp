@@ -1,6 +1,7 @@
 // Building the boundary register from BOUNDARY_REGISTER value lines.
 #include <gtest/gtest.h>
 
+#include "bsdl/bsdl_file.h"
 #include "model/jtag_pins.h"
 #include "text/errors.h"
 
@@ -29,8 +30,8 @@ TEST(BoundaryRegister, FieldsOfEachLineInReverseOrder) {
         TBoundaryCellRslt result;
         bool value;
     } want[] = {
-        {0, 1, "CLK", BFCLOCK, 'X', -1, '\0', BRZ, false},      // BC_10 reads its fourth character only
-        {1, 0, "PB0", BFOUTPUT3, '0', 3, '1', BRPULL1, false},  // "bc_" is not "BC_"
+        {0, 10, "CLK", BFCLOCK, 'X', -1, '\0', BRZ, false},     // the type is read whole: BC_10
+        {1, 1, "PB0", BFOUTPUT3, '0', 3, '1', BRPULL1, false},  // bc_1 is BC_1
         {2, 7, "PA0", BFBIDIR, 'X', 3, '0', BRZ, false},
         {3, 2, "*", BFCONTROL, '1', -1, '\0', BRZ, true},  // safe value 1 starts as VALUE true
     };
@@ -46,6 +47,7 @@ TEST(BoundaryRegister, FieldsOfEachLineInReverseOrder) {
         EXPECT_EQ(c.DISABLE_VALUE, w.disableValue) << k;
         EXPECT_EQ(c.DISABLE_RESULT, w.result) << k;
         EXPECT_EQ(c.VALUE, w.value) << k;
+        EXPECT_EQ(c.LINE, 4 - static_cast<int>(k)) << k;
         EXPECT_FALSE(c.INVALUE);
         EXPECT_FALSE(c.READ);
     }
@@ -66,6 +68,47 @@ TEST(BoundaryRegister, EveryFunctionAndResultWord) {
     for (int r = 0; r < 6; ++r) EXPECT_EQ(reg[n - 1 - 9 - r].DISABLE_RESULT, r) << results[r];
 }
 
+// Cell elements read by their fields, whatever blanks, TABs, literal and line boundaries lie between.
+TEST(BoundaryRegister, LayoutsOfTheCellElements) {
+    const struct {
+        const char *name;
+        Lines lines;
+    } cases[] = {
+        {"one per line", {"1 (BC_1, A, output3, X, 0, 0, Z),", "0 (BC_1, *, control, 0)"}},
+        {"TAB before the parenthesis", {"1\t(BC_1, A, output3, X, 0, 0, Z),", "0\t(BC_1, *, control, 0)"}},
+        {"no blanks", {"1(BC_1,A,output3,X,0,0,Z),0(BC_1,*,control,0)"}},
+        {"two on one line", {"1 (BC_1, A, output3, X, 0, 0, Z), 0 (BC_1, *, control, 0)"}},
+        {"split inside an element", {"1 (BC_1, A, out", "put3, X, 0,", "0, Z), 0 (BC_1, *, control, 0)"}},
+        {"padded fields", {"  1   (  BC_1 ,  A ,  output3 ,  X ,  0 ,  0 ,  Z  ) ,", "0 ( BC_1 , * , control , 0 )"}},
+    };
+    for (const auto &c : cases) {
+        TJTAGPins pins(nullptr);
+        pins.SetBoundaryRegister(c.lines);
+        const auto &reg = pins.FBoundaryRegister;
+        ASSERT_EQ(reg.size(), 2u) << c.name;
+        EXPECT_EQ(pins.FBoundaryLength, 1) << c.name;
+        EXPECT_EQ(reg[1].CELLNUMBER, 1) << c.name;
+        EXPECT_EQ(reg[1].PORT, "A") << c.name;
+        EXPECT_EQ(reg[1].CELLFUNCTION, BFOUTPUT3) << c.name;
+        EXPECT_EQ(reg[1].CONTROL_CELL, 0) << c.name;
+        EXPECT_EQ(reg[1].DISABLE_VALUE, '0') << c.name;
+        EXPECT_EQ(reg[0].CELLNUMBER, 0) << c.name;
+        EXPECT_EQ(reg[0].CELLFUNCTION, BFCONTROL) << c.name;
+        EXPECT_EQ(reg[0].CONTROL_CELL, -1) << c.name;
+    }
+}
+
+TEST(BoundaryRegister, CellTypesReadWhole) {
+    TJTAGPins pins(nullptr);
+    pins.SetBoundaryRegister({"2 (BC_ENVLOW, A, input, X),", "1 (bc_4, B, input, X),", "0 (BC_10, C, input, X)"});
+    const auto &reg = pins.FBoundaryRegister;
+    EXPECT_EQ(reg[2].CELLTYPE, "BC_ENVLOW");
+    EXPECT_EQ(reg[2].CELL, 0);  // a maker's own cell type has no number
+    EXPECT_EQ(reg[1].CELLTYPE, "bc_4");
+    EXPECT_EQ(reg[1].CELL, 4);
+    EXPECT_EQ(reg[0].CELL, 10);
+}
+
 TEST(BoundaryRegister, LengthIsTheHighestNumber) {
     Lines lines;
     for (int n = 0; n <= 215; ++n) lines.push_back(std::to_string(n) + " (BC_1, *, internal, X),");
@@ -76,14 +119,6 @@ TEST(BoundaryRegister, LengthIsTheHighestNumber) {
     // Listed from 0 upwards, element 0 holds the highest cell.
     EXPECT_EQ(pins.FBoundaryRegister[0].CELLNUMBER, 215);
     EXPECT_EQ(pins.FBoundaryRegister[215].CELLNUMBER, 0);
-}
-
-TEST(BoundaryRegister, NonNumericNumberKeepsZero) {
-    TJTAGPins pins(nullptr);
-    pins.SetBoundaryRegister({"12a (BC_1, A, input, X),", "5 (BC_1, B, input, X),"});
-    EXPECT_EQ(pins.FBoundaryRegister[1].CELLNUMBER, 0);
-    EXPECT_EQ(pins.FBoundaryRegister[1].PORT, "A");
-    EXPECT_EQ(pins.FBoundaryLength, 5);
 }
 
 TEST(BoundaryRegister, MissingFieldsStayNul) {
@@ -102,9 +137,9 @@ TEST(BoundaryRegister, ErrorsKeepTheElementsFilledSoFar) {
         Lines lines;
         const char *message;
     } cases[] = {
-        {{"1 (BC_1, A, input, X),", "0 (BC_1, B, foo, X)"}, "Unkebannter Boundary Scan Cell Type foo"},
+        {{"1 (BC_1, A, input, X),", "0 (BC_1, B, foo, X)"}, "line 2: Unkebannter Boundary Scan Cell Type foo"},
         {{"1 (BC_1, A, input, X),", "0 (BC_1, B, output3, X, 1, 0, Maybe)"},
-         "Unkebannter Boundary Scan Rslt Typ maybe"},
+         "line 2: Unkebannter Boundary Scan Rslt Typ maybe"},
     };
     for (const auto &c : cases) {
         TJTAGPins pins(nullptr);
@@ -121,22 +156,65 @@ TEST(BoundaryRegister, ErrorsKeepTheElementsFilledSoFar) {
     }
 }
 
-TEST(BoundaryRegister, ConversionErrors) {
+// A number that is not one, or that lies outside BOUNDARY_LENGTH, is an error naming the file and
+// the line, never a silent 0.
+TEST(BoundaryRegister, NumberErrorsNameFileAndLine) {
     const struct {
-        const char *line, *message;
+        const char *length, *value, *message;
     } cases[] = {
-        {"0(BC_1,A,input,X)", "\"\" is an invalid integer"},  // no blank: empty number text
-        {"0 (BC_X, A, input, X),", "\"X\" is an invalid integer"},
-        {"0 (BC_1, A, output3, X, 1a, 0, z),", "\"1a\" is an invalid integer"},
-        {"99999999999 (BC_1, A, input, X),", "\"99999999999\" is an invalid integer"},
+        {nullptr, "\"12a (BC_1, A, input, X)\"",
+         "f.bsd:4: cell number \"12a\" is not a number in cell \"12a (BC_1, A, input, X)\""},
+        {nullptr, "\"-1 (BC_1, A, input, X)\"",
+         "f.bsd:4: cell number \"-1\" is not a number in cell \"-1 (BC_1, A, input, X)\""},
+        {nullptr, "\"(BC_1, A, input, X)\"",
+         "f.bsd:4: cell number \"\" is not a number in cell \"(BC_1, A, input, X)\""},
+        {nullptr, "\"99999999999 (BC_1, A, input, X)\"",
+         "f.bsd:4: cell number 99999999999 lies outside the register (BOUNDARY_LENGTH 1048576) in cell "
+         "\"99999999999 (BC_1, A, input, X)\""},
+        {"2", "\"1 (BC_1, A, input, X),\" &\n\"2 (BC_1, B, input, X)\"",
+         "f.bsd:5: cell number 2 lies outside the register (BOUNDARY_LENGTH 2) in cell \"2 (BC_1, B, input, X)\""},
+        {"2", "\"1 (BC_1, A, output3, X, 1a, 0, z)\"",
+         "f.bsd:4: control cell \"1a\" is not a number in cell \"1 (BC_1, A, output3, X, 1a, 0, z)\""},
+        {"2", "\"1 (BC_1, A, output3, X, 7, 0, z)\"",
+         "f.bsd:4: control cell 7 lies outside the register (BOUNDARY_LENGTH 2) in cell "
+         "\"1 (BC_1, A, output3, X, 7, 0, z)\""},
+        {"2", "\"1 BC_1, A, input, X\"", "f.bsd:4: '(' missing in cell \"1 BC_1\""},
+        {"2", "\"1 (BC_1, A, output3, X, 0)\"",
+         "f.bsd:4: a control part needs control cell, disable value and disable result in cell "
+         "\"1 (BC_1, A, output3, X, 0)\""},
+        {"-1", "\"0 (BC_1, A, input, X)\"", "f.bsd:2: BOUNDARY_LENGTH \"-1\" is not a length between 1 and 1048576"},
+        {"2147483648", "\"0 (BC_1, A, input, X)\"",
+         "f.bsd:2: BOUNDARY_LENGTH \"2147483648\" is not a length between 1 and 1048576"},
     };
     for (const auto &c : cases) {
+        TBSDLFile file;
+        file.LoadFromText(std::string("entity E is\n") +
+                              (c.length ? std::string("attribute BOUNDARY_LENGTH of E : entity is ") + c.length + ";\n"
+                                        : std::string("\n")) +
+                              "attribute BOUNDARY_REGISTER of E : entity is\n" + c.value + ";\nend E;\n",
+                          "f.bsd");
+        const TEntityParameter *e = file.GetDeviceByIndex(0);
         TJTAGPins pins(nullptr);
         try {
-            pins.SetBoundaryRegister({c.line});
-            FAIL() << c.line;
-        } catch (const EConvertError &e) {
-            EXPECT_STREQ(e.what(), c.message) << c.line;
+            pins.SetBoundaryRegister(*e->GetParameter("BOUNDARY_REGISTER"), e->GetParameter("BOUNDARY_LENGTH"),
+                                     "f.bsd");
+            ADD_FAILURE() << c.message;
+        } catch (const ESourceError &err) {
+            EXPECT_STREQ(err.what(), c.message);
         }
     }
+}
+
+TEST(BoundaryRegister, LengthFromBoundaryLength) {
+    TBSDLFile file;
+    file.LoadFromText(
+        "entity E is\n"
+        "attribute BOUNDARY_LENGTH of E : entity is 4;\n"
+        "attribute BOUNDARY_REGISTER of E : entity is \"1 (BC_1, A, input, X), 0 (BC_1, B, input, X)\";\n"
+        "end E;\n");
+    const TEntityParameter *e = file.GetDeviceByIndex(0);
+    TJTAGPins pins(nullptr);
+    pins.SetBoundaryRegister(*e->GetParameter("BOUNDARY_REGISTER"), e->GetParameter("BOUNDARY_LENGTH"), "");
+    EXPECT_EQ(pins.FBoundaryRegister.size(), 2u);
+    EXPECT_EQ(pins.FBoundaryLength, 3);  // the register is four cells long; cells 2 and 3 are not listed
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "model/bsdl_check.h"
 #include "model/jtag_device.h"
+#include "model/pin_map.h"
 #include "test_support.h"
 #include "text/errors.h"
 
@@ -41,12 +43,6 @@ std::string modelErrorOf(F &&f) {
     return {};
 }
 
-std::unique_ptr<TBSDLFile> loadKeepingPartial(const fs::path &path) {
-    auto file = std::make_unique<TBSDLFile>();
-    modelErrorOf([&] { file->LoadFromFile(path.string()); });
-    return file;
-}
-
 std::unique_ptr<TJTAGDevice> corpusDevice(const std::string &relative, int entity = 0) {
     auto file = std::make_unique<TBSDLFile>();
     file->LoadFromFile((corpusDir / relative).string());
@@ -55,38 +51,186 @@ std::unique_ptr<TJTAGDevice> corpusDevice(const std::string &relative, int entit
 
 }  // namespace
 
-TEST(Corpus, EveryFileEntityAndPinMapWithoutCrash) {
+// Every file of the corpus loads completely: reader, a device for every entity, every pin map.
+TEST(Corpus, EveryFileLoadsCompletely) {
     const auto files = corpusFiles();
-    ASSERT_GE(files.size(), 50u);
-    int entities = 0, devices = 0, maps = 0;
+    ASSERT_GE(files.size(), 70u);
+    int entities = 0, maps = 0, pins = 0;
     for (const auto &path : files) {
         SCOPED_TRACE(path.string());
-        const auto probe = loadKeepingPartial(path);
-        const std::vector<std::string> maps0 = pinMapNames(*probe);
-        for (int i = 0; i < probe->GetDeviceCount(); ++i, ++entities) {
-            std::unique_ptr<TJTAGDevice> device;
-            const std::string error =
-                modelErrorOf([&] { device = std::make_unique<TJTAGDevice>(loadKeepingPartial(path), i); });
-            if (!device) {
-                EXPECT_FALSE(error.empty());
-                continue;
-            }
-            ++devices;
-            for (const auto &name : maps0) {
-                modelErrorOf([&] { device->FPins->SetPinout(name); });
-                EXPECT_EQ(device->FPins->FPinout, name);
-                ++maps;
-                // Every pin's cells lie inside the register.
-                for (int p = 0; p < device->FPins->Count(); ++p) {
-                    const TJTAGPin *pin = device->FPins->Get(p);
-                    for (int c = 0; c < pin->CellCount(); ++c) EXPECT_FALSE(pin->GetCells(c).PORT.empty() && c == 0);
+        auto file = std::make_unique<TBSDLFile>();
+        try {
+            file->LoadFromFile(path.string());
+            forEachEntityDevice(std::move(file), [&](TJTAGDevice &device, int) {
+                ++entities;
+                EXPECT_FALSE(device.FInstructions.empty());
+                for (const auto &instruction : device.FInstructions) EXPECT_FALSE(instruction.NAME.empty());
+                for (const auto &name : pinMapNames(*device.FBSDLDevice)) {
+                    device.FPins->SetPinout(name);
+                    ++maps;
+                    pins += device.FPins->Count();
+                    for (int p = 0; p < device.FPins->Count(); ++p)
+                        EXPECT_FALSE(device.FPins->Get(p)->FDesignator.empty());
                 }
-            }
+                // Every cell number lies inside the register.
+                for (const auto &cell : device.FPins->FBoundaryRegister)
+                    EXPECT_LE(cell.CELLNUMBER, device.FPins->FBoundaryLength);
+            });
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
         }
     }
-    EXPECT_GT(entities, 60);
-    EXPECT_GT(devices, 50);
-    EXPECT_GT(maps, 50);
+    EXPECT_EQ(entities, 70);
+    EXPECT_EQ(maps, 78);
+    EXPECT_GT(pins, 9000);
+}
+
+// Facts read off the files by hand: entity, IDCODE, instructions, register length, cells, pins.
+TEST(Corpus, HandCheckedFactsOfManyMakers) {
+    struct Cell {
+        int number;
+        const char *port;
+        TBoundaryCellFunction function;
+        int control;
+    };
+    struct Pin {
+        const char *name, *designator;
+        int cells;
+    };
+    const struct {
+        const char *file, *entity, *idcode;
+        size_t instructions;
+        std::vector<std::pair<const char *, std::vector<std::string>>> opcodes;
+        int cells;
+        std::vector<Cell> someCells;
+        const char *package;
+        std::vector<Pin> somePins;
+    } facts[] = {
+        {"siliconlabs/C8051F040.bsdl",
+         "C8051F040",
+         "0xX0005243",
+         5,
+         {{"PRELOAD", {"0000000000000010"}}, {"EXTEST", {"0000000000000000"}}},
+         138,
+         // TABs between the number and '(' once made every cell 0.
+         {{3, "RST", BFBIDIR, 2}, {5, "CANRX", BFBIDIR, 4}, {0, "*", BFINTERNAL, -1}},
+         "TQFP_100",
+         {{"AIN0", "18", 0}, {"P0_0", "62", 2}}},
+        {"xilinx/zynq7000_arm_dap.bsd",
+         "ZYNQ7000_ARM_DAP",
+         "0x4BA00477",
+         8,
+         // "; Defined to satisfy 1149.1" in the comments once ended the value before these.
+         {{"SAMPLE", {"0001"}}, {"PRELOAD", {"0001"}}, {"IDCODE", {"1110"}}},
+         1,
+         {{0, "*", BFINTERNAL, -1}},
+         "NONE",
+         {{"TCK", "G11", 0}, {"TDI", "H13", 0}}},
+        {"renesas/RX63NB.bsdl",
+         "RX63NB",
+         "0x180C2447",
+         7,
+         {{"SAMPLE", {"01000000"}}, {"HIGHZ", {"10000000"}}},
+         373,
+         {{3, "P299_P07", BFINPUT, -1}},
+         "PTLG0145KA_A",
+         {{"P006_AVSS0", "A1", 0}, {"P011_P05", "B3", 3}}},
+        {"ti/TMS320F28016.bsdl",
+         "TMS320F28016",
+         "0x1B65102F",
+         4,
+         {{"EXTEST", {"000"}}, {"BYPASS", {"111"}}, {"SAMPLE", {"001"}}, {"IDCODE", {"100"}}},
+         114,
+         {{0, "XCLKOUT", BFINPUT, -1}, {1, "XCLKOUT", BFOUTPUT3, 2}},
+         "LQFP",
+         // ADCINA is bit_vector(7 downto 0): the list's first pin is ADCINA(7).
+         {{"XCLKOUT", "66", 3}, {"ADCINA(7)", "16", 0}, {"ADCINA(0)", "23", 0}, {"ADCLO", "24", 0}}},
+        {"atmel/sam4n16b.bsdl",
+         "sam4n16b",
+         "0x05B3603F",
+         0,
+         {{"BYPASS", {"111", "101", "110"}}, {"EXTEST", {"000"}}},
+         142,
+         {},
+         "qfn64",
+         {{"PA18", "10", 2}, {"PA21", "11", 2}}},
+        {"altera/EP4CE6E22.bsd",
+         "EP4CE6E22",
+         "0x020F10DD",
+         0,
+         {{"BYPASS", {"1111111111"}}, {"EXTEST", {"0000001111"}}, {"IDCODE", {"0000000110"}}},
+         603,
+         {{0, "*", BFINTERNAL, -1}},
+         "TQFP144",
+         // Four entries to a literal.
+         {{"IO1", "1", 3}, {"IO2", "2", 3}, {"IO6", "6", 3}, {"IO38", "38", 3}}},
+        {"lattice/BSDLLCMXO2-256HCQFN32.BSM",
+         "LCMXO2_256HC_QFN32",
+         "0x012B8043",
+         0,
+         {{"IDCODE", {"11100000"}}, {"ISC_ENABLE", {"11000110"}}},
+         104,
+         {{103, "*", BFINTERNAL, -1}},
+         "qfn32",
+         {{"PL5C", "4", 2}, {"PB2A", "8", 2}}},
+        {"xilinx/xc7a35t_csg324.bsd",
+         "XC7A35T_CSG324",
+         "0xX362D093",
+         0,
+         {{"IDCODE", {"001001"}}, {"EXTEST", {"100110"}}},
+         812,
+         {{0, "*", BFCONTROLR, -1}, {1, "CCLK_E9", BFOUTPUT3, 0}, {2, "CCLK_E9", BFINPUT, -1}},
+         "CSG324",
+         // GND is bit_vector(1 to 47): the list's first ball is GND(1).
+         {{"CCLK_E9", "E9", 3}, {"DONE_P10", "P10", 3}, {"GND(1)", "A2", 0}}},
+        {"st/STM32F405_415_407_417_LQFP64.bsd",
+         "STM32F405_415_407_417_LQFP64",
+         "0xX6413041",
+         0,
+         {},
+         406,
+         {{317, "PA0", BFOUTPUT3, 318}, {316, "PA0", BFINPUT, -1}},
+         "LQFP64_PACKAGE",
+         {{"PA0", "14", 3}}},
+    };
+    for (const auto &f : facts) {
+        SCOPED_TRACE(f.file);
+        const auto device = corpusDevice(f.file);
+        EXPECT_EQ(device->FName, f.entity);
+        EXPECT_EQ(idcodeHex(joinedValue(*device->FBSDLDevice->GetParameter("IDCODE_REGISTER"))), f.idcode);
+        if (f.instructions) {
+            EXPECT_EQ(device->FInstructions.size(), f.instructions);
+        }
+        for (const auto &[name, opcodes] : f.opcodes) {
+            EXPECT_EQ(device->OpcodeOf(name), opcodes.front()) << name;
+            const auto it = std::find_if(device->FInstructions.begin(), device->FInstructions.end(),
+                                         [&](const TJTAGInstruction &i) { return i.NAME == name; });
+            ASSERT_NE(it, device->FInstructions.end()) << name;
+            EXPECT_EQ(it->OPCODES, opcodes) << name;
+        }
+        EXPECT_EQ(device->FPins->FBoundaryLength + 1, f.cells);
+        for (const Cell &c : f.someCells) {
+            const auto &reg = device->FPins->FBoundaryRegister;
+            const auto it = std::find_if(reg.begin(), reg.end(),
+                                         [&](const TJTAGBoundaryCell &cell) { return cell.CELLNUMBER == c.number; });
+            ASSERT_NE(it, reg.end()) << c.number;
+            EXPECT_EQ(it->PORT, c.port) << c.number;
+            EXPECT_EQ(it->CELLFUNCTION, c.function) << c.number;
+            EXPECT_EQ(it->CONTROL_CELL, c.control) << c.number;
+        }
+        device->FPins->SetPinout(f.package);
+        for (const Pin &p : f.somePins) {
+            const TJTAGPin *pin = device->FPins->GetPin(p.name);
+            ASSERT_NE(pin, nullptr) << p.name;
+            EXPECT_EQ(pin->FDesignator, p.designator) << p.name;
+            EXPECT_EQ(pin->CellCount(), p.cells) << p.name;
+        }
+    }
+    // The private instruction of the RX63N lists 96 opcodes over 96 lines: one instruction.
+    const auto rx = corpusDevice("renesas/RX63NB.bsdl");
+    EXPECT_EQ(rx->FInstructions.back().NAME, "RENESAS_PRIVATE");
+    EXPECT_EQ(rx->FInstructions.back().OPCODES.size(), 96u);
+    EXPECT_EQ(rx->FInstructions.back().OPCODES.back(), "00001001");
 }
 
 TEST(Corpus, Atmega128Facts) {
@@ -137,14 +281,13 @@ TEST(Corpus, At91sam7s16Facts) {
     const auto device = corpusDevice("atmel/AT91SAM7S16.bsdl");
     EXPECT_EQ(device->FName, "AT91SAM7S16");
     ASSERT_EQ(device->FInstructions.size(), 5u);
-    EXPECT_EQ(device->FInstructions[1].VALUE, "000, 011");
+    EXPECT_EQ(device->FInstructions[1].VALUE, "000");  // the first of its two opcodes is the one shifted
+    EXPECT_EQ(device->FInstructions[1].OPCODES, (std::vector<std::string>{"000", "011"}));
     EXPECT_EQ(device->FPins->FBoundaryRegister.size(), 97u);
     EXPECT_EQ(device->FPins->FBoundaryLength, 96);
     device->FPins->SetPinout("R_LQ048_D");
     EXPECT_EQ(device->FPins->Count(), 32);
     EXPECT_EQ(device->FPins->GetPin("pllrc")->FPin, 47);
-    // An instruction with two opcodes cannot be loaded.
-    EXPECT_THROW(device->SetInstruction("EXTEST"), EConvertError);
 }
 
 TEST(Corpus, IdentifiedFromADataFolder) {

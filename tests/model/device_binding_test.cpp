@@ -22,18 +22,50 @@ const char *opcodes =
 
 }  // namespace
 
-TEST(SetBSDLFile, InstructionsOnePerLine) {
+TEST(SetBSDLFile, InstructionsByElements) {
     const auto device = deviceFrom(opcodes);
-    const std::vector<std::pair<std::string, std::string>> want = {{"EXTEST", "0100"},     {"SAMPLE", "0001, 1001"},
-                                                                   {"LONG", "1011001110"}, {"ONE", "01"},
-                                                                   {"IDCODE", "0010"},     {"IDCODE", "0011"}};
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"EXTEST", "0100"}, {"SAMPLE", "0001"}, {"LONG", "1011001110"}, {"ONE", "01"},
+        {"TWO", "10"},      {"IDCODE", "0010"}, {"IDCODE", "0011"}};
     ASSERT_EQ(device->FInstructions.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(device->FInstructions[i].NAME, want[i].first);
         EXPECT_EQ(device->FInstructions[i].VALUE, want[i].second);
     }
+    EXPECT_EQ(device->FInstructions[1].OPCODES, (std::vector<std::string>{"0001", "1001"}));
     EXPECT_EQ(device->FName, "Chip");
     EXPECT_EQ(device->FDefaultPinout, "");
+}
+
+// Opcode lists over several literals and lines, lower-case names: every instruction keeps its name
+// (in upper case) and all its opcodes; an element without a name or opcode is an error, never a
+// nameless instruction.
+TEST(SetBSDLFile, InstructionLayoutsAndErrors) {
+    const auto device = deviceFrom(
+        "attribute INSTRUCTION_OPCODE of Chip : entity is\n"
+        "  \"extest (0000), bypass (1111, \" &\n"
+        "  \"0111),\" -- the rest; after a semicolon\n"
+        "  & \"Sample (0010)\"\n"
+        "  & \"\";\n");
+    ASSERT_EQ(device->FInstructions.size(), 3u);
+    EXPECT_EQ(device->FInstructions[1].NAME, "BYPASS");
+    EXPECT_EQ(device->FInstructions[1].OPCODES, (std::vector<std::string>{"1111", "0111"}));
+    EXPECT_EQ(device->OpcodeOf("SAMPLE"), "0010");
+    const struct {
+        const char *value, *message;
+    } errors[] = {
+        {"\"EXTEST (0000), (1111)\"", "line 2: instruction \"(1111)\" is not NAME (opcode, ...)"},
+        {"\"EXTEST (0000),\" &\n\"BYPASS\"", "line 3: instruction \"BYPASS\" is not NAME (opcode, ...)"},
+        {"\"EXTEST (0000, )\"", "line 2: instruction EXTEST has an empty opcode"},
+    };
+    for (const auto &e : errors) {
+        try {
+            deviceFrom(std::string("attribute INSTRUCTION_OPCODE of Chip : entity is ") + e.value + ";\n");
+            ADD_FAILURE() << e.message;
+        } catch (const ESourceError &err) {
+            EXPECT_STREQ(err.what(), e.message);
+        }
+    }
 }
 
 TEST(SetBSDLFile, OpcodeConstantIsAnInvalidCast) {
@@ -90,14 +122,15 @@ TEST(SetInstruction, SameOrUnknownNameSendsNothing) {
     EXPECT_EQ(device->FInstruction, "EXTEST");
 }
 
-TEST(SetInstruction, TwoOpcodesAreAConversionError) {
+TEST(SetInstruction, TwoOpcodesShiftTheFirst) {
     const auto device = deviceFrom(opcodes);
     RecordingInterface intf;
     device->SetJTAGInterface(&intf);
     intf.calls.clear();
-    EXPECT_THROW(device->SetInstruction("SAMPLE"), EConvertError);
-    EXPECT_TRUE(intf.calls.empty());
-    EXPECT_EQ(device->FInstruction, "");
+    device->SetInstruction("SAMPLE");
+    ASSERT_EQ(intf.calls.size(), 3u);
+    EXPECT_EQ(intf.calls[1].data, std::vector<std::uint8_t>{0x10});
+    EXPECT_EQ(device->FInstruction, "SAMPLE");
 }
 
 TEST(SetInstruction, FailureAtEachStepKeepsTheInstruction) {

@@ -1,5 +1,6 @@
 // Device identification: vendor name from idcodes.dat and the BSDL search of a data folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "model/jtag_device.h"
 #include "test_support.h"
@@ -43,10 +44,14 @@ TEST(DeviceIdentify, LineWithoutSemicolonHasKeyZero) {
     EXPECT_EQ(TJTAGDevice(2, 0, 0, dir.path()).FVendorName, "");
 }
 
-TEST(DeviceIdentify, BadIndexKeyFailsCreate) {
+TEST(DeviceIdentify, BadIndexLineIsSkippedWithANote) {
     TempDir dir;
-    dir.write("idcodes.dat", "00000011111;Ok\n0000 0011111;Blank\n");
-    EXPECT_THROW(TJTAGDevice(31, 0, 0, dir.path()), EConvertError);
+    dir.write("idcodes.dat", "00000011111;Ok\n0000 0011111;Blank\n11111;Last\n");
+    const TJTAGDevice device(31, 0, 0, dir.path());
+    EXPECT_EQ(device.FVendorName, "Last");
+    ASSERT_EQ(device.FNotes.size(), 1u);
+    EXPECT_EQ(device.FNotes[0], (dir.path() / "idcodes.dat").string() +
+                                    ":2: skipped: key \"0000 0011111\" is not a row of binary digits");
 }
 
 TEST(DeviceIdentify, UnknownDeviceTextAndMissingFolder) {
@@ -73,14 +78,16 @@ TEST(DeviceIdentify, MatchesIgnoringVersionNibble) {
     EXPECT_EQ(TJTAGDevice(0x1F, 0x9703, 0, dir.path()).FBSDLFile, nullptr);
 }
 
-TEST(DeviceIdentify, NameOrderAndCaseInsensitiveExtension) {
+TEST(DeviceIdentify, NameOrderExtensionsAndSubFolders) {
     TempDir dir;
     const std::string bits = idcodeBits(1, 0x9702, 0x1F);
     dir.write("b_second.bsd", entityText("Second", bits));
     dir.write("ATMEGA128.BSD", entityText("Upper", bits));
     dir.write("aa_first.Bsd", entityText("First", bits));
-    dir.write("0.bsdl", entityText("Ignored", bits));
     dir.write("0.txt", entityText("Ignored", bits));
+    std::filesystem::create_directories(dir.path() / "Vendor" / "sub");
+    dir.write("Vendor/sub/z.BSDL", entityText("Deep", bits));
+    dir.write("Vendor/lattice.bsm", entityText("Lattice", bits));
     EXPECT_EQ(TJTAGDevice(0x1F, 0x9702, 0, dir.path()).FName, "First");
 
     std::filesystem::remove(dir.path() / "aa_first.Bsd");
@@ -89,9 +96,10 @@ TEST(DeviceIdentify, NameOrderAndCaseInsensitiveExtension) {
     EXPECT_EQ(upper.MatchedFile().filename(), "ATMEGA128.BSD");
 
     const auto files = listBSDLFiles(dir.path());
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0].filename(), "ATMEGA128.BSD");
-    EXPECT_EQ(files[1].filename(), "b_second.bsd");
+    std::vector<std::string> names;
+    for (const auto &f : files) names.push_back(f.lexically_relative(dir.path()).generic_string());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ATMEGA128.BSD", "b_second.bsd", "Vendor/lattice.bsm", "Vendor/sub/z.BSDL"}));
 }
 
 TEST(DeviceIdentify, LaterFilesAreNotReadAfterAMatch) {
@@ -100,24 +108,60 @@ TEST(DeviceIdentify, LaterFilesAreNotReadAfterAMatch) {
     dir.write("a.bsd", entityText("Good", bits));
     dir.write("b.bsd", "entity Broken is\nattribute A of Broken : entity is\n\"never closed\" &\n");
     EXPECT_EQ(TJTAGDevice(3, 0x42, 0, dir.path()).FName, "Good");
-    // Asked for another chip, the search reaches the broken file and fails as a whole.
-    EXPECT_THROW(TJTAGDevice(3, 0x43, 0, dir.path()), EListError);
+    // Asked for another chip, the search reaches the broken file, skips it with a note and goes on.
+    dir.write("c.bsd", entityText("Later", idcodeBits(0, 0x0043, 3)));
+    const TJTAGDevice later(3, 0x43, 0, dir.path());
+    EXPECT_EQ(later.FName, "Later");
+    ASSERT_EQ(later.FNotes.size(), 1u);
+    EXPECT_EQ(later.FNotes[0], "skipped: " + (dir.path() / "b.bsd").string() +
+                                   ":4: file ends inside attribute A begun at line 2 (List index (0) out of bounds)");
 }
 
-TEST(DeviceIdentify, FolderNamedLikeABSDLFileEndsTheSearch) {
+TEST(DeviceIdentify, FolderNamedLikeABSDLFileIsSearched) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "a.bsd");
+    dir.write("a.bsd/inner.bsd", entityText("Inner", idcodeBits(0, 0x0041, 3)));
     dir.write("b.bsd", entityText("Chip", idcodeBits(0, 0x0042, 3)));
-    EXPECT_THROW(TJTAGDevice(3, 0x42, 0, dir.path()), EFileOpenError);
+    EXPECT_EQ(TJTAGDevice(3, 0x41, 0, dir.path()).FName, "Inner");
+    EXPECT_EQ(TJTAGDevice(3, 0x42, 0, dir.path()).FName, "Chip");
 }
 
-TEST(DeviceIdentify, XInIdcodePartNumberFailsCreate) {
+TEST(DeviceIdentify, UnreadableFilesAreSkippedWithANote) {
     TempDir dir;
-    // An X in the version field is skipped; one in the part number is a conversion error.
+    dir.write("a.bsd", "");
+    ASSERT_EQ(mkfifo((dir.path() / "b.bsd").c_str(), 0600), 0);
+    dir.write("c.bsd", entityText("Chip", idcodeBits(0, 0x0042, 3)));
+    const TJTAGDevice device(3, 0x42, 0, dir.path());
+    EXPECT_EQ(device.FName, "Chip");
+    EXPECT_EQ(device.FNotes,
+              (std::vector<std::string>{"skipped: " + (dir.path() / "a.bsd").string() + ": no entity found",
+                                        "skipped: " + (dir.path() / "b.bsd").string() + ": not a regular file"}));
+}
+
+// An X in the file's IDCODE matches either bit, in the version field and elsewhere.
+TEST(DeviceIdentify, DontCareBitsInTheIdcode) {
+    const std::uint32_t code = 0x6413041;  // part 0x6413, manufacturer 0x20
+    const struct {
+        std::string pattern;
+        bool match;
+    } cases[] = {
+        {"XXXX0110010000010011000001000001", true},
+        {"0000 0110010000010011 00000100000 1", true},  // blanks between the fields
+        {"0000_0110010000010011_00000100000_1", true},
+        {"XXXX0110XXXX00010011000001000001", true},
+        {"XXXX0110010000010011000001000011", false},   // another manufacturer
+        {"XXXX011001000001001100000100000", false},    // 31 bits
+        {"XXXX01100100000100110000010000011", false},  // 33 bits
+        {"XXXX0110010000010011000001000002", false},   // not a bit
+    };
+    for (const auto &c : cases) EXPECT_EQ(idcodeMatches(c.pattern, code), c.match) << c.pattern;
+
+    TempDir dir;
     dir.write("a.bsd", entityText("VersionX", "XXXX" + idcodeBits(0, 0x0042, 3).substr(4)));
-    EXPECT_EQ(TJTAGDevice(3, 0x42, 0, dir.path()).FName, "VersionX");
     dir.write("b.bsd", entityText("PartX", "0000XXXX000000000000000000000111"));
-    EXPECT_THROW(TJTAGDevice(3, 0x43, 0, dir.path()), EConvertError);
+    EXPECT_EQ(TJTAGDevice(3, 0x42, 0, dir.path()).FName, "VersionX");
+    EXPECT_EQ(TJTAGDevice(3, 0xA000, 5, dir.path()).FName, "PartX");
+    EXPECT_NE(TJTAGDevice(3, 0xA001, 0, dir.path()).FName, "PartX");
 }
 
 TEST(DeviceIdentify, BadBoundaryRegisterFailsCreate) {
@@ -128,7 +172,8 @@ TEST(DeviceIdentify, BadBoundaryRegisterFailsCreate) {
         TJTAGDevice device(3, 0x42, 0, dir.path());
         FAIL() << "created";
     } catch (const EModelError &e) {
-        EXPECT_STREQ(e.what(), "Unkebannter Boundary Scan Cell Type foo");
+        EXPECT_EQ(std::string(e.what()),
+                  (dir.path() / "a.bsd").string() + ":5: Unkebannter Boundary Scan Cell Type foo");
     }
 }
 

@@ -15,7 +15,7 @@ const std::vector<std::string> registerLines = {
     "3 (BC_1, *, control, 1, 0, 1, z),",  // a control cell with its own disable value 1
     "2 (BC_1, INV, output3, X, 3, 1, z),",
     "1 (BC_1, IN, input, X),",
-    "0 (BC_1, IN, output2, X),",  // element 0: the cell of IN that SetName finds first
+    "0 (BC_1, IN, output2, X),",  // element 0: IN drives through cell 0 and reads cell 1
 };
 
 struct PinsSetup {
@@ -46,10 +46,13 @@ TEST_F(PinsFixture, SetNameAttachesDataAndControlCell) {
     EXPECT_EQ(out->GetType(), BFOUTPUT3);
     EXPECT_THROW(out->GetCells(2), EListError);
 
+    // A port with an output and a separate input cell: the output cell first, then the input cell.
     TJTAGPin *in = pin("IN");
-    ASSERT_EQ(in->CellCount(), 1);
+    ASSERT_EQ(in->CellCount(), 2);
     EXPECT_EQ(in->GetCells(0).CELLNUMBER, 0);
+    EXPECT_EQ(in->GetCells(1).CELLNUMBER, 1);
     EXPECT_EQ(in->GetType(), BFOUTPUT2);
+    EXPECT_TRUE(in->CanDrive());
 
     TJTAGPin *none = pin("VCC");
     EXPECT_EQ(none->CellCount(), 0);
@@ -58,6 +61,45 @@ TEST_F(PinsFixture, SetNameAttachesDataAndControlCell) {
     EXPECT_EQ(none->GetInState(), JSUNKNOWN);
     EXPECT_EQ(pins.GetPin("IN"), in);
     EXPECT_EQ(pins.GetPin("in"), nullptr);
+    // Ports are matched to cells without regard to case.
+    EXPECT_EQ(pin("out")->CellCount(), 2);
+}
+
+// The STM32 layout: input, output3 and control cells of one port, listed in any order. The pin is
+// driven through the output cell, switched by the control cell that the output cell's element
+// names, and reads back its input cell.
+TEST(Pins, SeparateInputOutputAndControlCells) {
+    TJTAGPins pins(nullptr);
+    pins.SetBoundaryRegister({
+        "5 (BC_1, *, control, 1),",
+        "4 (BC_1, PA1, output3, X, 5, 1, Z),",
+        "3 (BC_4, PA1, input, X),",
+        "2 (BC_4, PA0, input, X),",
+        "1 (BC_1, PA0, output3, X, 0, 1, Z),",
+        "0 (BC_1, *, control, 1),",
+    });
+    TJTAGPin *pa0 = pins.Add(std::make_unique<TJTAGPin>(&pins));
+    pa0->SetName("PA0");
+    ASSERT_EQ(pa0->CellCount(), 3);
+    EXPECT_EQ(pa0->GetCells(0).CELLNUMBER, 1);
+    EXPECT_EQ(pa0->GetCells(1).CELLNUMBER, 0);
+    EXPECT_EQ(pa0->GetCells(2).CELLNUMBER, 2);
+    EXPECT_EQ(pa0->GetType(), BFOUTPUT3);
+
+    pa0->SetState(JSON);
+    auto &reg = pins.FBoundaryRegister;
+    EXPECT_TRUE(reg[1].VALUE);   // the output cell
+    EXPECT_FALSE(reg[0].VALUE);  // the control cell: 0 enables where 1 disables
+    for (auto &c : reg) c.READ = true;
+    reg[2].INVALUE = true;   // the input cell sees a high level
+    reg[1].INVALUE = false;  // the output cell captures something else
+    EXPECT_EQ(pa0->GetState(), JSON);
+    EXPECT_EQ(pa0->GetInState(), JSON);
+    reg[2].INVALUE = false;
+    EXPECT_EQ(pa0->GetInState(), JSOFF);
+    pa0->SetState(JSTRISTATE);
+    EXPECT_TRUE(reg[0].VALUE);
+    EXPECT_EQ(pa0->GetState(), JSTRISTATE);
 }
 
 TEST_F(PinsFixture, DisableValueOfTheControlCellSetsItsValue) {
@@ -76,7 +118,7 @@ TEST_F(PinsFixture, SetNameWithTheSameNameKeepsCells) {
     p->SetName("OUT");
     EXPECT_EQ(p->CellCount(), 2);
     p->SetName("IN");
-    EXPECT_EQ(p->CellCount(), 1);
+    EXPECT_EQ(p->CellCount(), 2);
 }
 
 // Listed upwards, element 0 is the last line (cell 2, port B); the control cell is still found by its

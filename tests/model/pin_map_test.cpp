@@ -1,6 +1,8 @@
 // Package pin maps: rebuilding a device's pins from a PIN_MAP_STRING constant.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "model/jtag_device.h"
 #include "test_support.h"
 #include "text/errors.h"
@@ -23,6 +25,8 @@ const char *chipText =
     "\"B : 2\";\n"
     "constant BLANK : PIN_MAP_STRING := \"A :  ,\";\n"
     "constant SPACED : PIN_MAP_STRING := \"W : (1 , 2)\";\n"
+    "constant NOCOLON : PIN_MAP_STRING := \"A 1\";\n"
+    "constant OPEN : PIN_MAP_STRING := \"W : (1, 2\";\n"
     "attribute NOTMAP of Chip : entity is \"A : 1\";\n"
     "constant OTHER : STRING := \"A : 1\";\n"
     "attribute BOUNDARY_REGISTER of Chip : entity is\n"
@@ -65,14 +69,63 @@ TEST(SetPinout, ScalarVectorAndIrregularEntries) {
     EXPECT_EQ(device->FPins->FPinout, "PKG");
     expectPins(*device->FPins, {
                                    {"A", 1, 2},
-                                   {"C", 0, 0},     // two ports on one line: only the first, without a number
-                                   {"V(0)", 5, 2},  // first named V, then V(0): the element's cells
+                                   {"C", 3, 0},  // two ports in one literal
+                                   {"D", 4, 0},
+                                   {"V(0)", 5, 2},
                                    {"V(1)", 6, 0},
                                    {"V(2)", 7, 0},
                                    {"VCC", 9, 0},  // a supply pin has no cells
                                    {"B", 2, 1},    // the last entry has no comma
                                });
     EXPECT_EQ(device->FPins->GetPin("V(0)")->GetType(), BFOUTPUT3);
+    EXPECT_EQ(device->FPins->GetPin("V(1)")->FDesignator, "6");
+}
+
+// Layouts of real pin maps: each case is a map for ports A, B and the vector port V (declared
+// "(2 downto 1)", so the list's first element is V(2)), and the pins it must give.
+TEST(SetPinout, LayoutsOfRealPinMaps) {
+    const struct {
+        const char *name, *value;
+        std::vector<std::pair<const char *, const char *>> pins;  // pin name, designator
+    } cases[] = {
+        {"entries split over literals",
+         "\"A : 1, B\" & \" : 2, V : (3,\" &\n\"4)\"",
+         {{"A", "1"}, {"B", "2"}, {"V(2)", "3"}, {"V(1)", "4"}}},
+        {"padded numbers and TABs",
+         "\"A\t:\t1    ,\" &\n\"B :   2  , V : (  3 ,\t4  )\"",
+         {{"A", "1"}, {"B", "2"}, {"V(2)", "3"}, {"V(1)", "4"}}},
+        {"ball names",
+         "\"A : A1, B : AC17, V : (S16, BARE158)\"",
+         {{"A", "A1"}, {"B", "AC17"}, {"V(2)", "S16"}, {"V(1)", "BARE158"}}},
+        {"comment lines and lower-case ports",
+         "\"a : 1,\" & -- first\n-- a comment; with a semicolon\n\"b : 2\"",
+         {{"a", "1"}, {"b", "2"}}},
+    };
+    for (const auto &c : cases) {
+        auto file = std::make_unique<TBSDLFile>();
+        file->LoadFromText(std::string("entity Chip is\n"
+                                       "port (A : inout bit; B : in bit; V : out bit_vector(2 downto 1));\n"
+                                       "constant PKG : PIN_MAP_STRING := ") +
+                           c.value +
+                           ";\n"
+                           "attribute BOUNDARY_REGISTER of Chip : entity is \"1 (BC_1, A, input, X), 0 (BC_1, "
+                           "V(2), output2, X)\";\n"
+                           "end Chip;\n");
+        TJTAGDevice device(std::move(file), 0);
+        device.FPins->SetPinout("pkg");
+        ASSERT_EQ(device.FPins->Count(), static_cast<int>(c.pins.size())) << c.name;
+        for (size_t i = 0; i < c.pins.size(); ++i) {
+            const TJTAGPin *pin = device.FPins->Get(static_cast<int>(i));
+            EXPECT_EQ(pin->FName, c.pins[i].first) << c.name;
+            EXPECT_EQ(pin->FDesignator, c.pins[i].second) << c.name;
+            const bool numeric = std::isdigit(static_cast<unsigned char>(c.pins[i].second[0]));
+            EXPECT_EQ(pin->FPin, numeric ? std::stoi(c.pins[i].second) : 0) << c.name;
+        }
+        EXPECT_EQ(device.FPins->GetPin(c.pins[0].first)->CellCount(), 1) << c.name;
+        if (c.pins.size() > 2) {
+            EXPECT_EQ(device.FPins->GetPin("V(2)")->GetType(), BFOUTPUT2) << c.name;
+        }
+    }
 }
 
 TEST(SetPinout, SameNameTwiceKeepsThePins) {
@@ -81,34 +134,35 @@ TEST(SetPinout, SameNameTwiceKeepsThePins) {
     TJTAGPin *first = device->FPins->Get(0);
     first->FPin = 99;
     device->FPins->SetPinout("PKG");
-    EXPECT_EQ(device->FPins->Count(), 7);
+    EXPECT_EQ(device->FPins->Count(), 8);
     EXPECT_EQ(device->FPins->Get(0), first);
     EXPECT_EQ(first->FPin, 99);
 }
 
 TEST(SetPinout, PackageNamesAreTheFirstEntitysPinMapConstants) {
     const auto device = chip(1);
-    EXPECT_EQ(pinMapNames(*device->FBSDLFile), (std::vector<std::string>{"PKG", "BAD", "BLANK", "SPACED"}));
+    EXPECT_EQ(pinMapNames(*device->FBSDLFile),
+              (std::vector<std::string>{"PKG", "BAD", "BLANK", "SPACED", "NOCOLON", "OPEN"}));
     EXPECT_TRUE(pinMapNames(TBSDLFile()).empty());
 }
 
 TEST(SetPinout, UnknownNameClearsThePins) {
     const auto device = chip();
     device->FPins->SetPinout("PKG");
-    for (const char *name : {"NOSUCH", "pkg", "NOTMAP", "ONLYHERE"}) {
+    for (const char *name : {"NOSUCH", "NOTMAP", "ONLYHERE"}) {
         device->FPins->SetPinout(name);
         EXPECT_EQ(device->FPins->Count(), 0) << name;
         EXPECT_EQ(device->FPins->FPinout, name);
     }
 }
 
-TEST(SetPinout, TheFirstEntityIsAlwaysUsed) {
+TEST(SetPinout, TheDevicesOwnEntityIsUsed) {
     const auto device = chip(1);
     EXPECT_EQ(device->FName, "Second");
-    device->FPins->SetPinout("ONLYHERE");
-    EXPECT_EQ(device->FPins->Count(), 0);
     device->FPins->SetPinout("PKG");
-    EXPECT_EQ(device->FPins->Count(), 7);
+    EXPECT_EQ(device->FPins->Count(), 0);
+    device->FPins->SetPinout("onlyhere");  // package names compare without regard to case
+    EXPECT_EQ(device->FPins->Count(), 1);
 }
 
 TEST(SetPinout, DeviceWithoutBSDLFileDoesNothing) {
@@ -119,25 +173,26 @@ TEST(SetPinout, DeviceWithoutBSDLFileDoesNothing) {
     EXPECT_EQ(device.FPins->Count(), 0);
 }
 
-TEST(SetPinout, BadNumbersKeepThePinsBuiltSoFar) {
+// A map that cannot be read names the file's line, the package and the entry, and leaves no pins.
+TEST(SetPinout, BadEntriesNamePackageLineAndEntry) {
     const struct {
         const char *map, *message;
-        std::vector<PinWant> pins;
     } cases[] = {
-        {"BAD", "\" 2x\" is an invalid integer", {{"A", 1, 2}, {"W(0)", 10, 0}, {"W(1)", 0, 0}}},
-        {"BLANK", "\"\" is an invalid integer", {{"A", 0, 2}}},
-        {"SPACED", "\"1 \" is an invalid integer", {{"W(0)", 0, 0}}},
+        {"BAD", "line 10: pin map BAD: \"2x\" is not a pin designator in entry \"W : (10, 2x, 12)\""},
+        {"BLANK", "line 12: pin map BLANK: \"\" is not a pin designator in entry \"A :\""},
+        {"NOCOLON", "line 14: pin map NOCOLON: ':' missing in entry \"A 1\""},
+        {"OPEN", "line 15: pin map OPEN: ')' missing in entry \"W : (1, 2\""},
     };
     for (const auto &c : cases) {
         const auto device = chip();
         try {
             device->FPins->SetPinout(c.map);
-            FAIL() << c.map;
-        } catch (const EConvertError &e) {
+            ADD_FAILURE() << c.map;
+        } catch (const ESourceError &e) {
             EXPECT_STREQ(e.what(), c.message) << c.map;
         }
         EXPECT_EQ(device->FPins->FPinout, c.map);
-        expectPins(*device->FPins, c.pins);
+        EXPECT_EQ(device->FPins->Count(), 0);
     }
 }
 
@@ -145,7 +200,7 @@ TEST(SetPinout, AnotherMapKeepsTheCellValues) {
     const auto device = chip();
     device->FPins->SetPinout("PKG");
     device->FPins->GetPin("A")->SetState(JSON);
-    EXPECT_THROW(device->FPins->SetPinout("BLANK"), EConvertError);  // the register is untouched
+    EXPECT_THROW(device->FPins->SetPinout("BLANK"), ESourceError);  // the register is untouched
     EXPECT_TRUE(device->FPins->FBoundaryRegister[4].VALUE);
     EXPECT_TRUE(device->FPins->FBoundaryRegister[0].VALUE);
 }

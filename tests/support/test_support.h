@@ -1,4 +1,4 @@
-// Shared fixtures of the core tests: a recording JTAG interface and a scratch folder.
+// Shared fixtures of the core tests: the recording fake adapter and a scratch folder.
 #pragma once
 
 #include <cstdint>
@@ -9,49 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "fake_jtag_interface.h"
 #include "model/jtag_device.h"
-#include "model/jtag_interface.h"
 
 namespace vantrel::test {
 
-// Records every call in order; ShiftOutData hands back the programmed bytes (or leaves the
-// buffer alone when none are programmed). Each operation's result can be switched off.
-class RecordingInterface : public TJTAGInterface {
-public:
-    struct Call {
-        std::string op;
-        std::vector<std::uint8_t> data;  // the buffer as handed in
-        int state = -1;                  // SetTapState's argument
-    };
-
-    void Open() override { calls.push_back({"Open", {}, -1}); }
-    void Close() override { calls.push_back({"Close", {}, -1}); }
-    bool SetTapState(TTapState s) override {
-        calls.push_back({"SetTapState", {}, s});
-        return s == TAP_STATE_SHIFT_IR ? shiftIrOk : shiftDrOk;
-    }
-    bool ShiftInData(std::uint8_t *data, std::int32_t length) override {
-        calls.push_back({"ShiftInData", std::vector<std::uint8_t>(data, data + length), -1});
-        return shiftInOk;
-    }
-    std::int32_t GetChainSize() override { return 0; }
-    bool ShiftOutData(std::uint8_t *data, std::int32_t length) override {
-        calls.push_back({"ShiftOutData", std::vector<std::uint8_t>(data, data + length), -1});
-        for (std::int32_t i = 0; i < length && i < static_cast<std::int32_t>(captured.size()); ++i)
-            data[i] = captured[i];
-        return true;
-    }
-
-    std::vector<std::string> ops() const {
-        std::vector<std::string> r;
-        for (const auto &c : calls) r.push_back(c.op);
-        return r;
-    }
-
-    std::vector<Call> calls;
-    std::vector<std::uint8_t> captured;
-    bool shiftIrOk = true, shiftInOk = true, shiftDrOk = true;
-};
+// The tests' name for the shared fake adapter: it records every call by default.
+using RecordingInterface = FakeJTAGInterface;
 
 // A fresh folder under the system's temporary folder, removed again with the object.
 class TempDir {

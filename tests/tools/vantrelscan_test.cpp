@@ -123,27 +123,30 @@ TEST(VantrelscanBsdl, JsonDocument) {
     const json &e = doc["entities"][0];
     EXPECT_EQ(e["name"], "Fixie");
     EXPECT_EQ(e["idcode"], "00010000000000000101000000000111");
-    EXPECT_EQ(e["instructions"], json::parse(R"j([{"name":"EXTEST","opcode":"00"},{"name":"BYPASS","opcode":"11"}])j"));
-    EXPECT_EQ(e["boundary_length"], 2);
+    EXPECT_EQ(e["instructions"], json::parse(R"j([{"name":"EXTEST","opcode":"00","opcodes":["00"]},
+        {"name":"BYPASS","opcode":"11","opcodes":["11"]}])j"));
+    EXPECT_EQ(e["boundary_length"], 3);  // the register's length in cells
+    EXPECT_EQ(e["highest_cell"], 2);
     EXPECT_EQ(e["cells"], json::parse(R"j([
-        {"number":0,"cell":4,"port":"D(0)","function":"input","safe":"1","control":-1,"disable_value":"","disable_result":""},
-        {"number":1,"cell":2,"port":"Q","function":"output3","safe":"X","control":2,"disable_value":"0","disable_result":"z"},
-        {"number":2,"cell":1,"port":"*","function":"control","safe":"0","control":-1,"disable_value":"","disable_result":""}])j"));
+        {"number":0,"cell":4,"port":"D(0)","function":"input","safe":"1","control":-1,"disable_value":"","disable_result":"","type":"BC_4"},
+        {"number":1,"cell":2,"port":"Q","function":"output3","safe":"X","control":2,"disable_value":"0","disable_result":"z","type":"BC_2"},
+        {"number":2,"cell":1,"port":"*","function":"control","safe":"0","control":-1,"disable_value":"","disable_result":"","type":"BC_1"}])j"));
     EXPECT_EQ(e["default_package"], "DIP8");
     ASSERT_EQ(e["packages"].size(), 2u);
     EXPECT_EQ(e["packages"][0], json::parse(R"j({"name":"DIP8","pins":[
-        {"name":"Q","number":1,"cells":2,"function":"output3"},
-        {"name":"D(0)","number":2,"cells":1,"function":"input"},
-        {"name":"D(1)","number":3,"cells":0,"function":""},
-        {"name":"VCC","number":8,"cells":0,"function":""}]})j"));
+        {"name":"Q","pin":"1","number":1,"cells":2,"function":"output3"},
+        {"name":"D(0)","pin":"2","number":2,"cells":1,"function":"input"},
+        {"name":"D(1)","pin":"3","number":3,"cells":0,"function":""},
+        {"name":"VCC","pin":"8","number":8,"cells":0,"function":""}]})j"));
     EXPECT_EQ(e["packages"][1]["name"], "SO8");
-    // The second entity has no statements: empty fields, and the packages of the file's first entity.
+    // The second entity has no statements: empty fields, and no packages of its own.
     const json &second = doc["entities"][1];
     EXPECT_EQ(second["name"], "Second");
     EXPECT_EQ(second["idcode"], "");
     EXPECT_TRUE(second["cells"].empty());
     EXPECT_EQ(second["boundary_length"], 0);
-    EXPECT_EQ(second["packages"].size(), 2u);
+    EXPECT_TRUE(second["highest_cell"].is_null());
+    EXPECT_EQ(second["packages"].size(), 0u);
 }
 
 TEST(VantrelscanBsdl, TextOutput) {
@@ -162,7 +165,7 @@ TEST(VantrelscanIdentify, JsonMatchAndNoMatch) {
     ASSERT_EQ(r.status, 0) << r.err;
     json doc = json::parse(r.out);
     EXPECT_EQ(doc, json::parse(R"j({"idcode":"0x70005007","manufacturer_id":3,"part_number":5,"version":7,
-        "vendor":"Fixie Works","name":"Fixie","file":"FIXIE.BSD"})j"));
+        "vendor":"Fixie Works","name":"Fixie","file":"FIXIE.BSD","notes":[]})j"));
 
     r = s.run({"identify", "1940303F", "--data", s.dir().string(), "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -177,7 +180,8 @@ TEST(VantrelscanErrors, OneStderrLineAndExitStatus1) {
     Scratch s;
     s.write("unclosed.bsd", "entity E is\nattribute A of E : entity is\n\"x\" &\n");
     s.write("badcell.bsd", "entity E is\nattribute BOUNDARY_REGISTER of E : entity is \"0 (BC_1, A, foo, X)\";\n");
-    s.write("badmap.bsd", "entity E is\nconstant P : PIN_MAP_STRING := \"A : (1, x)\";\n");
+    s.write("badmap.bsd", "entity E is\nconstant P : PIN_MAP_STRING := \"A : (1, 2x)\";\n");
+    s.write("empty.bsd", "");
     static const char garbageBytes[] = "\0\xff\xfe entity \x01 is\n attribute\r\0;";
     s.write("binary.bsd", std::string(garbageBytes, sizeof garbageBytes - 1));
     const std::string at = s.dir().string() + "/";
@@ -186,9 +190,13 @@ TEST(VantrelscanErrors, OneStderrLineAndExitStatus1) {
         std::string needle;
     } cases[] = {
         {{"bsdl", at + "missing.bsd"}, at + "missing.bsd"},
-        {{"bsdl", at + "unclosed.bsd", "--json"}, at + "unclosed.bsd: List index (0) out of bounds"},
-        {{"bsdl", at + "badcell.bsd"}, at + "badcell.bsd: Unkebannter Boundary Scan Cell Type foo"},
-        {{"bsdl", at + "badmap.bsd"}, "\" x\" is an invalid integer"},
+        {{"bsdl", at + "unclosed.bsd", "--json"},
+         at + "unclosed.bsd:4: file ends inside attribute A begun at line 2 (List index (0) out of bounds)"},
+        {{"bsdl", at + "badcell.bsd"}, at + "badcell.bsd:2: Unkebannter Boundary Scan Cell Type foo"},
+        {{"bsdl", at + "badmap.bsd"}, at + "badmap.bsd:2: pin map P: \"2x\" is not a pin designator in entry"},
+        {{"bsdl", at + "empty.bsd", "--json"}, at + "empty.bsd: no entity found"},
+        {{"bsdl", at + "binary.bsd", "--json"}, at + "binary.bsd: no entity found"},
+        {{"bsdl", "/dev/zero"}, "/dev/zero: not a regular file"},
         {{"bsdl", at}, at},
         {{"identify", "xyz"}, "\"xyz\""},
         {{"identify", "123456789"}, "123456789"},
@@ -199,19 +207,58 @@ TEST(VantrelscanErrors, OneStderrLineAndExitStatus1) {
         EXPECT_EQ(countLines(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.needle), std::string::npos) << r.err;
     }
-    // Garbage bytes are read without a crash: either a model or an error line, never a signal.
-    const Result garbage = s.run({"bsdl", at + "binary.bsd", "--json"});
-    EXPECT_TRUE(garbage.status == 0 || garbage.status == 1) << garbage.status;
 }
 
-TEST(VantrelscanErrors, BadIndexKeyInDataFolder) {
+// A bad line of the index and a broken file of the data folder are skipped with a note naming them.
+TEST(VantrelscanIdentify, BadIndexLineAndBrokenFileAreNotes) {
     Scratch s;
-    s.write("idcodes.dat", "0000 0000011;Blank in the key\n");
-    const Result r = s.run({"identify", "70005007", "--data", s.dir().string()});
+    s.write("idcodes.dat", "0000 0000011;Blank in the key\n00000000011;Fixie Works\n");
+    s.write("a_broken.bsd", "entity E is\nattribute A of E : entity is \"x\" &\n");
+    s.write("fixie.bsdl", fixture);
+    const Result r = s.run({"identify", "70005007", "--data", s.dir().string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    EXPECT_EQ(doc["name"], "Fixie");
+    EXPECT_EQ(doc["vendor"], "Fixie Works");
+    ASSERT_EQ(doc["notes"].size(), 2u);
+    EXPECT_EQ(doc["notes"][0],
+              (s.dir() / "idcodes.dat").string() + ":1: skipped: key \"0000 0000011\" is not a row of binary digits");
+    EXPECT_EQ(doc["notes"][1], "skipped: " + (s.dir() / "a_broken.bsd").string() +
+                                   ":3: file ends inside attribute A begun at line 2 (List index (0) out of bounds)");
+}
+
+TEST(VantrelscanCheck, OneLinePerFileAndExitStatus) {
+    Scratch s;
+    s.write("fixie.bsd", fixture);
+    std::filesystem::create_directories(s.dir() / "sub");
+    s.write("sub/Broken.BSDL",
+            "entity E is\nattribute BOUNDARY_REGISTER of E : entity is \"x (BC_1, A, input, X)\";\nend E;\n");
+    s.write("sub/notes.txt", "not a BSDL file");
+    Result r = s.run({"check", s.dir().string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(countLines(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("is an invalid integer"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(s.dir().string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "OK   " + (s.dir() / "fixie.bsd").string() +
+                         "  Fixie IDCODE 0x10005007 3 cells packages DIP8,SO8  Second IDCODE - 0 cells packages -\n"
+                         "FAIL " +
+                         (s.dir() / "sub/Broken.BSDL").string() +
+                         ":2: cell number \"x\" is not a number in cell \"x (BC_1, A, input, X)\"\n");
+    r = s.run({"check", (s.dir() / "fixie.bsd").string(), "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    EXPECT_EQ(doc["failed"], 0);
+    EXPECT_EQ(doc["files"][0]["entities"][0], json::parse(R"j({"name":"Fixie","idcode":"0x10005007","cells":3,
+        "instructions":2,"packages":["DIP8","SO8"]})j"));
+}
+
+TEST(VantrelscanBsdl, SeveralFilesAndBytesThatAreNotUtf8) {
+    Scratch s;
+    const auto one = s.write("one.bsd", fixture);
+    const auto two = s.write("two.bsd", "-- \xa9 1997, \x93quoted\x94\nentity T\xe9st is\nend;\n");
+    const Result r = s.run({"bsdl", one.string(), two.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    ASSERT_EQ(doc.size(), 2u);
+    EXPECT_EQ(doc[0]["entities"].size(), 2u);
+    EXPECT_EQ(doc[1]["entities"][0]["name"], "T\\xE9st");
 }
 
 // The shipped demo board through the simulated adapter: the chain is listed by name, and EXTEST on
@@ -244,4 +291,49 @@ TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
     for (const auto &pin : doc["watch"]["pins"]) seen[pin["name"]] = pin["in"];
     for (size_t i = 0; i < levels.size(); ++i)
         EXPECT_EQ(seen["PB(" + std::to_string(i) + ")"], levels[i] == '1' ? "on" : "off") << i;
+}
+
+// The STM32F405 of the vendor corpus in the simulator: under EXTEST its PA pins, each with a
+// separate output, control and input cell, are driven and read back through their input cells.
+// A pin switched to z reads the pull of the board. (PA13 to PA15 are the TAP's own pins, JTMS,
+// JTCK and JTDI, in this package; they have no boundary cells.)
+TEST(VantrelscanCorpusBoard, Stm32f405PortADrivenUnderExtestAndReadBack) {
+    Scratch scratch;
+    const std::string corpus = VANTREL_CORPUS_DIR;
+    const auto scenario = scratch.write("stm32.scenario",
+                                        "adapter\n"
+                                        "chip U1 bsdl=" +
+                                            corpus +
+                                            "/st/STM32F405_415_407_417_LQFP64.bsd\n"
+                                            "pull U1.PA5 up\n");
+    ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
+    ::setenv("VANTREL_SIM_SCENARIO", scenario.c_str(), 1);
+    const std::string levels = "1011001110001";  // PA0 .. PA12
+    for (const bool inverted : {false, true}) {
+        std::vector<std::string> args{"sample",        "--adapter", "0",      "--device",     "0",
+                                      "--instruction", "EXTEST",    "--data", corpus + "/st", "--json"};
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const bool on = (levels[i] == '1') != inverted;
+            args.push_back("--set");
+            args.push_back("PA" + std::to_string(i) + "=" + (i == 5 ? "z" : on ? "on" : "off"));
+        }
+        const Result r = scratch.run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json doc = json::parse(r.out);
+        EXPECT_EQ(doc["name"], "STM32F405_415_407_417_LQFP64");
+        EXPECT_EQ(doc["package"], "LQFP64_PACKAGE");
+        EXPECT_EQ(doc["instruction"], "EXTEST");
+        std::map<std::string, json> pins;
+        for (const auto &pin : doc["pins"]) pins[pin["name"]] = pin;
+        for (size_t i = 0; i < levels.size(); ++i) {
+            const json &pin = pins["PA" + std::to_string(i)];
+            const bool on = (levels[i] == '1') != inverted;
+            const std::string want = i == 5 ? "on" : on ? "on" : "off";  // PA5 floats to its pull-up
+            EXPECT_EQ(pin["type"], "output3") << i;
+            EXPECT_EQ(pin["state"], i == 5 ? "z" : want) << i;
+            EXPECT_EQ(pin["in"], want) << "PA" << i << (inverted ? " inverted" : "");
+        }
+    }
+    ::unsetenv("VANTREL_SIM_SCENARIO");
+    ::unsetenv("VANTREL_LIBUSB");
 }

@@ -4,6 +4,7 @@
 
 #include "adapter_chains.h"
 #include "command_line.h"
+#include "json_text.h"
 #include "link/libusb_binding.h"
 #include "text/program_dir.h"
 
@@ -38,7 +39,7 @@ void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
         adapters.push_back(
             {{"index", entry.index}, {"device_count", entry.chain->DeviceCount}, {"devices", std::move(devices)}});
     }
-    out << ordered_json{{"adapters", std::move(adapters)}}.dump(2) << '\n';
+    out << dumpJson(ordered_json{{"adapters", std::move(adapters)}}) << '\n';
 }
 
 void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {

@@ -11,7 +11,11 @@ namespace vantrelscan {
 namespace {
 
 constexpr const char *usageText =
-    "usage: vantrelscan bsdl FILE [--json]\n"
+    "usage: vantrelscan bsdl FILE... [--json]\n"
+    "       vantrelscan check PATH... [--json]\n"
+    "           reads each BSDL file (folders: every .bsd, .bsdl, .bsm below them) through the whole model\n"
+    "           and prints one line per file, OK with entity, IDCODE, cell count and packages, or FAIL with\n"
+    "           the error and its line; exit status 1 when any file fails\n"
     "       vantrelscan identify IDCODE [--data DIR] [--json]\n"
     "       vantrelscan render FILE.bsd --package NAME [--size WxH] [--states FILE] -o OUT.png\n"
     "           draws a package (pin map NAME of the file's first entity), 201x275 by default;\n"
@@ -30,7 +34,11 @@ constexpr const char *usageText =
 
 const std::map<std::string, Command> &commands() {
     static const std::map<std::string, Command> table = {
-        {"bsdl", runBsdl},     {"chain", runChain}, {"identify", runIdentify}, {"render", runRenderCompanion},
+        {"bsdl", runBsdl},
+        {"check", runCheck},
+        {"chain", runChain},
+        {"identify", runIdentify},
+        {"render", runRenderCompanion},
         {"sample", runSample},
     };
     return table;

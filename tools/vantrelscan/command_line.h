@@ -18,6 +18,7 @@ struct UsageError : std::exception {
 
 int runBsdl(const Args &args, std::ostream &out);
 int runChain(const Args &args, std::ostream &out);
+int runCheck(const Args &args, std::ostream &out);
 int runIdentify(const Args &args, std::ostream &out);
 int runSample(const Args &args, std::ostream &out);
 // Draws with the GUI toolkit, so it lives in the companion program vantrelscan-render.

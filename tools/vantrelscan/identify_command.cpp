@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "command_line.h"
+#include "json_text.h"
 #include "model/jtag_device.h"
 #include "text/program_dir.h"
 
@@ -69,8 +70,9 @@ int runIdentify(const Args &argsIn, std::ostream &out) {
                             {"version", version},
                             {"vendor", device->FVendorName},
                             {"name", device->FName},
-                            {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)}};
-        out << doc.dump(2) << '\n';
+                            {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)},
+                            {"notes", device->FNotes}};
+        out << dumpJson(doc) << '\n';
     } else {
         out << "IDCODE:       " << hex(idcode, 8) << '\n'
             << "Manufacturer: " << hex(static_cast<std::uint32_t>(manufacturer), 3) << ' ' << device->FVendorName
@@ -79,6 +81,7 @@ int runIdentify(const Args &argsIn, std::ostream &out) {
             << "Version:      " << version << '\n'
             << "Name:         " << device->FName << '\n'
             << "File:         " << (file.empty() ? "-" : file) << '\n';
+        for (const auto &note : device->FNotes) out << "Note:         " << note << '\n';
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // vantrelscan render FILE.bsd --package NAME [--size WxH] [--states FILE] -o OUT.png: the package
 // picture of a pin map, built and drawn exactly as the scan-chain panel does, without an adapter.
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <fstream>
@@ -10,8 +11,10 @@
 #include "drawing/drawable_ic_pinout.h"
 #include "drawing/pin_map_entry.h"
 #include "model/jtag_device.h"
+#include "model/pin_map.h"
 #include "qt_canvas.h"
 #include "text/errors.h"
+#include "text/text_file.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
 
@@ -45,10 +48,15 @@ TDrawableICPinState parseState(std::string_view word) {
 // Lines "PIN=STATE": PIN is a drawable pin's name (a list element's name is the port name and its
 // index, e.g. VCC0) or a package pin number; blank lines and lines starting with # are skipped.
 void applyStates(const std::string &fileName, TDrawableICPinout &pinout) {
-    std::ifstream in(fileName);
-    if (!in) throw UsageError("cannot open states file " + fileName);
-    std::string line;
-    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    std::string content;
+    try {
+        content = readTextFile(fileName);
+    } catch (const std::exception &e) {
+        throw UsageError(std::string("states file: ") + e.what());
+    }
+    int lineNo = 0;
+    for (const std::string_view line : splitLines(content)) {
+        ++lineNo;
         const std::string_view text = trimmed(line);
         if (text.empty() || text.front() == '#') continue;
         const std::string where = fileName + ":" + std::to_string(lineNo) + ": ";
@@ -76,10 +84,19 @@ void applyStates(const std::string &fileName, TDrawableICPinout &pinout) {
 
 bool hasPinMap(const TBSDLFile &file, const std::string &name) {
     const TEntityParameter *first = file.GetDeviceByIndex(0);
-    if (!first) return false;
-    for (int i = 0; i < first->Count(); ++i)
-        if (const auto *c = dynamic_cast<const TConstant *>(first->Get(i)); c && c->FName == name) return true;
-    return false;
+    return first && findPinMap(*first, name);
+}
+
+// The PNG bytes written to the file; a full disk or an unwritable place is an error.
+void writeImage(const QImage &image, const std::string &output) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) throw UsageError("cannot encode the picture for " + output);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out.write(bytes.constData(), bytes.size());
+    out.close();
+    if (!out) throw UsageError("cannot write " + output);
 }
 
 std::string layoutName(const std::string &name) {
@@ -113,14 +130,8 @@ int runRender(const Args &argsIn, std::ostream &out) {
         TJTAGPins &pins;
         ~Unlink() { pinout.unlinkFrom(pins); }
     } unlink{pinout, *device.FPins};
-    // A pin number that does not convert ends the map there, as in the panel; the pins before it
-    // are still drawn so the picture can be looked at, and the command then fails with the reason.
-    std::string mapError;
-    try {
-        buildDrawablePinout(device, package, pinout);
-    } catch (const EConvertError &e) {
-        mapError = e.what();
-    }
+    // A map that cannot be read fails with its file, line and entry before anything is drawn.
+    buildDrawablePinout(device, package, pinout);
     if (!statesFile.empty()) applyStates(statesFile, pinout);
 
     // Fonts need a GUI application; without a display the offscreen platform serves.
@@ -140,11 +151,14 @@ int runRender(const Args &argsIn, std::ostream &out) {
         QtCanvas canvas(image);
         pinout.Draw(canvas, TRect{0, 0, width, height});
     }
-    if (!image.save(QString::fromStdString(output), "PNG")) throw UsageError("cannot write " + output);
-    if (!mapError.empty())
-        throw UsageError(args[0] + ": pin map " + package + " stops at an entry whose pin number does not convert (" +
-                         mapError + "); " + output + " shows the " + std::to_string(pinout.Count()) +
-                         " pins before it");
+    // A pin the layout could not place has no hit area: the picture would not show the package.
+    for (int i = 0; i < pinout.Count(); ++i) {
+        const TDrawableICPin *pin = pinout.Get(i);
+        if (pin->FRect == TRect{})
+            throw UsageError(args[0] + ": pin " + pin->FName + " (" + pin->FDesignator + ") of package " + package +
+                             " cannot be placed in layout " + layoutName(package) + "; nothing written");
+    }
+    writeImage(image, output);
     out << output << ": " << device.FName << ", " << package << ", " << pinout.Count() << " pins, layout "
         << layoutName(package) << ", " << width << "x" << height << '\n';
     return 0;

@@ -7,6 +7,9 @@
 
 #include "adapter_chains.h"
 #include "command_line.h"
+#include "json_text.h"
+#include "model/jtag_device.h"
+#include "model/pin_map.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 
@@ -80,9 +83,12 @@ TJTAGDevice &pickDevice(const std::vector<AdapterChain> &chains, int adapter, in
 }
 
 void choosePackage(TJTAGDevice &device, std::string package) {
-    const auto packages = device.FBSDLFile ? pinMapNames(*device.FBSDLFile) : std::vector<std::string>{};
+    const auto packages = device.FBSDLDevice ? pinMapNames(*device.FBSDLDevice) : std::vector<std::string>{};
     if (package.empty()) package = trimmedCopy(device.FDefaultPinout);
-    if (std::find(packages.begin(), packages.end(), package) == packages.end()) {
+    const auto found =
+        std::find_if(packages.begin(), packages.end(), [&](const std::string &p) { return equalsNoCase(p, package); });
+    if (found != packages.end()) package = *found;
+    if (found == packages.end()) {
         std::string list;
         for (const auto &p : packages) list += (list.empty() ? "" : ", ") + p;
         throw UsageError("package \"" + package + "\" not found; " + device.FName +
@@ -91,7 +97,8 @@ void choosePackage(TJTAGDevice &device, std::string package) {
     device.FPins->SetPinout(package);
 }
 
-void loadInstruction(TJTAGDevice &device, const std::string &instruction) {
+void loadInstruction(TJTAGDevice &device, const std::string &wanted) {
+    const std::string instruction = upperAscii(wanted);  // the device keeps its names in upper case
     const bool offered = std::any_of(device.FInstructions.begin(), device.FInstructions.end(),
                                      [&](const TJTAGInstruction &i) { return i.NAME == instruction; });
     if (!offered) throw UsageError(device.FName + " has no instruction " + instruction);
@@ -125,7 +132,7 @@ void printPins(std::ostream &out, const TJTAGPins &pins) {
     for (int i = 0; i < pins.Count(); ++i) {
         const TJTAGPin &pin = *pins.Get(i);
         char line[160];
-        std::snprintf(line, sizeof line, "%-6d %-17s %-13s %-4s %s\n", pin.FPin, pin.FName.c_str(),
+        std::snprintf(line, sizeof line, "%-6s %-17s %-13s %-4s %s\n", pin.FDesignator.c_str(), pin.FName.c_str(),
                       pin.CellCount() ? std::string(cellFunctionKeyword(pin.GetType())).c_str() : "-",
                       stateText(pin.GetState()).c_str(), stateText(pin.GetInState()).c_str());
         out << line;
@@ -148,7 +155,8 @@ int runSample(const Args &argsIn, std::ostream &out) {
     while (std::find(args.begin(), args.end(), "--set") != args.end())
         requests.push_back(parsePinRequest(takeOption(args, "--set", "")));
     if (!args.empty() || adapterText.empty() || deviceText.empty()) throw UsageError(sampleUsage);
-    if (instruction != "SAMPLE" && instruction != "EXTEST" && instruction != "INTEST")
+    if (!equalsNoCase(instruction, "SAMPLE") && !equalsNoCase(instruction, "EXTEST") &&
+        !equalsNoCase(instruction, "INTEST"))
         throw UsageError("--instruction must be SAMPLE, EXTEST or INTEST");
     const int adapter = parseCount(adapterText, "--adapter", 0);
     const int deviceIndex = parseCount(deviceText, "--device", 0);
@@ -174,6 +182,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
         TJTAGPin *pin = device.FPins->GetPin(request.name);
         if (!pin) throw UsageError("pin \"" + request.name + "\" not found in package " + device.FPins->FPinout);
         if (pin->CellCount() == 0) throw UsageError("pin \"" + request.name + "\" has no boundary cell");
+        if (!pin->CanDrive()) throw UsageError("pin \"" + request.name + "\" is an input and cannot be driven");
         pin->SetState(request.state);
     }
     shiftPasses(device, shifts);
@@ -193,7 +202,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
                             {"package", watched->FPins->FPinout},
                             {"instruction", watched->FInstruction},
                             {"pins", pinsJson(*watched->FPins)}};
-        out << doc.dump(2) << '\n';
+        out << dumpJson(doc) << '\n';
         return 0;
     }
     out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package " << pins.FPinout
