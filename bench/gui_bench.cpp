@@ -22,7 +22,7 @@ constexpr const char *kChain = "chip U4 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt100q.
 // The VT100Q under EXTEST in a shown main window, its TQFP100 package chosen.
 struct ShiftSetup {
     QTemporaryDir config;
-    TfMain main{TMainPaths{config.path(), {}, {}}};
+    TfMain main{TMainPaths{config.path(), {}, {}, {}}};
     TfScanChain *panel = nullptr;
     ShiftSetup() {
         main.resize(1100, 760);
@@ -78,7 +78,7 @@ void BM_StartupToShownWindow(benchmark::State &state) {
         vsim_reset();
         vsim_load_default();
         QTemporaryDir config;
-        auto main = std::make_unique<TfMain>(TMainPaths{config.path(), {}, {}});
+        auto main = std::make_unique<TfMain>(TMainPaths{config.path(), {}, {}, {}});
         main->show();
         QCoreApplication::processEvents();
         state.PauseTiming();

@@ -61,7 +61,8 @@ void TfMain::Enumerate() {
             known = true;
         }
         if (known) continue;
-        auto *panel = new TfScanChain(std::make_unique<TVantrelJTAGInterface>(dev), pActiveChain);
+        auto *panel = new TfScanChain(std::make_unique<TVantrelJTAGInterface>(dev), pActiveChain,
+                                      std::filesystem::path(FDataDir.toStdString()));
         addAdapterNode(panel, adapter.Bus, adapter.Address);
         panel->setObjectName(QStringLiteral("Cannel") + QString::number(reinterpret_cast<quintptr>(dev)));
         panel->setGeometry(pActiveChain->rect());

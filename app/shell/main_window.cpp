@@ -174,6 +174,7 @@ void TfMain::changeEvent(QEvent *event) {
 }
 
 void TfMain::FormCreate(const TMainPaths &paths) {
+    FDataDir = paths.DataDir;
     FWatcher = std::make_unique<TDeviceChangeWatcher>();
     connect(FWatcher.get(), &TDeviceChangeWatcher::DeviceChange, this, &TfMain::WndCallback);
     Language = kDefaultLanguage;

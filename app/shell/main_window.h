@@ -25,6 +25,7 @@ struct TMainPaths {
     QString ConfigDir;        // settings folder; empty: GetConfigDir("vantrel")
     QString LanguagesFile;    // empty: languages/languages.txt beside the program
     QString TranslationsDir;  // folder of the translation files; empty: the languages folder beside the program
+    QString DataDir;          // BSDL files and maker table; empty: the data folder beside the program
 };
 
 class TLanguageSwitch;
@@ -91,6 +92,7 @@ private:
     TTreeImages FImages;
     std::unique_ptr<TDeviceChangeWatcher> FWatcher;
     std::unique_ptr<TLanguageSwitch> FTranslation;
+    QString FDataDir;
     QString FSettingsNote;
 };
 

@@ -77,9 +77,9 @@ TJTAGPin *nodePin(const QTreeWidgetItem *item) {
     return item && item->type() == TPinNode::NodeType ? static_cast<const TPinNode *>(item)->Pin : nullptr;
 }
 
-TfScanChain::TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent)
+TfScanChain::TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent, std::filesystem::path dataDir)
     : QWidget(parent),
-      FChain(std::make_unique<TScanChain>(std::move(intf), DefaultDataDir())),
+      FChain(std::make_unique<TScanChain>(std::move(intf), dataDir.empty() ? DefaultDataDir() : dataDir)),
       FPinImages(pinTypeImages(), pinStateImages()) {
     buildControls();
     Retranslate();

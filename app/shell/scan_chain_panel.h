@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -58,8 +59,9 @@ TJTAGPin *nodePin(const QTreeWidgetItem *item);
 class TfScanChain : public QWidget {
     Q_OBJECT
 public:
-    // The panel owns the interface (destroying it closes the adapter) and the devices read through it.
-    TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent = nullptr);
+    // The panel owns the interface (destroying it closes the adapter) and the devices read through it;
+    // the chips are identified against the BSDL files of dataDir (empty: the program's data folder).
+    TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent = nullptr, std::filesystem::path dataDir = {});
     ~TfScanChain() override;
 
     QAction *acSingleShift;

@@ -104,7 +104,7 @@ int main(int argc, char **argv) {
     {
         TApplication app(argc, argv);
         QTemporaryDir config;  // never touch the user's own settings
-        TfMain main(TMainPaths{config.path(), {}, {}});
+        TfMain main(TMainPaths{config.path(), {}, {}, {}});
         main.resize(1100, 760);
         main.show();
         QCoreApplication::processEvents();

@@ -103,7 +103,7 @@ TEST_F(LanguageTest, MenuSwitchesMenuPanelTreeAndDialogAtOnce) {
 
 TEST_F(LanguageTest, MissingTranslationFileFallsBackToGerman) {
     QTemporaryDir noTranslations;
-    FMain = std::make_unique<TfMain>(TMainPaths{FConfig.path(), languages, noTranslations.path()});
+    FMain = std::make_unique<TfMain>(TMainPaths{FConfig.path(), languages, noTranslations.path(), {}});
     languageItem(*FMain, QStringLiteral("English"))->trigger();
     EXPECT_EQ(FMain->Language, QStringLiteral("English"));
     EXPECT_EQ(FMain->miLanguage->title(), QStringLiteral("Sprache"));

@@ -1,7 +1,10 @@
 // Driving pins from the panel (double-click, keys, context menu, shared control cells, SAMPLE and
 // BYPASS) and the honest display of levels (unknown after BYPASS, reset and device switch; the
 // instruction box and the shift buttons agree).
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStatusBar>
@@ -282,4 +285,70 @@ TEST_F(DemoPanelTest, StatusLineShowsTheRateWhileShifting) {
     EXPECT_TRUE(seen.contains(QStringLiteral("Zyklen/s"))) << seen.toStdString();
     EXPECT_EQ(panel->CycleRate(), 0);
     EXPECT_FALSE(panel->lStatusRate->text().contains(QStringLiteral("Zyklen/s")));
+}
+
+// Real vendor chips through the simulator, identified against a data folder that holds their
+// files: the ATmega128 (bidirectional port pins, a control cell each) and the STM32F405 (PA0 with
+// an output cell, its control cell and a separate input cell).
+class CorpusPanelTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(FData.isValid());
+        const QDir data(FData.path());
+        for (const char *file : {"/atmel/ATMEGA128.bsdl", "/st/STM32F405_415_407_417_LQFP64.bsd"}) {
+            const QString from = QStringLiteral(VANTREL_CORPUS_DIR) + QString::fromLatin1(file);
+            ASSERT_TRUE(QFile::link(from, data.filePath(QFileInfo(from).fileName()))) << file;
+        }
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VANTREL_SOURCE_DATA_DIR "/idcodes.dat"), data.filePath("idcodes.dat")));
+        const std::string chain =
+            "chip U1 bsdl=" VANTREL_CORPUS_DIR "/atmel/ATMEGA128.bsdl; chip U2 bsdl=" VANTREL_CORPUS_DIR
+            "/st/STM32F405_415_407_417_LQFP64.bsd";
+        ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain.c_str()), 0) << vsim_last_error();
+        FMain = std::make_unique<TfMain>(TMainPaths{FConfig.path(), QStringLiteral("no-such-file"), {}, FData.path()});
+        FMain->resize(1000, 700);
+        FMain->show();
+        panel = &onlyPanel();
+        ASSERT_EQ(panel->cbDevices->count(), 2);
+    }
+    void chooseByName(const QString &device, const QString &instruction) {
+        const int idx = panel->cbDevices->findText(device, Qt::MatchStartsWith);
+        ASSERT_GE(idx, 0) << device.toStdString();
+        FMain->tvMain->setCurrentItem(panel->Node->child(idx));
+        ASSERT_GT(panel->tvPins->topLevelItemCount(), 0);
+        panel->cbInstruction->setCurrentIndex(panel->cbInstruction->findText(instruction));
+        panel->cbInstructionChange();
+        ASSERT_EQ(panel->SelectedDev->FInstruction, instruction.toStdString());
+    }
+    TJTAGPin *pinNamed(const std::string &name) { return panel->SelectedDev->FPins->GetPin(name); }
+    void shiftTwice() {
+        panel->acSingleShift->trigger();
+        panel->acSingleShift->trigger();
+    }
+    QTemporaryDir FData;
+    TfScanChain *panel = nullptr;
+};
+
+TEST_F(CorpusPanelTest, DrivesAndReadsBackPinsOfBothVendorChips) {
+    struct Case {
+        const char *device, *pin, *simPort;
+    } cases[] = {{"ATMEGA128", "PB(0)", "PB(0)"}, {"STM32F405", "PA0", "PA0"}};
+    for (const Case &c : cases) {
+        chooseByName(QString::fromLatin1(c.device), QStringLiteral("EXTEST"));
+        TJTAGPin *pin = pinNamed(c.pin);
+        ASSERT_NE(pin, nullptr) << c.pin;
+        EXPECT_TRUE(pinDrivesOutput(*pin)) << c.pin;
+        EXPECT_TRUE(pinHasControlCell(*pin)) << c.pin;
+        panel->acSingleShift->trigger();
+        for (const TJTAGPinState state : {JSON, JSOFF, JSON}) {
+            std::unique_ptr<QMenu> menu(panel->PinMenu(pin, panel));
+            menuAction(*menu, state == JSON ? QStringLiteral("1") : QStringLiteral("0"))->trigger();
+            shiftTwice();
+            const int level = state == JSON ? 1 : 0;
+            EXPECT_EQ(vsim_pin_level(c.device == std::string("ATMEGA128") ? "U1" : "U2", c.simPort), level) << c.pin;
+            EXPECT_EQ(pin->GetInState(), state) << c.pin;  // read back through the pin's input cell
+        }
+        ASSERT_TRUE(panel->DrivePin(pin, JSTRISTATE));
+        EXPECT_EQ(pin->GetState(), JSTRISTATE);
+    }
 }
