@@ -8,8 +8,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStatusBar>
+#include <stdexcept>
 
 #include "drawing/drawable_ic_pinout.h"
+#include "error_application.h"
+#include "link/adapter_scan.h"
+#include "link/vantrel_jtag_interface.h"
 #include "shell_fixture.h"
 
 using namespace vantrel;
@@ -351,4 +355,73 @@ TEST_F(CorpusPanelTest, DrivesAndReadsBackPinsOfBothVendorChips) {
         ASSERT_TRUE(panel->DrivePin(pin, JSTRISTATE));
         EXPECT_EQ(pin->GetState(), JSTRISTATE);
     }
+}
+
+namespace {
+
+// The adapter's interface, failing every shift once told to (as a pulled cable does).
+class FailingInterface : public TJTAGInterface {
+public:
+    explicit FailingInterface(std::unique_ptr<TJTAGInterface> real) : FReal(std::move(real)) {}
+    void Open() override { FReal->Open(); }
+    void Close() override { FReal->Close(); }
+    bool SetTapState(TTapState s) override { return FReal->SetTapState(s); }
+    bool ShiftInData(std::uint8_t *data, std::int32_t length) override {
+        if (Fail) throw std::runtime_error("Adapter antwortet nicht: ShiftInData");
+        return FReal->ShiftInData(data, length);
+    }
+    std::int32_t GetChainSize() override { return FReal->GetChainSize(); }
+    bool ShiftOutData(std::uint8_t *data, std::int32_t length) override { return FReal->ShiftOutData(data, length); }
+    bool Fail = false;
+
+private:
+    std::unique_ptr<TJTAGInterface> FReal;
+};
+
+}  // namespace
+
+// A failed shift forgets the levels, ends the continuous shift, shows the error in the status bar
+// and passes it on to the application's error box; the next good shift clears it.
+TEST_F(DriveTest, FailedShiftShowsUnknownLevelsAndTheError) {
+    const std::vector<PUSBDevice> adapters = ScanAdapters();
+    ASSERT_EQ(adapters.size(), 1u);
+    FMain.reset();  // the panel below owns the adapter alone
+    auto failing = std::make_unique<FailingInterface>(std::make_unique<TVantrelJTAGInterface>(adapters.front()));
+    FailingInterface *link = failing.get();
+    TfScanChain own(std::move(failing));
+    own.resize(800, 600);
+    own.Enumerate();
+    own.cbDevices->setCurrentIndex(0);
+    own.cbDevicesChange();
+    own.cbInstruction->setCurrentIndex(own.cbInstruction->findText(QStringLiteral("EXTEST")));
+    own.cbInstructionChange();
+    own.acSingleShiftExecute();
+    QTreeWidgetItem *pd0 = node(own, QStringLiteral("PD0"));
+    ASSERT_NE(TTreeImages::StateIndex(pd0), 3);
+
+    auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
+    QStringList shown;
+    app->SetErrorSink([&](const QString &m) { shown << m; });
+    int cycles = 0;
+    QObject::connect(&own, &TfScanChain::ShiftCycleDone, [&] {
+        if (++cycles == 3) link->Fail = true;
+    });
+    own.sbContinousShift->setChecked(true);  // as the click leaves it, then the handler through the event loop
+    QMetaObject::invokeMethod(&own, &TfScanChain::sbContinousShiftClick, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    app->SetErrorSink({});
+    EXPECT_EQ(cycles, 3);
+    EXPECT_EQ(shown, QStringList({"Adapter antwortet nicht: ShiftInData"}));
+    EXPECT_FALSE(own.ShiftLoopRunning());
+    EXPECT_FALSE(own.sbContinousShift->isChecked());
+    EXPECT_FALSE(own.LevelsCaptured());
+    EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
+    EXPECT_EQ(nodePin(pd0)->FDrawable->FState, ISUNKNOWN);
+    EXPECT_TRUE(own.lStatusError->text().contains(QStringLiteral("Adapter antwortet nicht")))
+        << own.lStatusError->text().toStdString();
+
+    link->Fail = false;
+    own.acSingleShiftExecute();
+    EXPECT_TRUE(own.LevelsCaptured());
+    EXPECT_TRUE(own.lStatusError->text().isEmpty());
 }
