@@ -74,6 +74,14 @@
         <source>not tested</source>
         <translation>not tested</translation>
     </message>
+    <message>
+        <source>Schließt dieses Fenster</source>
+        <translation>Closes this window</translation>
+    </message>
+    <message>
+        <source>Misst Speicher, Festplatte und Prozessor dieses Rechners (dauert einige Sekunden)</source>
+        <translation>Measures the memory, disk and processor of this computer (takes a few seconds)</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::TfMain</name>

@@ -196,6 +196,8 @@ void TfInfo::changeEvent(QEvent *event) {
 }
 
 void TfInfo::SetLanguage() {
+    bClose->setToolTip(tr("Schließt dieses Fenster"));
+    bBenchmark->setToolTip(tr("Misst Speicher, Festplatte und Prozessor dieses Rechners (dauert einige Sekunden)"));
     if (!FMeasuring) lCPUValue->setText(CPUValueText(FMHz));
     for (auto *rating : {lCPURating, lMemoryRating, lHarddiskrating})
         if (!FRated.contains(rating)) rating->setText(text(strNotTested));
