@@ -29,9 +29,9 @@ BENCHMARK(BM_Dhrystone)->Arg(25)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::k
 
 void BM_MemoryFill(benchmark::State &state) {
     const auto mb = static_cast<std::int32_t>(state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(vantrel::FillMemory(mb));
+    for (auto _ : state) benchmark::DoNotOptimize(vantrel::FillTestMemory(mb));
     state.SetComplexityN(state.range(0));
-    state.SetBytesProcessed(state.iterations() * vantrel::FillMemory(mb) * 2048);
+    state.SetBytesProcessed(state.iterations() * vantrel::FillTestMemory(mb) * 2048);
 }
 BENCHMARK(BM_MemoryFill)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

@@ -2,12 +2,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "fake_jtag_interface.h"
+#include "model/bsdl_check.h"
 #include "model/jtag_device.h"
 #include "text/bin_utils.h"
 #include "text/errors.h"
@@ -56,11 +58,44 @@ void BM_ReadCorpusText(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadCorpusText)->Unit(benchmark::kMillisecond);
 
+// The whole model from the corpus held in memory: reader, a device for every entity (instructions,
+// boundary register) and every pin map applied, as `vantrelscan check` does for each file.
+void BM_FullModelCorpus(benchmark::State &state) {
+    const auto &texts = corpusTexts();
+    std::int64_t bytes = 0;
+    for (const auto &t : texts) bytes += static_cast<std::int64_t>(t.size());
+    for (auto _ : state)
+        for (const auto &t : texts) benchmark::DoNotOptimize(checkBSDLText(t, "corpus.bsd").size());
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["files"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_FullModelCorpus)->Unit(benchmark::kMillisecond);
+
+// One process checking the whole corpus against one process per file, as a script would run it.
+void BM_CheckCommandOneProcess(benchmark::State &state) {
+    const std::string command = std::string(VANTREL_SCAN_BIN) + " check " + VANTREL_CORPUS_DIR + " > /dev/null";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("vantrelscan check failed");
+}
+BENCHMARK(BM_CheckCommandOneProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CheckCommandProcessPerFile(benchmark::State &state) {
+    std::string command = "for f in";
+    for (const auto &e : fs::recursive_directory_iterator(VANTREL_CORPUS_DIR))
+        if (e.is_regular_file() && e.path().extension() != ".md") command += " '" + e.path().string() + "'";
+    command += "; do " + std::string(VANTREL_SCAN_BIN) + " check \"$f\" > /dev/null || exit 1; done";
+    for (auto _ : state)
+        if (std::system(command.c_str()) != 0) state.SkipWithError("vantrelscan check failed");
+}
+BENCHMARK(BM_CheckCommandProcessPerFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ShiftInOut2000Cells(benchmark::State &state) {
     std::string text = "entity Big is\nattribute BOUNDARY_REGISTER of Big : entity is\n";
-    for (int n = 1999; n >= 0; --n)
-        text += "\"" + std::to_string(n) + " (BC_1, P" + std::to_string(n) + ", bidir, " + (n % 3 ? "X" : "1") +
-                ", 0, 0, z)" + (n ? ",\" &\n" : "\";\n");
+    for (int n = 1999; n >= 0; --n) {
+        const std::string number = std::to_string(n);
+        text.append(1, '"').append(number).append(" (BC_1, P").append(number).append(", bidir, ");
+        text.append(n % 3 ? "X" : "1").append(", 0, 0, z)").append(n ? ",\" &\n" : "\";\n");
+    }
     text += "end Big;\n";
     auto file = std::make_unique<TBSDLFile>();
     file->LoadFromText(text);

@@ -1,8 +1,15 @@
 // The process's world and where its default scenario comes from.
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <filesystem>
+#else
+#include <dlfcn.h>
+#endif
 
 #include "scenario.h"
 #include "world.h"
@@ -21,7 +28,26 @@ bool exists(const std::string &path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// The folder of this library file (found with dladdr, so it works wherever the library lies).
+// The folder of this library file (asked of the loader, so it works wherever the library lies).
+#ifdef _WIN32
+std::string libraryDir() {
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(reinterpret_cast<void *>(&libraryDir)), &self))
+        return ".";
+    std::wstring file(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(self, file.data(), static_cast<DWORD>(file.size()));
+        if (length == 0) return ".";
+        if (length < file.size()) {
+            file.resize(length);
+            break;
+        }
+        file.resize(file.size() * 2);
+    }
+    return std::filesystem::path(file).parent_path().generic_string();
+}
+#else
 std::string libraryDir() {
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void *>(&libraryDir), &info) == 0 || !info.dli_fname) return ".";
@@ -29,6 +55,7 @@ std::string libraryDir() {
     const size_t slash = file.rfind('/');
     return slash == std::string::npos ? "." : file.substr(0, slash);
 }
+#endif
 
 // Build tree: <libdir>/../bin/data; installed: <libdir>/../share/vantrel/data.
 std::string demoScenarioPath() {

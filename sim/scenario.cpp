@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -34,7 +35,8 @@ std::string folderOf(const std::string &path) {
 }
 
 std::string joinPath(const std::string &dir, const std::string &file) {
-    if (!file.empty() && file[0] == '/') return file;
+    // Absolute stays as written: "/..." everywhere, and "C:/..." on Windows.
+    if ((!file.empty() && file[0] == '/') || std::filesystem::path(file).is_absolute()) return file;
     return dir.empty() ? file : dir + "/" + file;
 }
 

@@ -8,7 +8,12 @@
 
 using namespace vantrel::sim;
 
+// Only these functions leave the library: the version script on Linux, dllexport on Windows.
+#ifdef _WIN32
+#define VSIM_EXPORT extern "C" __declspec(dllexport)
+#else
 #define VSIM_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

@@ -14,10 +14,10 @@ double CalcCPUSpeed() {
         // restores it however the measurement ends.
         platform::RaisedPriority raised;
         platform::SleepMs(10);
-        const auto start = platform::ReadTimeStampCounter();
+        const auto start = platform::ReadCycleCounter();
         if (!start) return -1;
         platform::SleepMs(DelayTime);
-        const auto stop = platform::ReadTimeStampCounter();
+        const auto stop = platform::ReadCycleCounter();
         if (!stop) return -1;
         // The whole 64-bit difference: its low 32 bits alone would wrap above 8.59 GHz.
         return static_cast<double>(*stop - *start) / (1000.0 * DelayTime);

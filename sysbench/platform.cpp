@@ -12,6 +12,7 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
 #else
@@ -42,7 +43,7 @@ void SleepMs(unsigned milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::optional<std::uint64_t> ReadTimeStampCounter() {
+std::optional<std::uint64_t> ReadCycleCounter() {
 #ifdef VANTREL_HAS_TSC
     return __rdtsc();
 #else

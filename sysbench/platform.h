@@ -14,7 +14,7 @@ std::uint64_t TickCount();
 void SleepMs(unsigned milliseconds);
 
 // The processor's time-stamp counter; empty where there is none.
-std::optional<std::uint64_t> ReadTimeStampCounter();
+std::optional<std::uint64_t> ReadCycleCounter();
 
 // Raises the process and the calling thread to the highest priority the system allows
 // and puts back what was there when it goes out of scope.

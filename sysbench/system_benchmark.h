@@ -19,7 +19,7 @@ std::int64_t GetMemorySize();
 // Fills a cached 1 KiB buffer with about MBToTest megabytes; the fill rate in MB/s.
 double GetMemoryTransferRate(std::int32_t MBToTest);
 // The fill loop of GetMemoryTransferRate; returns the number of 2 KiB passes it made.
-std::int64_t FillMemory(std::int32_t MBToTest);
+std::int64_t FillTestMemory(std::int32_t MBToTest);
 
 // Writes and reads back a temporary file of about MBToTest megabytes; rates in MB/s.
 // An I/O failure raises EInOutError; the file is deleted however the test ends.

@@ -51,7 +51,7 @@ private:
 
 EInOutError::EInOutError(int code, const std::string &what) : std::system_error(code, std::generic_category(), what) {}
 
-std::int64_t FillMemory(std::int32_t MBToTest) {
+std::int64_t FillTestMemory(std::int32_t MBToTest) {
     unsigned char buffer[BlockSize];
     const std::int64_t last = std::int64_t{MBToTest / 2} * 1023;
     std::int64_t passes = 0;
@@ -67,7 +67,7 @@ std::int64_t FillMemory(std::int32_t MBToTest) {
 
 double GetMemoryTransferRate(std::int32_t MBToTest) {
     const std::uint64_t start = platform::TickCount();
-    FillMemory(MBToTest);
+    FillTestMemory(MBToTest);
     return rate(MBToTest, start, platform::TickCount());
 }
 

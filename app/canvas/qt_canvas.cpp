@@ -36,6 +36,7 @@ QtCanvas::QtCanvas(QImage &image, TextCache &cache)
       FCache(cache) {
     FPainter.setRenderHint(QPainter::Antialiasing, false);
     FPainter.setRenderHint(QPainter::TextAntialiasing, true);
+    SetVisibleArea(TRect{0, 0, image.width(), image.height()});
 }
 
 QtCanvas::~QtCanvas() = default;
@@ -143,6 +144,38 @@ void QtCanvas::Arc(int x1, int y1, int x2, int y2, int start, int length) {
     FPainter.setPen(QPen(toQColor(FPen), 0));
     FPainter.setBrush(Qt::NoBrush);
     FPainter.drawArc(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), start, length);
+}
+
+}  // namespace vantrel
+
+namespace vantrel {
+
+// Balls are drawn smooth (the only anti-aliased shape of the canvas): each size and colour pair
+// once into a small transparent image, which is then copied for every ball of that look.
+void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    if (x2 <= x1 || y2 <= y1) return;
+    if (!Visible(TRect{x1, y1, x2, y2})) return;
+    const int w = x2 - x1, h = y2 - y1;
+    if (w > 4096 || h > 4096) {
+        Rectangle(x1, y1, x2, y2);  // a ball larger than any screen: its box is as good
+        return;
+    }
+    const std::array<std::uint32_t, 4> key{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), FBrush, FPen};
+    auto it = FCache.balls.find(key);
+    if (it == FCache.balls.end()) {
+        constexpr size_t maxBalls = 256;
+        if (FCache.balls.size() >= maxBalls) FCache.balls.clear();
+        QImage ball(w, h, QImage::Format_ARGB32_Premultiplied);
+        ball.fill(Qt::transparent);
+        QPainter p(&ball);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(FPen == FBrush ? QPen(Qt::NoPen) : QPen(toQColor(FPen), 1));
+        p.setBrush(toQColor(FBrush));
+        p.drawEllipse(QRectF(0.5, 0.5, w - 1.0, h - 1.0));
+        p.end();
+        it = FCache.balls.emplace(key, std::move(ball)).first;
+    }
+    FPainter.drawImage(x1, y1, it->second);
 }
 
 }  // namespace vantrel

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QStaticText>
 #include <array>
@@ -12,8 +13,6 @@
 #include <memory>
 
 #include "drawing/canvas.h"
-
-class QImage;
 
 namespace vantrel {
 
@@ -28,6 +27,8 @@ public:
     class TextCache {
         friend class QtCanvas;
         std::map<int, std::unique_ptr<Face>> faces;  // by cell height
+        // Balls drawn once per size and colours, then copied: (width, height, brush, pen).
+        std::map<std::array<std::uint32_t, 4>, QImage> balls;
     };
 
     explicit QtCanvas(QImage &image);
@@ -38,6 +39,7 @@ public:
     void TextOut(int x, int y, const std::string &text) override;
     int TextWidth(const std::string &text) override;
     void Arc(int x1, int y1, int x2, int y2, int start, int length) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
 
     QColor toQColor(TColor color) const;
     // The face the labels use (a clear sans face; the system's sans-serif when it is missing).

@@ -11,7 +11,7 @@ namespace vantrel {
 
 std::filesystem::path simulatorLibrary(const std::filesystem::path &programDir) {
 #ifdef _WIN32
-    return programDir / "vantrel-usbsim.dll";
+    return programDir / "libusb0.dll";  // the simulator is built under libusb's own name there
 #else
     return (programDir / ".." / "lib" / "libvantrel-usbsim.so").lexically_normal();
 #endif

@@ -1,14 +1,70 @@
-// The package picture drawn through the Qt canvas.
+// The package picture drawn through the Qt canvas, and the tool tip of one of its pins.
 #include "package_picture.h"
 
 #include "drawing/drawable_ic_pinout.h"
+#include "model/jtag_device.h"
 #include "qt_canvas.h"
 
 namespace vantrel {
 
 void drawPinout(TDrawableICPinout &pinout, QImage &image, QtCanvas::TextCache &cache) {
+    drawPinout(pinout, image, cache, TRect{0, 0, image.width(), image.height()});
+}
+
+void drawPinout(TDrawableICPinout &pinout, QImage &image, QtCanvas::TextCache &cache, const TRect &area) {
     QtCanvas canvas(image, cache);
-    pinout.Draw(canvas, TRect{0, 0, image.width(), image.height()});
+    // Outside a zoomed picture the box shows the window colour, not the paint box's own.
+    if (area != TRect{0, 0, image.width(), image.height()}) image.fill(canvas.toQColor(clWindow));
+    pinout.Draw(canvas, area);
+}
+
+namespace {
+
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString stateText(TJTAGPinState state) {
+    switch (state) {
+        case JSON:
+            return QStringLiteral("high (1)");
+        case JSOFF:
+            return QStringLiteral("low (0)");
+        case JSTRISTATE:
+            return QStringLiteral("hochohmig (Z)");
+        case JSUNKNOWN:
+            break;
+    }
+    return QStringLiteral("unbekannt");
+}
+
+const TJTAGPin *pinOf(const TDrawableICPin &drawable, const TJTAGDevice *device) {
+    if (!device || !device->FPins) return nullptr;
+    for (int i = 0; i < device->FPins->Count(); ++i)
+        if (device->FPins->Get(i)->FDrawable == &drawable) return device->FPins->Get(i);
+    return nullptr;
+}
+
+}  // namespace
+
+QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device) {
+    auto esc = [](const std::string &s) { return QString::fromStdString(s).toHtmlEscaped(); };
+    const TJTAGPin *jtag = pinOf(pin, device);
+    QString tip = QStringLiteral("<b>%1</b>").arg(esc(jtag ? jtag->FName : pin.FName));
+    tip += QStringLiteral("<br>Pin %1").arg(esc(pinDesignator(pin)));
+    if (!jtag || jtag->CellCount() == 0) return tip + QStringLiteral("<br>keine Boundary-Scan-Zelle");
+    const TBoundaryCellFunction type = jtag->GetType();
+    tip += QStringLiteral("<br>Funktion: %1").arg(latin1(cellFunctionKeyword(type)));
+    QStringList cells;
+    for (int i = 0; i < jtag->CellCount(); ++i) {
+        const TJTAGBoundaryCell cell = jtag->GetCells(i);
+        cells << QStringLiteral("%1 (%2)").arg(cell.CELLNUMBER).arg(latin1(cellFunctionKeyword(cell.CELLFUNCTION)));
+    }
+    tip += QStringLiteral("<br>Zellen: %1").arg(cells.join(QStringLiteral(", ")));
+    tip += QStringLiteral("<br>Eingang gelesen: %1").arg(stateText(jtag->GetInState()));
+    if (type == BFOUTPUT2 || type == BFOUTPUT3 || type == BFBIDIR)
+        tip += QStringLiteral("<br>Ausgang soll: %1").arg(stateText(jtag->GetState()));
+    return tip;
 }
 
 }  // namespace vantrel

@@ -1,14 +1,18 @@
-// Drawing a package picture into the panel's off-screen image through the Qt canvas.
+// Drawing a package picture into the panel's off-screen image through the Qt canvas, and what the
+// package view tells about a pin.
 #pragma once
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 
+#include "model/drawable_ic_pin.h"
 #include "qt_canvas.h"
 
 namespace vantrel {
 
 class TDrawableICPinout;
+class TJTAGDevice;
 
 // The paint box's own colour (red 255, green 203, blue 134), seen only before a picture is drawn.
 inline const QColor kPictureBackground(255, 203, 134);
@@ -16,5 +20,12 @@ inline const QColor kPictureBackground(255, 203, 134);
 // Draws the pin-out into the whole image (rectangle 0, 0, width, height); the cache keeps fonts
 // and laid-out labels for the next picture.
 void drawPinout(TDrawableICPinout &pinout, QImage &image, QtCanvas::TextCache &cache);
+// The same into the rectangle area of the image (a zoomed view: larger than the image, shifted);
+// only what falls into the image is drawn.
+void drawPinout(TDrawableICPinout &pinout, QImage &image, QtCanvas::TextCache &cache, const TRect &area);
+
+// The tool tip of a pin of the device's package picture: port name, designator, function, cell
+// numbers, the state last read and the state asked for (rich text).
+QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device);
 
 }  // namespace vantrel

@@ -1,32 +1,283 @@
-// The paint box forwards its events as signals; the panel does the drawing and hit testing.
+// The package view's own behaviour: zoom, pan, fit, hover outline and tool tip, selected outline.
 #include "paint_box.h"
 
+#include <QBuffer>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "drawing/canvas.h"
+#include "drawing/drawable_ic_pinout.h"
+#include "image_lists.h"
 
 namespace vantrel {
+
+namespace {
+
+// A press that moves farther than this starts a drag instead of a click.
+constexpr int kDragThreshold = 4;
+
+QString htmlColor(TColor c) {
+    return QColor(colorRed(c), colorGreen(c), colorBlue(c)).name();
+}
+
+QString imageTag(const QPixmap &pixmap) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixmap.save(&buffer, "PNG");
+    return QStringLiteral("<img src=\"data:image/png;base64,%1\" width=16 height=16>")
+        .arg(QString::fromLatin1(png.toBase64()));
+}
+
+}  // namespace
+
+QString packageLegend() {
+    auto swatch = [](const QString &colour, const QString &text) {
+        return QStringLiteral(
+                   "<tr><td><span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span></td>"
+                   "<td>%2</td></tr>")
+            .arg(colour, text);
+    };
+    QString html = QStringLiteral("<b>Farben der Pins (zuletzt gelesener Zustand)</b><table>");
+    html += swatch(htmlColor(clOn), QStringLiteral("high (1)"));
+    html += swatch(htmlColor(clOff), QStringLiteral("low (0)"));
+    html += swatch(htmlColor(clTristate), QStringLiteral("hochohmig (Z)"));
+    html += swatch(QStringLiteral("#ffffff"), QStringLiteral("noch nicht gelesen oder ohne Boundary-Scan-Zelle"));
+    html += QStringLiteral("</table><b>Symbole im Pin-Baum</b><table>");
+    const QVector<QPixmap> types = pinTypeImages(), states = pinStateImages();
+    const char *typeTexts[] = {"Pin ohne Boundary-Scan-Zelle",
+                               "Eingang",
+                               "Ausgang",
+                               "bidirektional",
+                               "Steuerzelle",
+                               "Takt",
+                               "nur beobachtbar",
+                               "Ausgang soll high treiben",
+                               "Ausgang soll low treiben",
+                               "Ausgang hochohmig oder noch offen"};
+    for (int i = 0; i < types.size() && i < 10; ++i)
+        html +=
+            QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(imageTag(types[i]), QString::fromUtf8(typeTexts[i]));
+    const struct {
+        int index;
+        const char *text;
+    } stateTexts[] = {{0, "zuletzt high gelesen"}, {1, "zuletzt low gelesen"}, {3, "noch nicht gelesen"}};
+    for (const auto &s : stateTexts)
+        if (s.index < states.size())
+            html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                        .arg(imageTag(states[s.index]), QString::fromUtf8(s.text));
+    html += QStringLiteral("</table>Mausrad: zoomen &middot; Ziehen: verschieben &middot; Doppelklick: Pin umschalten");
+    return html;
+}
 
 TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {
     // The picture covers the whole box; no background fill is needed between bitmap copies.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    auto makeButton = [this](const QString &text, const QString &tip) {
+        auto *b = new QToolButton(this);
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setAutoRaise(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    FitButton = makeButton(QStringLiteral("Einpassen"), QStringLiteral("Das ganze Gehäuse zeigen"));
+    connect(FitButton, &QToolButton::clicked, this, &TPaintBox::Fit);
+    HelpButton = makeButton(QStringLiteral("?"), packageLegend());
+    placeButtons();
+}
+
+void TPaintBox::placeButtons() {
+    const QSize help = HelpButton->sizeHint(), fit = FitButton->sizeHint();
+    HelpButton->setGeometry(width() - help.width() - 2, 2, help.width(), help.height());
+    FitButton->setGeometry(HelpButton->x() - fit.width() - 2, 2, fit.width(), fit.height());
+    FitButton->setVisible(FZoom > 1.0);
+}
+
+TRect TPaintBox::PictureRect() const {
+    const int x = static_cast<int>(std::lround(FOffset.x())), y = static_cast<int>(std::lround(FOffset.y()));
+    return {x, y, x + static_cast<int>(std::lround(width() * FZoom)),
+            y + static_cast<int>(std::lround(height() * FZoom))};
+}
+
+void TPaintBox::clampOffset() {
+    const double minX = width() - width() * FZoom, minY = height() - height() * FZoom;
+    FOffset.setX(std::clamp(FOffset.x(), std::min(0.0, minX), 0.0));
+    FOffset.setY(std::clamp(FOffset.y(), std::min(0.0, minY), 0.0));
+}
+
+void TPaintBox::ZoomAt(QPointF pos, double factor) {
+    const double zoom = std::clamp(FZoom * factor, 1.0, kMaxZoom);
+    if (zoom == FZoom) return;
+    // The picture point under pos stays under pos.
+    FOffset = pos - (pos - FOffset) * (zoom / FZoom);
+    FZoom = zoom;
+    clampOffset();
+    placeButtons();
+    setHovered(nullptr);
+    Q_EMIT ViewChanged();
+}
+
+void TPaintBox::PanBy(QPoint delta) {
+    const QPointF before = FOffset;
+    FOffset += delta;
+    clampOffset();
+    if (FOffset != before) Q_EMIT ViewChanged();
+}
+
+void TPaintBox::Fit() {
+    if (FZoom == 1.0 && FOffset.isNull()) return;
+    FZoom = 1.0;
+    FOffset = QPointF();
+    placeButtons();
+    setHovered(nullptr);
+    Q_EMIT ViewChanged();
+}
+
+void TPaintBox::ShowPin(const TDrawableICPin *pin) {
+    if (!pin || pin->FRect == TRect{}) return;
+    const TRect &r = pin->FRect;
+    const QRect area(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    if (rect().contains(area)) return;
+    // Centre the pin in the box.
+    PanBy((rect().center() - area.center()));
+}
+
+void TPaintBox::SetPinSource(std::function<const TDrawableICPinout *()> pinout,
+                             std::function<QString(const TDrawableICPin &)> toolTip) {
+    FPinout = std::move(pinout);
+    FToolTip = std::move(toolTip);
+}
+
+void TPaintBox::SetSelectedPin(const TDrawableICPin *pin) {
+    if (pin == FSelected) return;
+    FSelected = pin;
+    update();
+}
+
+void TPaintBox::ForgetPins() {
+    FHovered = FSelected = nullptr;
+    update();
+}
+
+const TDrawableICPin *TPaintBox::pinAt(QPoint pos) const {
+    const TDrawableICPinout *pinout = FPinout ? FPinout() : nullptr;
+    return pinout ? pinout->GetPinAt(pos.x(), pos.y()) : nullptr;
+}
+
+void TPaintBox::setHovered(const TDrawableICPin *pin) {
+    if (pin == FHovered) return;
+    FHovered = pin;
+    update();
+}
+
+// A pin pointer is followed only while it belongs to the owner's current pin-out.
+bool TPaintBox::current(const TDrawableICPin *pin) const {
+    const TDrawableICPinout *pinout = pin && FPinout ? FPinout() : nullptr;
+    if (!pinout) return false;
+    for (int i = 0; i < pinout->Count(); ++i)
+        if (pinout->Get(i) == pin) return true;
+    return false;
 }
 
 void TPaintBox::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     Q_EMIT Paint(&painter);
+    if (!current(FSelected)) FSelected = nullptr;
+    if (!current(FHovered)) FHovered = nullptr;
+    // Outlines over the picture: the selected pin in blue, the hovered one in black, two pixels
+    // outside the pin's area so that its state colour stays visible.
+    auto outline = [&painter](const TDrawableICPin *pin, const QColor &colour) {
+        if (!pin || pin->FRect == TRect{}) return;
+        const TRect &r = pin->FRect;
+        painter.setPen(QPen(colour, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(r.Left - 2, r.Top - 2, r.Right - r.Left + 3, r.Bottom - r.Top + 3));
+    };
+    outline(FSelected, QColor(0, 90, 220));
+    outline(FHovered, Qt::black);
 }
 
-void TPaintBox::resizeEvent(QResizeEvent *) {
+void TPaintBox::resizeEvent(QResizeEvent *event) {
+    // A zoomed view keeps its zoom and the picture point at the box's centre.
+    if (FZoom > 1.0 && event->oldSize().isValid() && event->oldSize().width() > 0 && event->oldSize().height() > 0) {
+        const QSize old = event->oldSize();
+        FOffset = QPointF(FOffset.x() * width() / old.width(), FOffset.y() * height() / old.height());
+        clampOffset();
+    }
+    placeButtons();
     Q_EMIT Resized();
 }
 
 void TPaintBox::mousePressEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
+    FPressPos = FLastDragPos = pos;
+    FPressed = event->button() == Qt::LeftButton;
+    FDragging = false;
     Q_EMIT MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent *event) {
+    const QPoint pos = event->position().toPoint();
+    if (FPressed && (event->buttons() & Qt::LeftButton)) {
+        if (!FDragging && (pos - FPressPos).manhattanLength() > kDragThreshold && FZoom > 1.0) {
+            FDragging = true;
+            setCursor(Qt::ClosedHandCursor);
+        }
+        if (FDragging) {
+            PanBy(pos - FLastDragPos);
+            FLastDragPos = pos;
+            return;
+        }
+    }
+    const TDrawableICPin *pin = pinAt(pos);
+    setHovered(pin);
+    if (!pin) QToolTip::hideText();
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent *) {
+    if (FDragging) unsetCursor();
+    FPressed = FDragging = false;
 }
 
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent *) {
     Q_EMIT DblClick();
+}
+
+void TPaintBox::wheelEvent(QWheelEvent *event) {
+    const int steps = event->angleDelta().y();
+    if (steps == 0) return;
+    // One notch (120) zooms by a quarter.
+    ZoomAt(event->position(), std::pow(1.25, steps / 120.0));
+    event->accept();
+}
+
+void TPaintBox::leaveEvent(QEvent *) {
+    setHovered(nullptr);
+}
+
+bool TPaintBox::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const TDrawableICPin *pin = pinAt(help->pos());
+        setHovered(pin);
+        if (pin && FToolTip) {
+            const TRect &r = pin->FRect;
+            QToolTip::showText(help->globalPos(), FToolTip(*pin), this,
+                               QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 }  // namespace vantrel

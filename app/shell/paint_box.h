@@ -1,27 +1,89 @@
-// A plain paint box: a widget that hands its paint, resize and mouse events to its owner's handlers.
+// The package view: a paint box that hands its paint, resize and mouse events to its owner's
+// handlers, and itself zooms (wheel, around the pointer), pans (dragging), fits, outlines the
+// hovered and the selected pin and shows a tool tip for the pin under the pointer.
 #pragma once
 
 #include <QPainter>
+#include <QPoint>
+#include <QToolButton>
 #include <QWidget>
+#include <functional>
+
+#include "model/drawable_ic_pin.h"
 
 namespace vantrel {
+
+class TDrawableICPinout;
 
 class TPaintBox : public QWidget {
     Q_OBJECT
 public:
     explicit TPaintBox(QWidget *parent = nullptr);
 
+    // Where the picture is laid out, in widget coordinates: the whole box at zoom 1, larger and
+    // shifted when zoomed in. The owner draws the pin-out into this rectangle.
+    TRect PictureRect() const;
+    double Zoom() const { return FZoom; }
+    // Zooms by factor (1..kMaxZoom overall) keeping the picture point under pos in place.
+    void ZoomAt(QPointF pos, double factor);
+    // Moves the picture by delta pixels, as far as it still covers the box.
+    void PanBy(QPoint delta);
+    // Back to the whole picture in the box.
+    void Fit();
+    // Pans a zoomed picture so that the pin's area is in view (nothing when it already is).
+    void ShowPin(const TDrawableICPin *pin);
+
+    // The owner's pin-out (asked on every hover, may be null) and the tool tip of a pin.
+    void SetPinSource(std::function<const TDrawableICPinout *()> pinout,
+                      std::function<QString(const TDrawableICPin &)> toolTip);
+    // The pin under the pointer, or null; the pin outlined as selected, or null.
+    const TDrawableICPin *HoveredPin() const { return FHovered; }
+    void SetSelectedPin(const TDrawableICPin *pin);
+    const TDrawableICPin *SelectedPin() const { return FSelected; }
+    // Forgets hovered and selected pins (before the owner's pin-out goes).
+    void ForgetPins();
+
+    static constexpr double kMaxZoom = 40.0;
+    QToolButton *FitButton;   // "Einpassen"
+    QToolButton *HelpButton;  // "?": what the colours and the tree's icons mean
+
 Q_SIGNALS:
     void Paint(QPainter *painter);
     void Resized();
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
     void DblClick();
+    // Zoom or pan changed: the picture has to be drawn again into PictureRect().
+    void ViewChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void clampOffset();
+    bool current(const TDrawableICPin *pin) const;
+    void setHovered(const TDrawableICPin *pin);
+    const TDrawableICPin *pinAt(QPoint pos) const;
+    void placeButtons();
+
+    double FZoom = 1.0;
+    QPointF FOffset;  // the picture's top-left corner in widget coordinates (<= 0)
+    QPoint FPressPos, FLastDragPos;
+    bool FDragging = false, FPressed = false;
+    const TDrawableICPin *FHovered = nullptr;
+    const TDrawableICPin *FSelected = nullptr;
+    std::function<const TDrawableICPinout *()> FPinout;
+    std::function<QString(const TDrawableICPin &)> FToolTip;
 };
+
+// The text of the view's help button: the pin colours and the pin tree's icons (rich text).
+QString packageLegend();
 
 }  // namespace vantrel

@@ -190,7 +190,7 @@ void TfScanChain::pbPinsResize() {
 
 void TfScanChain::drawPicture() {
     if (SelectedPinout && !SelectedPinoutBitmap.isNull()) {
-        drawPinout(*SelectedPinout, SelectedPinoutBitmap, FTextCache);
+        drawPinout(*SelectedPinout, SelectedPinoutBitmap, FTextCache, pbPins->PictureRect());
         FPictureDirty = false;
     }
 }

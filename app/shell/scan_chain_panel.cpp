@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QStatusBar>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 #include <exception>
 
 #include "chain/scan_chain.h"
@@ -15,7 +17,9 @@
 #include "model/jtag_device.h"
 #include "model/jtag_interface.h"
 #include "model/pin_map.h"
+#include "package_picture.h"
 #include "paint_box.h"
+#include "pin_search.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 #include "tree_update_guard.h"
@@ -145,7 +149,13 @@ void TfScanChain::buildControls() {
     Splitter1->setChildrenCollapsible(false);
     viewLayout->addWidget(Splitter1);
 
-    tvPins = new QTreeWidget(Splitter1);
+    // The tree with its search box above it.
+    auto *treeSide = new QWidget(Splitter1);
+    auto *treeLayout = new QVBoxLayout(treeSide);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(2);
+    tvPins = new QTreeWidget(treeSide);
+    treeLayout->addWidget(tvPins);
     tvPins->setHeaderHidden(true);
     tvPins->setColumnCount(1);
     tvPins->setIconSize(FPinImages.IconSize());
@@ -175,7 +185,15 @@ void TfScanChain::buildControls() {
         if (TJTAGPin *pin = nodePin(tvPins->currentItem()); pin && FLastPressHitPin)
             showPinMenu(pin, pbPins->mapToGlobal(pos));
     });
-    Splitter1->addWidget(tvPins);
+    connect(pbPins, &TPaintBox::ViewChanged, this, [this] {
+        drawPicture();
+        pbPins->update();
+    });
+    pbPins->SetPinSource([this] { return static_cast<const TDrawableICPinout *>(SelectedPinout.get()); },
+                         [this](const TDrawableICPin &pin) { return pinToolTip(pin, SelectedDev); });
+    edPinSearch = new TPinSearch(tvPins, pbPins, treeSide);
+    treeLayout->insertWidget(0, edPinSearch);
+    Splitter1->addWidget(treeSide);
     Splitter1->addWidget(pbPins);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);

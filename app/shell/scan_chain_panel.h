@@ -32,6 +32,7 @@ class TDrawableICPinout;
 struct PinMapEntry;
 class TScanChain;
 class TPaintBox;
+class TPinSearch;
 
 // A node of the pin tree: the pin it shows (owned by the device's pins) and that pin's figure in the
 // package picture, both possibly none, and what the node shows now, so a refresh touches only the
@@ -88,6 +89,7 @@ public:
     QLabel *lStatusInstruction;
     QLabel *lStatusRate;
     QLabel *lStatusError;
+    TPinSearch *edPinSearch;  // above tvPins: finds a pin by name or designator
 
     QTreeWidgetItem *Node = nullptr;  // the adapter's node in the main window's tree; not owned
     TJTAGDevice *SelectedDev = nullptr;

@@ -3,6 +3,9 @@
 // generics out of the token stream. Statements end at a ';' outside literals and comments, so
 // values may run over any number of lines and literals; everything else (port lists, use clauses,
 // text after `end`) is passed over.
+#include <array>
+#include <cstdint>
+
 #include "bsdl/bsdl_file.h"
 #include "text/errors.h"
 #include "text/text_utils.h"
@@ -21,8 +24,22 @@ struct Token {
     bool unclosed = false;  // a literal that the line ends before its closing quote
 };
 
+// Character classes: blanks and control bytes (skipped), punctuation, and word characters.
+enum CharClass : std::uint8_t { Blank, Punct, WordChar };
+
+constexpr std::array<CharClass, 256> charClasses = [] {
+    std::array<CharClass, 256> table{};
+    for (int c = 0; c < 256; ++c) table[static_cast<size_t>(c)] = c <= 32 || c == 127 ? Blank : WordChar;
+    for (const char c : {'(', ')', ',', ';', ':', '&', '"'}) table[static_cast<unsigned char>(c)] = Punct;
+    return table;
+}();
+
+CharClass classOf(char c) {
+    return charClasses[static_cast<unsigned char>(c)];
+}
+
 bool isPunct(char c) {
-    return c == '(' || c == ')' || c == ',' || c == ';' || c == ':' || c == '&' || c == '"';
+    return classOf(c) == Punct;
 }
 
 class Lexer {
@@ -37,7 +54,9 @@ public:
         const char c = text_[pos_];
         if (c == '"') {
             const size_t start = ++pos_;
-            while (pos_ < text_.size() && text_[pos_] != '"' && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
+            const char *p = text_.data() + pos_, *end = text_.data() + text_.size();
+            while (p < end && *p != '"' && *p != '\n' && *p != '\r') ++p;
+            pos_ = static_cast<size_t>(p - text_.data());
             t.kind = Kind::String;
             t.text = text_.substr(start, pos_ - start);
             if (pos_ < text_.size() && text_[pos_] == '"')
@@ -56,7 +75,7 @@ public:
         const size_t start = pos_;
         while (pos_ < text_.size()) {
             const char d = text_[pos_];
-            if (static_cast<unsigned char>(d) <= 32 || d == 127 || isPunct(d)) break;
+            if (classOf(d) != WordChar) break;
             if (d == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '-') break;
             ++pos_;
         }
@@ -83,10 +102,13 @@ private:
             } else if (c == '\r') {
                 ++line_;
                 pos_ += (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1;
-            } else if (static_cast<unsigned char>(c) <= 32 || c == 127) {
+            } else if (classOf(c) == Blank) {
                 ++pos_;  // blanks, TABs, form feeds, a DOS end-of-file byte and other control bytes
             } else if (c == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '-') {
-                while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\r') ++pos_;
+                // A comment runs to the end of its line.
+                const char *p = text_.data() + pos_, *end = text_.data() + text_.size();
+                while (p < end && *p != '\n' && *p != '\r') ++p;
+                pos_ = static_cast<size_t>(p - text_.data());
             } else {
                 return;
             }

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
+
+#include "model/drawable_ic_pin.h"
 
 namespace vantrel {
 
@@ -62,11 +65,27 @@ public:
     virtual void TextOut(int x, int y, const std::string &text) = 0;
     virtual int TextWidth(const std::string &text) = 0;
     virtual void Arc(int x1, int y1, int x2, int y2, int start, int length) = 0;
+    // The ellipse inscribed in x1 <= x < x2, y1 <= y < y2, filled with the brush and outlined with
+    // the pen; a canvas without ellipses draws the rectangle.
+    virtual void Ellipse(int x1, int y1, int x2, int y2) { Rectangle(x1, y1, x2, y2); }
+
+    // The part of the canvas that is seen; a layout may leave out what lies wholly outside it
+    // (labels of pins scrolled out of a zoomed view). Everything by default.
+    void SetVisibleArea(const TRect &area) { FVisible = area; }
+    const TRect &VisibleArea() const { return FVisible; }
+    bool Visible(const TRect &r) const {
+        return r.Right > FVisible.Left && r.Left < FVisible.Right && r.Bottom > FVisible.Top && r.Top < FVisible.Bottom;
+    }
 
 protected:
     TColor FBrush = clWindow, FPen = clBlack;
     CanvasFont FFont;
+    TRect FVisible{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(),
+                   std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()};
 };
+
+// Labels smaller than this character cell are not drawn: the pin shows its state colour only.
+constexpr int kMinLabelHeight = 6;
 
 // Nearest integer, halves to the even neighbour (the rounding every layout coordinate uses).
 int roundEven(double value);

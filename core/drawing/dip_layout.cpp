@@ -1,7 +1,8 @@
-// The dual-in-line layout: an upright body sized to fit the width, pin 1 top left, counter-clockwise.
+// The dual-row layouts: an upright body sized to fit the box, pin 1 top left, counter-clockwise.
 #include <algorithm>
 
-#include "drawing/drawable_ic_pinout.h"
+#include "drawing/dual_layout.h"
+#include "drawing/package_layout.h"
 
 namespace vantrel {
 
@@ -19,40 +20,56 @@ int widestName(Canvas &canvas, const TDrawableICPinout &pinout) {
 
 }  // namespace
 
-void TDrawableICPinout::DrawDIP(Canvas &canvas, const TRect &ARect) {
-    const int n = Count();
+TRect drawDual(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pinout, const DualSlots &slots) {
+    const int n = slots.n;
+    if (n <= 0) return {};
     const int L = ARect.Left, T = ARect.Top, W = ARect.Right - ARect.Left, H = ARect.Bottom - ARect.Top;
     const int MiddleX = W / 2, MiddleY = H / 2;
+    const int rows = std::max(n / 2, n - n / 2);
     int ICHeight = H, PinHeight = 0, ICWidth = 0;
-    // Width fit: shrink the body by 5 pixels until body, pin columns and names fit the width.
+    // Width fit: shrink the body by 5 pixels until body, pin columns and names fit the width and
+    // the pin columns fit the height (rounded pin sizes can make a column longer than the body).
     // It stops at the smallest body whose pins are still at least 1 pixel high and draws there,
     // overflowing if it must, so it always ends.
     for (;;) {
         PinHeight = dipPinHeight(ICHeight, n);
         canvas.SetFontHeight(PinHeight);
-        const int FontWidth = widestName(canvas, *this);
+        const int FontWidth = widestName(canvas, pinout);
         ICWidth = roundEven(ICHeight / 2.5);
         const int PinWidth = ICWidth / 8;
-        const int WholeWidth = 2 * PinWidth + ICWidth + 2 * FontWidth;
-        if (W >= WholeWidth || dipPinHeight(ICHeight - 5, n) < 1) break;
+        // Each column needs its pin square and the 4-pixel gap before the name; the allowance of an
+        // eighth of the body covers that for all but a few large pins.
+        const int WholeWidth = 2 * std::max(PinWidth, PinHeight + 4) + ICWidth + 2 * FontWidth;
+        const int columnBottom =
+            MiddleY - ICHeight / 2 + PinHeight / 2 + (rows - 1) * (PinHeight + PinHeight / 2) + PinHeight;
+        if ((W >= WholeWidth && columnBottom <= H) || dipPinHeight(ICHeight - 5, n) < 1) break;
         ICHeight -= 5;
     }
     const int BodyLeft = L + MiddleX - ICWidth / 2, BodyRight = L + MiddleX + ICWidth / 2;
     const int BodyTop = T + MiddleY - ICHeight / 2, BodyBottom = T + MiddleY + ICHeight / 2;
+    const bool labels = PinHeight >= kMinLabelHeight;
 
     canvas.SetPenColor(clBlack);
     canvas.Rectangle(BodyLeft, BodyTop, BodyRight, BodyBottom);
     const int notch = ICWidth / 8;
-    canvas.Arc(L + MiddleX - notch, BodyTop - notch, L + MiddleX + notch, BodyTop + notch, 2880, 2880);
+    if (slots.Notch) {
+        canvas.Arc(L + MiddleX - notch, BodyTop - notch, L + MiddleX + notch, BodyTop + notch, 2880, 2880);
+    } else {
+        // Surface-mount: a dot where the notch would be, marking the end with pin 1.
+        const int d = std::max(2, notch / 2), x = BodyLeft + ICWidth / 2 - d / 2, y = BodyTop + notch / 2;
+        canvas.Arc(x, y, x + d, y + d, 0, 5760);
+    }
 
     const int pitch = PinHeight + PinHeight / 2;
     // Left column: 1 .. n div 2 downwards; names outside, numbers 3 pixels inside the body.
     int AX = BodyLeft, AY = BodyTop + PinHeight / 2;
     for (int I = 1; I <= n / 2; ++I, AY += pitch) {
         canvas.SetBrushColor(clWindow);
-        if (TDrawableICPin *pin = GetPins(I)) {
-            canvas.TextOut(AX - canvas.TextWidth(pin->FName) - PinHeight - 4, AY, pin->FName);
-            canvas.TextOut(AX + 3, AY, std::to_string(pin->FNumber));
+        if (TDrawableICPin *pin = slots.Pin(I)) {
+            if (labels) {
+                canvas.TextOut(AX - canvas.TextWidth(pin->FName) - PinHeight - 4, AY, pin->FName);
+                canvas.TextOut(AX + 3, AY, pinDesignator(*pin));
+            }
             canvas.SetBrushColor(stateColor(pin->FState));
             pin->FRect = {AX - PinHeight, AY, AX + 1, AY + PinHeight};
         }
@@ -63,15 +80,18 @@ void TDrawableICPinout::DrawDIP(Canvas &canvas, const TRect &ARect) {
     AY = BodyTop + PinHeight / 2;
     for (int I = n; I >= n / 2 + 1; --I, AY += pitch) {
         canvas.SetBrushColor(clWindow);
-        if (TDrawableICPin *pin = GetPins(I)) {
-            canvas.TextOut(AX + PinHeight + 4, AY, pin->FName);
-            const std::string number = std::to_string(pin->FNumber);
-            canvas.TextOut(AX - canvas.TextWidth(number) - 1, AY, number);
+        if (TDrawableICPin *pin = slots.Pin(I)) {
+            if (labels) {
+                canvas.TextOut(AX + PinHeight + 4, AY, pin->FName);
+                const std::string number = pinDesignator(*pin);
+                canvas.TextOut(AX - canvas.TextWidth(number) - 1, AY, number);
+            }
             canvas.SetBrushColor(stateColor(pin->FState));
             pin->FRect = {AX - 1, AY, AX + PinHeight, AY + PinHeight};
         }
         canvas.Rectangle(AX - 1, AY, AX + PinHeight, AY + PinHeight);
     }
+    return {BodyLeft, BodyTop, BodyRight, BodyBottom};
 }
 
 }  // namespace vantrel

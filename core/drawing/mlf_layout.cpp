@@ -1,4 +1,5 @@
 // The leadless quad layout: one pad per pin across the body outline, one label "name (number)" outside.
+#include "drawing/package_layout.h"
 #include "drawing/quad_layout.h"
 
 namespace vantrel {
@@ -10,16 +11,17 @@ public:
     // Built with append: g++ 12 warns falsely (-Wrestrict) on chains of operator+ at -O2.
     static std::string nameFirst(const TDrawableICPin &pin) {
         std::string label = pin.FName;
-        return label.append(" (").append(std::to_string(pin.FNumber)).append(")");
+        return label.append(" (").append(pinDesignator(pin)).append(")");
     }
     static std::string numberFirst(const TDrawableICPin &pin) {
         std::string label = "(";
-        return label.append(std::to_string(pin.FNumber)).append(") ").append(pin.FName);
+        return label.append(pinDesignator(pin)).append(") ").append(pin.FName);
     }
 
     std::string SizingLabel(const TDrawableICPin &pin) const override { return nameFirst(pin); }
     // No leads: the body takes the whole remaining size.
     int BodySize(int X) const override { return X; }
+    double LabelGap(double PH) const override { return PH / 3 + 4; }
 
     double SideStart(QuadSide side, const QuadFrame &f) const override {
         const double PH = f.PH;
@@ -29,8 +31,8 @@ public:
     }
 
     // The pad is drawn after the label and covers whatever part of it lies underneath.
-    void Labels(Canvas &canvas, QuadSide side, const TDrawableICPin &pin, double AX, double AY,
-                double PH) const override {
+    void Labels(Canvas &canvas, QuadSide side, const TDrawableICPin &pin, double AX, double AY, double PH,
+                bool) const override {
         switch (side) {
             case QuadSide::Left: {
                 const std::string label = nameFirst(pin);
@@ -73,8 +75,9 @@ public:
 
 }  // namespace
 
-void TDrawableICPinout::DrawMLF(Canvas &canvas, const TRect &ARect) {
-    drawQuad(canvas, ARect, *this, MLFStyle());
+const QuadStyle &leadlessQuadStyle() {
+    static const MLFStyle style;
+    return style;
 }
 
 }  // namespace vantrel

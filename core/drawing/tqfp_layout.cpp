@@ -1,4 +1,5 @@
 // The quad flat layout: gull-wing leads of three segments, numbers inside the body, names outside.
+#include "drawing/package_layout.h"
 #include "drawing/quad_layout.h"
 
 namespace vantrel {
@@ -10,6 +11,7 @@ public:
     std::string SizingLabel(const TDrawableICPin &pin) const override { return pin.FName; }
     // A quarter of the size is left for the leads.
     int BodySize(int X) const override { return X - X / 4; }
+    double LabelGap(double PH) const override { return 2 * PH + PH / 3 + 4; }
 
     double SideStart(QuadSide side, const QuadFrame &f) const override {
         const double PH = f.PH;
@@ -18,29 +20,54 @@ public:
         return f.BodyTop - (2 * PH + PH / 3) + 1;  // top: the lead tip
     }
 
-    void Labels(Canvas &canvas, QuadSide side, const TDrawableICPin &pin, double AX, double AY,
-                double PH) const override {
+    // The number's cell: left side 3 pixels inside the body, right side ending 3 pixels inside;
+    // bottom and top read upward (the cell right of x, ending at y).
+    TRect NumberBox(Canvas &canvas, QuadSide side, const TDrawableICPin &pin, double AX, double AY,
+                    double PH) const override {
+        const std::string num = pinDesignator(pin);
+        const int tw = canvas.TextWidth(num), h = canvas.FontHeight();
+        switch (side) {
+            case QuadSide::Left: {
+                const int x = roundEven(AX + 3), y = roundEven(AY - PH / 3);
+                return {x, y, x + tw, y + h};
+            }
+            case QuadSide::Right: {
+                const int x = roundEven(AX - (2 * PH + PH / 3) - 3 - tw), y = roundEven(AY - PH / 3);
+                return {x, y, x + tw, y + h};
+            }
+            case QuadSide::Bottom: {
+                const int x = roundEven(AX - PH / 3), y = roundEven(AY - 3);
+                return {x, y - tw, x + h, y};
+            }
+            case QuadSide::Top:
+                break;
+        }
+        const int x = roundEven(AX - PH / 3), y = roundEven(tw + AY + 2 * PH + 6);
+        return {x, y - tw, x + h, y};
+    }
+
+    void Labels(Canvas &canvas, QuadSide side, const TDrawableICPin &pin, double AX, double AY, double PH,
+                bool withNumber) const override {
         const std::string &name = pin.FName;
-        const std::string num = std::to_string(pin.FNumber);
+        const std::string num = pinDesignator(pin);
+        const TRect box = NumberBox(canvas, side, pin, AX, AY, PH);
         switch (side) {
             case QuadSide::Left:
                 canvas.TextOut(roundEven(AX - canvas.TextWidth(name) - 2 * PH - 4), roundEven(AY - PH / 3), name);
-                canvas.TextOut(roundEven(AX + 3), roundEven(AY - PH / 3), num);
+                if (withNumber) canvas.TextOut(box.Left, box.Top, num);
                 break;
             case QuadSide::Right:
                 canvas.TextOut(roundEven(AX + 4), roundEven(AY - PH / 3), name);
-                canvas.TextOut(roundEven(AX - (2 * PH + PH / 3) - 3 - canvas.TextWidth(num)), roundEven(AY - PH / 3),
-                               num);
+                if (withNumber) canvas.TextOut(box.Left, box.Top, num);
                 break;
             case QuadSide::Bottom:
                 DrawRotatedText(canvas, roundEven(AX - PH / 3), roundEven(canvas.TextWidth(name) + AY + 2 * PH + 4),
                                 name, 90);
-                DrawRotatedText(canvas, roundEven(AX - PH / 3), roundEven(AY - 3), num, 90);
+                if (withNumber) DrawRotatedText(canvas, box.Left, box.Bottom, num, 90);
                 break;
             case QuadSide::Top:
                 DrawRotatedText(canvas, roundEven(AX - PH / 3), roundEven(AY - 3), name, 90);
-                DrawRotatedText(canvas, roundEven(AX - PH / 3), roundEven(canvas.TextWidth(num) + AY + 2 * PH + 6), num,
-                                90);
+                if (withNumber) DrawRotatedText(canvas, box.Left, box.Bottom, num, 90);
                 break;
         }
     }
@@ -67,8 +94,9 @@ public:
 
 }  // namespace
 
-void TDrawableICPinout::DrawTQFP(Canvas &canvas, const TRect &ARect) {
-    drawQuad(canvas, ARect, *this, TQFPStyle());
+const QuadStyle &leadedQuadStyle() {
+    static const TQFPStyle style;
+    return style;
 }
 
 }  // namespace vantrel

@@ -9,6 +9,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <filesystem>
+#include <string>
 #else
 #include <dlfcn.h>
 #endif
@@ -82,10 +85,22 @@ void *DLLHandle = nullptr;
 std::array<void *, entryPointNames.size()> entryPoints{};
 
 #ifdef _WIN32
-// By name, but only from the system's safe directories: never from the current folder.
+// The system's library by name, but only from the safe directories (the program's folder and the
+// system's), never from the current folder. An override must be an absolute path for the same
+// reason; any other value loads nothing.
 void *openLibrary() {
-    HMODULE module = LoadLibraryExW(L"libusb0.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-    if (reinterpret_cast<std::uintptr_t>(module) < 32) return nullptr;
+    const std::string_view variable = libusbOverrideVariable;
+    const std::wstring wideName(variable.begin(), variable.end());
+    const wchar_t *override = _wgetenv(wideName.c_str());
+    HMODULE module = nullptr;
+    if (override && *override) {
+        const std::filesystem::path file(override);
+        if (!file.is_absolute()) return nullptr;
+        module =
+            LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    } else {
+        module = LoadLibraryExW(L"libusb0.dll", nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    }
     return reinterpret_cast<void *>(module);
 }
 void *lookUp(void *library, const char *name) {

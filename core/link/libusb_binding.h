@@ -9,7 +9,8 @@ namespace vantrel {
 inline constexpr int usbErrorNotLoaded = -4003;
 
 // Environment variable naming another library file to load instead of the system's libusb 0.1
-// (the simulated adapter, or a test double).
+// (the simulated adapter, or a test double). On Windows it must be an absolute path; a relative
+// one loads nothing, so that no library is ever taken from the current folder.
 inline constexpr const char *libusbOverrideVariable = "VANTREL_LIBUSB";
 
 // Loads the library once (a second call does nothing), looks up its entry points and calls

@@ -1,4 +1,6 @@
 // Pins of the package: attaching cells by port name, and the drive and sense states.
+#include <algorithm>
+
 #include "model/jtag_pins.h"
 #include "text/errors.h"
 #include "text/text_utils.h"
@@ -8,14 +10,25 @@ namespace vantrel {
 namespace {
 
 // Position of the register element numbered `number`: the element at that position when its number
-// matches (the usual top-down listing), else the first element carrying it; reg.size() when none.
-size_t controlCellOf(const TJTAGBoundaryRegister &reg, std::int32_t number) {
+// matches (the usual top-down listing), else the first element carrying it (looked up in the index
+// where there is one); reg.size() when none.
+size_t controlCellOf(const TJTAGBoundaryRegister &reg, std::int32_t number, const TJTAGPin::TRegisterIndex *index) {
     if (number < 0) return reg.size();
     const auto at = static_cast<size_t>(number);
     if (at < reg.size() && reg[at].CELLNUMBER == number) return at;
+    if (index)
+        return at < index->byNumber.size() && index->byNumber[at] != std::string::npos ? index->byNumber[at]
+                                                                                       : reg.size();
     for (size_t i = 0; i < reg.size(); ++i)
         if (reg[i].CELLNUMBER == number) return i;
     return reg.size();
+}
+
+bool drives(TBoundaryCellFunction f) {
+    return f == BFOUTPUT2 || f == BFOUTPUT3 || f == BFBIDIR;
+}
+bool senses(TBoundaryCellFunction f) {
+    return f == BFINPUT || f == BFCLOCK || f == BFOBSERVEONLY || f == BFBIDIR;
 }
 
 }  // namespace
@@ -33,40 +46,88 @@ TJTAGBoundaryCell TJTAGPin::GetCells(int index) const {
 
 namespace {
 
-bool drives(TBoundaryCellFunction f) {
-    return f == BFOUTPUT2 || f == BFOUTPUT3 || f == BFBIDIR;
-}
-bool senses(TBoundaryCellFunction f) {
-    return f == BFINPUT || f == BFCLOCK || f == BFOBSERVEONLY || f == BFBIDIR;
+constexpr size_t npos = std::string::npos;
+
+// FNV-1a over the upper-cased name.
+size_t hashNoCase(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : s) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
 }
 
 }  // namespace
+
+TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r) : reg(r) {
+    std::int32_t highest = -1;
+    for (const auto &cell : reg) highest = std::max(highest, cell.CELLNUMBER);
+    byNumber.assign(static_cast<size_t>(highest + 1), npos);
+    size_t size = 16;
+    while (size < 2 * reg.size()) size *= 2;
+    slots.assign(size, npos);
+    next.assign(reg.size(), npos);
+    std::vector<size_t> last(size, npos);  // the last position of each slot's port so far
+    for (size_t i = 0; i < reg.size(); ++i) {
+        const auto n = static_cast<size_t>(reg[i].CELLNUMBER);
+        if (reg[i].CELLNUMBER >= 0 && byNumber[n] == npos) byNumber[n] = i;
+        size_t s = hashNoCase(reg[i].PORT) & (size - 1);
+        while (slots[s] != npos && !equalsNoCase(reg[slots[s]].PORT, reg[i].PORT)) s = (s + 1) & (size - 1);
+        if (slots[s] == npos)
+            slots[s] = i;
+        else
+            next[last[s]] = i;
+        last[s] = i;
+    }
+}
+
+std::vector<size_t> TJTAGPin::TRegisterIndex::cellsOf(std::string_view port) const {
+    std::vector<size_t> cells;
+    const size_t mask = slots.size() - 1;
+    size_t s = hashNoCase(port) & mask;
+    while (slots[s] != npos && !equalsNoCase(reg[slots[s]].PORT, port)) s = (s + 1) & mask;
+    for (size_t i = slots[s]; i != npos; i = next[i]) cells.push_back(i);
+    return cells;
+}
 
 // Collects every cell of the port (names compared without regard to case, as BSDL does): the
 // output cell drives the pin, the input cell is what it reads, and the control cell is the one the
 // output cell's element names.
 void TJTAGPin::SetName(const std::string &name) {
     if (name == FName) return;
+    std::vector<size_t> candidates;
+    const auto &reg = FParent->FBoundaryRegister;
+    for (size_t i = 0; i < reg.size(); ++i)
+        if (equalsNoCase(reg[i].PORT, name)) candidates.push_back(i);
     FName = name;
+    attach(candidates, nullptr);
+}
+
+void TJTAGPin::SetName(const std::string &name, const TRegisterIndex &index) {
+    if (name == FName) return;
+    FName = name;
+    attach(index.cellsOf(name), &index);
+}
+
+void TJTAGPin::attach(const std::vector<size_t> &candidates, const TRegisterIndex *index) {
     FCells.clear();
     FHasControl = false;
     FInputItem = 0;
     auto &reg = FParent->FBoundaryRegister;
     const size_t none = reg.size();
-    size_t first = none, output = none, input = none;
-    for (size_t i = 0; i < reg.size(); ++i) {
-        if (!equalsNoCase(reg[i].PORT, name)) continue;
-        if (first == none) first = i;
+    size_t output = none, input = none;
+    for (const size_t i : candidates) {
         if (output == none && drives(reg[i].CELLFUNCTION)) output = i;
         if (input == none && senses(reg[i].CELLFUNCTION)) input = i;
     }
-    if (first == none) return;
-    const size_t data = output != none ? output : first;
+    if (candidates.empty()) return;
+    const size_t data = output != none ? output : candidates.front();
     FCells.push_back(data);
     // The control cell is the cell with that number. Where the file lists the cells from the top
     // down, its position in the register is the same number; files that list them upwards are
     // stored the other way round, and a lookup by position would take a stranger's cell.
-    const size_t control = controlCellOf(reg, reg[data].CONTROL_CELL);
+    const size_t control = controlCellOf(reg, reg[data].CONTROL_CELL, index);
     if (control < reg.size()) {
         FCells.push_back(control);
         FHasControl = true;

@@ -68,6 +68,19 @@ public:
     explicit TJTAGPin(TJTAGPins *pins);
 
     void SetName(const std::string &name);
+    // Where the register elements of each port and each cell number lie: what SetName searches,
+    // built once for many pins (SetPinout). Port keys are in upper case.
+    struct TRegisterIndex {
+        explicit TRegisterIndex(const std::vector<TJTAGBoundaryCell> &reg);
+        // The positions of the port's elements, in register order.
+        std::vector<size_t> cellsOf(std::string_view port) const;
+        const std::vector<TJTAGBoundaryCell> &reg;
+        std::vector<size_t> slots;     // open addressing by port (without regard to case): first position
+        std::vector<size_t> next;      // the next position of the same port, npos at the last
+        std::vector<size_t> byNumber;  // position of the first element numbered n; npos for none
+    };
+    // SetName through an index of the parent's register.
+    void SetName(const std::string &name, const TRegisterIndex &index);
     int CellCount() const { return static_cast<int>(FCells.size()); }
     TJTAGBoundaryCell GetCells(int index) const;  // list index error outside the cell count
     TBoundaryCellFunction GetType() const;
@@ -84,6 +97,7 @@ public:
     std::string FDesignator;  // the pin map's designator as text: "12", "A1", "AC17", "BARE158"
 
 private:
+    void attach(const std::vector<size_t> &candidates, const TRegisterIndex *index);
     TJTAGBoundaryCell &cell(int item) const;
     TJTAGBoundaryCell &inputCell() const;
     bool hasControlCell() const { return FHasControl; }

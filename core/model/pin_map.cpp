@@ -46,8 +46,7 @@ PinMapElement element(const EntryContext &at, std::string_view text, std::string
     PinMapElement e;
     e.Label = std::move(label);
     e.PortName = std::move(port);
-    e.NumberText = std::string(d);
-    e.Designator = e.NumberText;
+    e.Designator = std::string(d);
     e.Number = IsNumeric(d) ? StrToInt(d) : 0;
     return e;
 }
@@ -77,6 +76,7 @@ std::vector<std::string> pinMapNames(const TBSDLFile &file) {
 std::vector<PinMapEntry> parsePinMap(const TBSDLParameter &map, const TEntityParameter &entity) {
     std::vector<PinMapEntry> entries;
     const TValueElements elements(map);
+    entries.reserve(elements.Items().size());
     for (const auto &item : elements.Items()) {
         const EntryContext at{entity.FFileName, map.FName, item.Line, item.Text};
         const size_t colon = item.Text.find(':');
@@ -127,10 +127,11 @@ void TJTAGPins::SetPinout(const std::string &name) {
     Clear();
     const auto entries = devicePinMap(*FParent, name);
     if (!entries) return;
+    const TJTAGPin::TRegisterIndex index(FBoundaryRegister);
     for (const PinMapEntry &entry : *entries)
         for (const PinMapElement &element : entry.Elements) {
             TJTAGPin *pin = Add(std::make_unique<TJTAGPin>(this));
-            pin->SetName(element.PortName);
+            pin->SetName(element.PortName, index);
             pin->FPin = element.Number;
             pin->FDesignator = element.Designator;
         }

@@ -22,8 +22,7 @@ class TJTAGDevice;
 struct PinMapElement {
     std::string Label;        // the drawable pin's name and the tree node's text before " [...]"
     std::string PortName;     // the boundary-scan pin it stands for
-    std::string NumberText;   // the designator as written, trimmed ("12", "A1", "BARE158")
-    std::string Designator;   // same as NumberText
+    std::string Designator;   // as written, trimmed: "12", "A1", "BARE158"
     std::int32_t Number = 0;  // the designator's value where it is a number, else 0
 };
 

@@ -86,9 +86,14 @@ static std::string localAppDataDir() {
 static constexpr char pathDelimiter = '/';
 #endif
 
+// The folder ends in exactly one of the platform's delimiters; on Windows a '/' the caller put at
+// the end counts as one and becomes '\\'.
 std::string GetConfigDir(std::string_view app) {
     std::string dir = localAppDataDir();
     dir += app;
+#ifdef _WIN32
+    if (!dir.empty() && dir.back() == '/') dir.back() = pathDelimiter;
+#endif
     if (dir.empty() || dir.back() != pathDelimiter) dir += pathDelimiter;
     return dir;
 }

@@ -55,17 +55,30 @@ std::string layoutOf(const RecordingCanvas &canvas) {
     return canvas.rect({49, 86, 151, 188}) ? "TQFP" : "MLF";
 }
 
-TEST(Draw, DispatchesByCaseSensitiveNameDipFirst) {
+TEST(Draw, DispatchesByCaseSensitiveNameDipFirstThenByPackageFamily) {
+    // The exact names come first; other spellings are recognised as their package family and
+    // drawn in that family's scheme (the lower-case ones below look exactly like the exact ones).
     const struct {
         const char *name, *layout;
-    } cases[] = {{"DIP40", "DIP"},      {"PDIP_TQFP", "DIP"}, {"xxTQFP44", "TQFP"},
-                 {"TQFP_MLF", "TQFP"},  {"MLF32", "MLF"},     {"dip40", "cleared"},
-                 {"tqfp44", "cleared"}, {"QFN44", "cleared"}, {"", "cleared"}};
+        TPackageLayout chosen;
+        bool guessed;
+    } cases[] = {{"DIP40", "DIP", TPackageLayout::DIP, false},
+                 {"PDIP_TQFP", "DIP", TPackageLayout::DIP, false},
+                 {"xxTQFP44", "TQFP", TPackageLayout::TQFP, false},
+                 {"TQFP_MLF", "TQFP", TPackageLayout::TQFP, false},
+                 {"MLF32", "MLF", TPackageLayout::MLF, false},
+                 {"dip40", "DIP", TPackageLayout::DualInLine, false},
+                 {"tqfp44", "TQFP", TPackageLayout::QuadLeaded, false},
+                 {"QFN44", "MLF", TPackageLayout::QuadLeadless, false},
+                 {"", "?", TPackageLayout::QuadLeaded, true}};
     for (const auto &c : cases) {
         auto pinout = makePinout(c.name, 44, [](int) { return std::string("RESET"); });
         RecordingCanvas canvas;
         pinout->Draw(canvas, {0, 0, 201, 275});
-        EXPECT_EQ(layoutOf(canvas), c.layout) << c.name;
+        if (!c.guessed) {
+            EXPECT_EQ(layoutOf(canvas), c.layout) << c.name;
+        }
+        EXPECT_EQ(pinout->Layout(), (TLayoutChoice{c.chosen, c.guessed})) << c.name;
         const DrawOp &clear = canvas.ops.front();
         EXPECT_EQ(clear.box, (TRect{0, 0, 201, 275})) << c.name;
         EXPECT_EQ(clear.brush, clWindow);

@@ -73,8 +73,10 @@ TEST(Layouts, MissingNumbersLeaveEmptySlotsAndNumbersAboveNAreNotDrawn) {
 }
 
 TEST(DipLayout, PinHeightRoundsHalvesToEven) {
-    // n = 8: PinHeight = Round(ICHeight / 6); 63 / 6 = 10.5 gives 10, 69 / 6 = 11.5 gives 12.
-    const struct { int height, pinHeight; } cases[] = {{63, 10}, {69, 12}, {60, 10}};
+    // n = 8: PinHeight = Round(ICHeight / 6); 63 / 6 = 10.5 gives 10, 75 / 6 = 12.5 gives 12.
+    // 69 / 6 = 11.5 would give 12, but then the column (6 + 3 * 18 + 12 = 72) overruns the box:
+    // the body shrinks to 64 and the pins are 11 high.
+    const struct { int height, pinHeight; } cases[] = {{63, 10}, {75, 12}, {69, 11}, {60, 10}};
     for (const auto &c : cases) {
         auto pinout = makePinout("DIP8", 8, [](int) { return std::string("A"); });
         RecordingCanvas canvas;
@@ -126,7 +128,7 @@ TEST(DipLayout, NarrowBoxStopsAtOnePixelPins) {
     pinout->Draw(canvas, {0, 0, 5, 275});
     const TRect r = pinout->GetPins(1)->FRect;
     EXPECT_EQ(r.Bottom - r.Top, 1);  // the smallest body that still gives 1-pixel pins
-    EXPECT_EQ(labelFontHeight(canvas), 1);
+    EXPECT_EQ(labelFontHeight(canvas), -1) << "1-pixel labels are not drawn";
 }
 
 TEST(QuadLayouts, FewerThanFourPinsDrawOnlyTheClearedRectangle) {

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "drawing/drawable_ic_pinout.h"
 #include "qt_app.h"
 
 namespace vantrel::test {
@@ -97,6 +98,43 @@ TEST_F(QtCanvasTest, TextCellIsFontHeightHighAndTextWidthWide) {
     EXPECT_EQ(at(5, 15), 0xFFFFFFu);
     EXPECT_EQ(at(5 + width, 10), 0xFFFFFFu);
     EXPECT_EQ(at(4, 10), 0xFFFFFFu);
+}
+
+}  // namespace
+}  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+// Balls are copied from one smooth drawing per size and colour: the centre has the state colour,
+// the corners of the box stay as they were, and every ball of a grid is found at its hit area.
+TEST_F(QtCanvasTest, BallsOfAGridShowTheirStateColoursAtTheirHitAreas) {
+    TDrawableICPinout pinout("FBGA");
+    const TDrawableICPinState states[] = {ISON, ISOFF, ISTRISTATE};
+    for (const char *row : {"A", "B", "C", "D"})
+        for (int c = 1; c <= 4; ++c) {
+            TDrawableICPin *pin =
+                pinout.Add(std::make_unique<TDrawableICPin>(0, std::string("N") + row + std::to_string(c)));
+            pin->FDesignator = row + std::to_string(c);
+            pin->FState = states[(row[0] - 'A' + c) % 3];
+        }
+    QImage big(400, 400, QImage::Format_RGB32);
+    big.fill(Qt::white);
+    {
+        QtCanvas canvas(big);
+        pinout.Draw(canvas, TRect{0, 0, 400, 400});
+    }
+    if (!qEnvironmentVariableIsEmpty("VANTREL_SAVE_PICTURES"))
+        big.save(qEnvironmentVariable("VANTREL_SAVE_PICTURES") + "/grid.png");
+    for (int i = 0; i < pinout.Count(); ++i) {
+        const TDrawableICPin *pin = pinout.Get(i);
+        const TRect &r = pin->FRect;
+        const QRgb centre = big.pixel((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2) & 0xFFFFFF;
+        const TColor c = stateColor(pin->FState);
+        EXPECT_EQ(centre, static_cast<QRgb>((colorRed(c) << 16) | (colorGreen(c) << 8) | colorBlue(c))) << pin->FName;
+        EXPECT_NE(big.pixel(r.Left, r.Top) & 0xFFFFFF, centre) << pin->FName << ": a round ball";
+        EXPECT_EQ(pinout.GetPinAt((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), pin);
+    }
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(ContinuousShiftTest, ReadingTheChainAgainEndsTheLoopBeforeTheDevicesGo) {
     });
     EXPECT_EQ(cycles, 3);
     EXPECT_EQ(panel->SelectedDev, nullptr);
-    EXPECT_EQ(panel->Node->childCount(), 4);
+    EXPECT_EQ(panel->Node->childCount(), 5);
 }
 
 TEST_F(ContinuousShiftTest, PulledAdapterEndsTheLoopAndThePanelGoesAfterIt) {

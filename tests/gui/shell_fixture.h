@@ -14,12 +14,13 @@
 #include "main_window.h"
 #include "model/jtag_device.h"
 #include "scan_chain_panel.h"
+#include "test_env.h"
 #include "vantrel_usbsim.h"
 
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv(vantrel::libusbOverrideVariable, VANTREL_USBSIM_LIB, 1);
+        vantrel::test::setEnv(vantrel::libusbOverrideVariable, VANTREL_USBSIM_LIB);
         vantrel::LoadDLL();
         ASSERT_TRUE(vantrel::LibUSBLoaded());
         vsim_reset();
@@ -29,10 +30,10 @@ protected:
         FMain.reset();
         vantrel::UnloadDLL();
         vsim_reset();
-        unsetenv(vantrel::libusbOverrideVariable);
+        vantrel::test::unsetEnv(vantrel::libusbOverrideVariable);
     }
 
-    // The demo board: one adapter with VT40D (DIP40), VT44Q, VT32M and VT100Q, wired together.
+    // The demo board: one adapter with VT40D (DIP40), VT44Q, VT32M, VT100Q and VT64B (BGA64), wired together.
     static void loadDemoBoard() {
         ASSERT_EQ(vsim_load_scenario_file(VANTREL_SOURCE_DATA_DIR "/demo.scenario"), 0) << vsim_last_error();
     }

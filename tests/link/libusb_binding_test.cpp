@@ -1,25 +1,70 @@
 // The run-time binding: missing library, missing entry points, a partial library, loading once.
 #include "link/libusb_binding.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "test_env.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
 namespace {
 
 using namespace vantrel;
+
+// The stub opened a second time, beside the binding, to read its counters.
+class StubHandle {
+public:
+#ifdef _WIN32
+    StubHandle() : FLibrary(LoadLibraryA(VANTREL_STUB_LIBUSB)) {}
+    ~StubHandle() {
+        if (FLibrary) FreeLibrary(FLibrary);
+    }
+    int call(const char *name) const {
+        auto fn = reinterpret_cast<int (*)()>(reinterpret_cast<void *>(GetProcAddress(FLibrary, name)));
+        return fn ? fn() : -1000;
+    }
+    bool loaded() const {
+        return FLibrary != nullptr;
+    }
+
+private:
+    HMODULE FLibrary;
+#else
+    StubHandle() : FLibrary(dlopen(VANTREL_STUB_LIBUSB, RTLD_NOW | RTLD_LOCAL)) {}
+    ~StubHandle() {
+        if (FLibrary) dlclose(FLibrary);
+    }
+    int call(const char *name) const {
+        auto fn = reinterpret_cast<int (*)()>(dlsym(FLibrary, name));
+        return fn ? fn() : -1000;
+    }
+    bool loaded() const {
+        return FLibrary != nullptr;
+    }
+
+private:
+    void *FLibrary;
+#endif
+    StubHandle(const StubHandle &) = delete;
+    StubHandle &operator=(const StubHandle &) = delete;
+};
 
 class LibUsbBinding : public ::testing::Test {
 protected:
     void TearDown() override {
         UnloadDLL();
-        unsetenv(libusbOverrideVariable);
+        test::unsetEnv(libusbOverrideVariable);
     }
     static void loadFrom(const std::string &file) {
-        setenv(libusbOverrideVariable, file.c_str(), 1);
+        test::setEnv(libusbOverrideVariable, file);
         LoadDLL();
     }
     // Every wrapper answers with its failure value and calls nothing.
@@ -73,26 +118,43 @@ TEST_F(LibUsbBinding, PartialLibraryBindsWhatItHasAndFailsTheRest) {
 }
 
 TEST_F(LibUsbBinding, LoadsOnceAndInitialisesOnLoad) {
-    void *stub = dlopen(VANTREL_STUB_LIBUSB, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(stub, nullptr);
-    auto initCalls = reinterpret_cast<int (*)()>(dlsym(stub, "stub_init_calls"));
-    auto debugLevel = reinterpret_cast<int (*)()>(dlsym(stub, "stub_debug_level"));
-    ASSERT_TRUE(initCalls && debugLevel);
-    const int before = initCalls();
+    const StubHandle stub;
+    ASSERT_TRUE(stub.loaded());
+    const int before = stub.call("stub_init_calls");
+    ASSERT_GE(before, 0);
 
     loadFrom(VANTREL_STUB_LIBUSB);
     loadFrom(VANTREL_STUB_LIBUSB);
     EXPECT_TRUE(LibUSBLoaded());
-    EXPECT_EQ(initCalls(), before + 1);
-    EXPECT_EQ(debugLevel(), 0);
+    EXPECT_EQ(stub.call("stub_init_calls"), before + 1);
+    EXPECT_EQ(stub.call("stub_debug_level"), 0);
 
     // After unloading, the wrappers no longer reach the library.
     UnloadDLL();
     EXPECT_FALSE(LibUSBLoaded());
     usb_init();
-    EXPECT_EQ(initCalls(), before + 1);
+    EXPECT_EQ(stub.call("stub_init_calls"), before + 1);
     EXPECT_EQ(usb_find_busses(), usbErrorNotLoaded);
-    dlclose(stub);
 }
+
+#ifdef _WIN32
+// A library named relative to the current folder is never loaded, not even when it lies there.
+TEST_F(LibUsbBinding, RelativeOverrideLoadsNothingOnWindows) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "vantrel_relative_override";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(VANTREL_STUB_LIBUSB, dir / "stub_libusb.dll",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    for (const char *name : {"stub_libusb.dll", ".\\stub_libusb.dll"}) {
+        SCOPED_TRACE(name);
+        loadFrom(name);
+        EXPECT_FALSE(LibUSBLoaded());
+    }
+    std::filesystem::current_path(before);
+    loadFrom((dir / "stub_libusb.dll").string());
+    EXPECT_TRUE(LibUSBLoaded()) << "the same file by its absolute path";
+}
+#endif
 
 }  // namespace

@@ -15,9 +15,11 @@ namespace {
 struct Rig {
     explicit Rig(int highest, const std::string &safe = "X") {
         std::string text = "entity Chip is\nattribute BOUNDARY_REGISTER of Chip : entity is\n";
-        for (int n = highest; n >= 0; --n)
-            text += "\"" + std::to_string(n) + " (BC_1, P" + std::to_string(n) + ", input, " + safe + ")" +
-                    (n ? ",\" &\n" : "\";\n");
+        for (int n = highest; n >= 0; --n) {
+            // Appended piece by piece: GCC 12 wrongly warns about "literal" + std::string in release builds.
+            text.append("\"").append(std::to_string(n)).append(" (BC_1, P").append(std::to_string(n));
+            text.append(", input, ").append(safe).append(")").append(n ? ",\" &\n" : "\";\n");
+        }
         text += "end Chip;\n";
         auto file = std::make_unique<TBSDLFile>();
         file->LoadFromText(highest >= 0 ? text : "entity Chip is\nend Chip;\n");

@@ -66,7 +66,7 @@ protected:
         const std::string text =
             "adapter\nchip A bsdl=tiny.bsd core=low\nchip B bsdl=tiny.bsd core=high\n"
             "net A.O0 B.I0\ntie A.I0 high\ntie A.I1 low\n";
-        ASSERT_EQ(vsim_load_scenario_text(text.c_str(), dir.c_str()), 0) << vsim_last_error();
+        ASSERT_EQ(vsim_load_scenario_text(text.c_str(), dir.string().c_str()), 0) << vsim_last_error();
         link = std::make_unique<UsbLink>();
     }
     void TearDown() override {

@@ -65,7 +65,7 @@ TEST(Scenario, VendorBsdlChainIsReadBackWithTheirIdcodes) {
 
 TEST(Scenario, DemoBoardExtestOnU1IsSeenOnU2) {
     ASSERT_EQ(vsim_load_scenario_file(VANTREL_SOURCE_DATA_DIR "/demo.scenario"), 0) << vsim_last_error();
-    ASSERT_EQ(vsim_chip_count(0), 4);
+    ASSERT_EQ(vsim_chip_count(0), 5);
     EXPECT_EQ(scanDevices(0x046d, 0xc077).size(), 1U);
     EXPECT_EQ(vsim_pin_level("U1", "EN"), 1);
     EXPECT_EQ(vsim_pin_level("U1", "INT0"), 0);
@@ -77,10 +77,10 @@ TEST(Scenario, DemoBoardExtestOnU1IsSeenOnU2) {
     };
     EXPECT_EQ(portB(), "10101010") << "U1's core pattern";
     UsbLink link;
-    link.loadIr({0xFF, 0xF0});  // U1 (nearest TDO) EXTEST 0000, the others BYPASS
+    link.loadIr({0xFF, 0xFF, 0x0F});  // 24 bits for 20: U1 (nearest TDO) EXTEST 0000, the others BYPASS
     EXPECT_STREQ(vsim_chip_instruction_name("U1"), "EXTEST");
     EXPECT_STREQ(vsim_chip_instruction_name("U4"), "BYPASS");
-    link.shift(std::vector<std::uint8_t>(6, 0xFF));  // 45 cells + 3 bypass bits: every U1 cell 1
+    link.shift(std::vector<std::uint8_t>(7, 0xFF));  // 45 cells + 4 bypass bits: every U1 cell 1
     EXPECT_EQ(link.tap(kUpdateDr), kUpdateDr);
     EXPECT_EQ(portB(), "11111111") << "every output enabled and high";
 }

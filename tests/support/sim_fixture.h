@@ -11,12 +11,13 @@
 
 #include "link/adapter_scan.h"
 #include "link/libusb_binding.h"
+#include "test_env.h"
 #include "vantrel_usbsim.h"
 
 class SimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv(vantrel::libusbOverrideVariable, VANTREL_USBSIM_LIB, 1);
+        vantrel::test::setEnv(vantrel::libusbOverrideVariable, VANTREL_USBSIM_LIB);
         vantrel::LoadDLL();
         ASSERT_TRUE(vantrel::LibUSBLoaded());
         vsim_reset();
@@ -24,7 +25,7 @@ protected:
     void TearDown() override {
         vantrel::UnloadDLL();
         vsim_reset();
-        unsetenv(vantrel::libusbOverrideVariable);
+        vantrel::test::unsetEnv(vantrel::libusbOverrideVariable);
     }
 
     // Replaces the world by scenario text; paths relative to baseDir.

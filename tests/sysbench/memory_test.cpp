@@ -1,6 +1,7 @@
 // Memory size, the memory fill's pass counts and rate sign, and the clock-rate measurement.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -9,7 +10,9 @@
 #include "system_benchmark.h"
 #include "text/utils.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
 #include <sys/resource.h>
 #endif
@@ -17,7 +20,7 @@
 namespace vantrel {
 namespace {
 
-TEST(FillMemory, PassCountsFollowTheTruncatingHalf) {
+TEST(FillTestMemory, PassCountsFollowTheTruncatingHalf) {
     const struct {
         std::int32_t mb;
         std::int64_t passes;
@@ -26,7 +29,7 @@ TEST(FillMemory, PassCountsFollowTheTruncatingHalf) {
         {-1, 1},   {0, 1},    {1, 1},  // N = 0: one pass
         {2, 1024}, {3, 1024}, {4, 2047},
     };
-    for (const auto &c : cases) EXPECT_EQ(FillMemory(c.mb), c.passes) << "MBToTest " << c.mb;
+    for (const auto &c : cases) EXPECT_EQ(FillTestMemory(c.mb), c.passes) << "MBToTest " << c.mb;
 }
 
 TEST(GetMemoryTransferRate, SignFollowsTheAmount) {
@@ -64,15 +67,27 @@ TEST(SizeToText, MemorySizesBeyond32Bits) {
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// The process's and the thread's scheduling settings, as the measurement raises them.
+struct Priorities {
+    static Priorities now() {
+#ifdef _WIN32
+        return {static_cast<int>(GetPriorityClass(GetCurrentProcess())), GetThreadPriority(GetCurrentThread())};
+#else
+        errno = 0;
+        return {getpriority(PRIO_PROCESS, 0), sched_getscheduler(0)};
+#endif
+    }
+    int process, thread;
+};
+
 TEST(CalcCPUSpeed, MeasuresAClockAndRestoresThePriorities) {
-    errno = 0;
-    const int niceBefore = getpriority(PRIO_PROCESS, 0);
-    const int policyBefore = sched_getscheduler(0);
+    const Priorities before = Priorities::now();
     const double mhz = CalcCPUSpeed();
     EXPECT_GT(mhz, 100.0);
     EXPECT_LT(mhz, 20000.0);
-    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), niceBefore);
-    EXPECT_EQ(sched_getscheduler(0), policyBefore);
+    const Priorities after = Priorities::now();
+    EXPECT_EQ(after.process, before.process);
+    EXPECT_EQ(after.thread, before.thread);
 }
 #endif
 

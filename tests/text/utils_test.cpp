@@ -42,10 +42,15 @@ TEST(RPos, LastOccurrence) {
 }
 
 TEST(GetConfigDir, OneDelimiterAtTheEnd) {
+#ifdef _WIN32
+    const char delimiter = '\\';
+#else
+    const char delimiter = '/';
+#endif
     const std::string base = GetConfigDir("");
     ASSERT_FALSE(base.empty());
-    EXPECT_EQ(base.back(), '/');
-    EXPECT_NE(base.substr(base.size() - 2), "//");
-    EXPECT_EQ(GetConfigDir("vantrel"), base + "vantrel/");
-    EXPECT_EQ(GetConfigDir("vantrel/"), base + "vantrel/");
+    EXPECT_EQ(base.back(), delimiter);
+    EXPECT_NE(base[base.size() - 2], delimiter);
+    EXPECT_EQ(GetConfigDir("vantrel"), base + "vantrel" + delimiter);
+    EXPECT_EQ(GetConfigDir("vantrel/"), base + "vantrel" + delimiter);
 }

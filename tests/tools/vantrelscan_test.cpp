@@ -1,8 +1,5 @@
 // vantrelscan run as a process: JSON documents scripts rely on, and one stderr line on bad input.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "test_env.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 extern char **environ;
+#endif
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -51,31 +58,85 @@ public:
 
     // Runs vantrelscan with args, without a shell, capturing stdout and stderr in files.
     Result run(const std::vector<std::string> &args) const {
-        const fs::path exe = fs::path(VANTREL_BIN_DIR) / "vantrelscan";
-        std::vector<std::string> argv{exe.string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char *> cargv;
-        for (auto &a : argv) cargv.push_back(a.data());
-        cargv.push_back(nullptr);
         const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = 0;
         Result r;
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
-            int wstatus = 0;
-            waitpid(pid, &wstatus, 0);
-            if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-        }
-        posix_spawn_file_actions_destroy(&actions);
+        r.status = spawnAndWait(args, outFile, errFile);
         r.out = slurp(outFile);
         r.err = slurp(errFile);
         return r;
     }
 
 private:
+#ifdef _WIN32
+    // One argument as the C run-time splits a command line: quoted, with the backslashes before a
+    // quote doubled.
+    static std::wstring quoted(const std::wstring &arg) {
+        std::wstring text = L"\"";
+        std::size_t backslashes = 0;
+        for (const wchar_t c : arg) {
+            if (c == L'\\') {
+                ++backslashes;
+                continue;
+            }
+            text.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+            backslashes = 0;
+            text += c;
+        }
+        text.append(2 * backslashes, L'\\');
+        return text + L"\"";
+    }
+    static HANDLE inheritableFile(const fs::path &file) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        return CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    }
+    static int spawnAndWait(const std::vector<std::string> &args, const fs::path &outFile, const fs::path &errFile) {
+        const fs::path exe = fs::path(VANTREL_BIN_DIR) / "vantrelscan.exe";
+        std::wstring commandLine = quoted(exe.wstring());
+        for (const auto &a : args) commandLine += L" " + quoted(fs::path(a).wstring());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = inheritableFile(outFile);
+        startup.hStdError = inheritableFile(errFile);
+        PROCESS_INFORMATION process{};
+        int status = -1;
+        if (CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                           &process)) {
+            WaitForSingleObject(process.hProcess, INFINITE);
+            DWORD code = 0;
+            if (GetExitCodeProcess(process.hProcess, &code)) status = static_cast<int>(code);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        }
+        CloseHandle(startup.hStdOutput);
+        CloseHandle(startup.hStdError);
+        return status;
+    }
+#else
+    static int spawnAndWait(const std::vector<std::string> &args, const fs::path &outFile, const fs::path &errFile) {
+        const fs::path exe = fs::path(VANTREL_BIN_DIR) / "vantrelscan";
+        std::vector<std::string> argv{exe.string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char *> cargv;
+        for (auto &a : argv) cargv.push_back(a.data());
+        cargv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        int status = -1;
+        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, cargv.data(), environ) == 0) {
+            int wstatus = 0;
+            waitpid(pid, &wstatus, 0);
+            if (WIFEXITED(wstatus)) status = WEXITSTATUS(wstatus);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        return status;
+    }
+#endif
+
     fs::path dir_;
 };
 
@@ -264,14 +325,14 @@ TEST(VantrelscanBsdl, SeveralFilesAndBytesThatAreNotUtf8) {
 // The shipped demo board through the simulated adapter: the chain is listed by name, and EXTEST on
 // the first chip drives pins that the second chip, sampling in the same passes, reads back.
 TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
-    ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
-    ::unsetenv("VANTREL_SIM_SCENARIO");
+    vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
     Scratch scratch;
     const Result chain = scratch.run({"chain", "--json"});
     ASSERT_EQ(chain.status, 0) << chain.err;
     const json adapters = json::parse(chain.out)["adapters"];
     ASSERT_EQ(adapters.size(), 1u);
-    ASSERT_EQ(adapters[0]["device_count"], 4);
+    ASSERT_EQ(adapters[0]["device_count"], 5);
     EXPECT_EQ(adapters[0]["devices"][0]["name"], "VT40D");
     EXPECT_EQ(adapters[0]["devices"][1]["vendor"], "Vantrel Demo");
 

@@ -99,11 +99,9 @@ void writeImage(const QImage &image, const std::string &output) {
     if (!out) throw UsageError("cannot write " + output);
 }
 
-std::string layoutName(const std::string &name) {
-    if (name.find("DIP") != std::string::npos) return "DIP";
-    if (name.find("TQFP") != std::string::npos) return "TQFP";
-    if (name.find("MLF") != std::string::npos) return "MLF";
-    return "none (cleared picture)";
+// The layout the picture got, as the render line reports it.
+std::string layoutText(const TLayoutChoice &choice) {
+    return std::string(layoutName(choice.Layout)) + (choice.Guessed ? " (guessed)" : "");
 }
 
 }  // namespace
@@ -156,11 +154,11 @@ int runRender(const Args &argsIn, std::ostream &out) {
         const TDrawableICPin *pin = pinout.Get(i);
         if (pin->FRect == TRect{})
             throw UsageError(args[0] + ": pin " + pin->FName + " (" + pin->FDesignator + ") of package " + package +
-                             " cannot be placed in layout " + layoutName(package) + "; nothing written");
+                             " cannot be placed in layout " + layoutText(pinout.Layout()) + "; nothing written");
     }
     writeImage(image, output);
     out << output << ": " << device.FName << ", " << package << ", " << pinout.Count() << " pins, layout "
-        << layoutName(package) << ", " << width << "x" << height << '\n';
+        << layoutText(pinout.Layout()) << ", " << width << "x" << height << '\n';
     return 0;
 }
 

@@ -1,0 +1,169 @@
+// The package view of the scan-chain panel under the offscreen platform: hovering a pin, zooming
+// around the pointer and panning, the fit button, finding a pin with the search box, and
+// switching a pin by double-clicking it in a zoomed picture.
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "drawing/drawable_ic_pinout.h"
+#include "package_picture.h"
+#include "paint_box.h"
+#include "pin_search.h"
+#include "shell_fixture.h"
+
+using namespace vantrel;
+
+namespace {
+
+QPoint centre(const TDrawableICPin *pin) {
+    const TRect &r = pin->FRect;
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+void mouse(QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+           Qt::MouseButtons buttons = Qt::LeftButton) {
+    QMouseEvent event(type, QPointF(pos), w->mapToGlobal(QPointF(pos)), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+void wheel(QWidget *w, QPoint pos, int notches) {
+    QWheelEvent event(QPointF(pos), w->mapToGlobal(QPointF(pos)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+}  // namespace
+
+// One VT100Q (TQFP100) in a window large enough for its pins to be several pixels wide.
+class PackageViewTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt100q.bsd"), 0)
+            << vsim_last_error();
+        makeMain().resize(1100, 800);
+        QCoreApplication::processEvents();
+        panel = &onlyPanel();
+        choose(*panel, 0, QStringLiteral("TQFP100"), QStringLiteral("EXTEST"));
+        box = panel->pbPins;
+        ASSERT_GT(box->width(), 50);
+    }
+    TDrawableICPin *drawable(const char *port) {
+        TJTAGPin *pin = panel->SelectedDev->FPins->GetPin(port);
+        return pin ? pin->FDrawable : nullptr;
+    }
+    TfScanChain *panel = nullptr;
+    TPaintBox *box = nullptr;
+};
+
+TEST_F(PackageViewTest, HoveringAPinOutlinesItAndItsToolTipTellsAboutIt) {
+    TDrawableICPin *pa3 = drawable("PA(3)");
+    ASSERT_NE(pa3, nullptr);
+    mouse(box, QEvent::MouseMove, centre(pa3), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(box->HoveredPin(), pa3);
+    const QString tip = pinToolTip(*pa3, panel->SelectedDev);
+    for (const char *part : {"PA(3)", "Pin 4", "bidir", "Zellen:", "Eingang gelesen:", "Ausgang soll:"})
+        EXPECT_TRUE(tip.contains(QString::fromLatin1(part))) << part << " in " << tip.toStdString();
+    // Away from every pin nothing is hovered.
+    mouse(box, QEvent::MouseMove, QPoint(box->width() / 2, box->height() / 2), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(box->HoveredPin(), nullptr);
+    // A supply pin has no cells to tell about.
+    TJTAGPin *vcc = panel->SelectedDev->FPins->GetPin("VCC(0)");
+    if (vcc && vcc->FDrawable) {
+        EXPECT_TRUE(
+            pinToolTip(*vcc->FDrawable, panel->SelectedDev).contains(QStringLiteral("keine Boundary-Scan-Zelle")));
+    }
+}
+
+TEST_F(PackageViewTest, WheelZoomsAroundThePointerDragPansAndFitGoesBack) {
+    TDrawableICPin *pa3 = drawable("PA(3)");
+    const QPoint at = centre(pa3);
+    const TRect fitted = pa3->FRect;
+    wheel(box, at, 3);
+    EXPECT_GT(box->Zoom(), 1.9);
+    const TRect zoomed = pa3->FRect;
+    EXPECT_GT(zoomed.Right - zoomed.Left, 1.8 * (fitted.Right - fitted.Left)) << "the picture was drawn again, larger";
+    EXPECT_EQ(panel->SelectedPinout->GetPinAt(at.x(), at.y()), pa3) << "the pin under the pointer stays there";
+    EXPECT_TRUE(box->FitButton->isVisibleTo(box));
+
+    // Dragging moves the picture with the pointer.
+    const TRect before = box->PictureRect();
+    const QPoint from(box->width() / 2, box->height() / 2);
+    mouse(box, QEvent::MouseButtonPress, from);
+    mouse(box, QEvent::MouseMove, from + QPoint(-30, -20));
+    mouse(box, QEvent::MouseButtonRelease, from + QPoint(-30, -20), Qt::LeftButton, Qt::NoButton);
+    const TRect after = box->PictureRect();
+    EXPECT_EQ(after.Left - before.Left, -30);
+    EXPECT_EQ(after.Top - before.Top, -20);
+
+    box->FitButton->click();
+    EXPECT_EQ(box->Zoom(), 1.0);
+    EXPECT_EQ(box->PictureRect(), (TRect{0, 0, box->width(), box->height()}));
+    EXPECT_EQ(pa3->FRect, fitted);
+    EXPECT_FALSE(box->FitButton->isVisibleTo(box));
+    // Zooming out beyond the whole picture does nothing.
+    wheel(box, at, -2);
+    EXPECT_EQ(box->Zoom(), 1.0);
+}
+
+TEST_F(PackageViewTest, SearchFindsByNameOrDesignatorAndSelectsInTreeAndPicture) {
+    TPinSearch *search = panel->edPinSearch;
+    ASSERT_NE(search, nullptr);
+    // Typing finds as it goes: the exact port name.
+    search->setText(QStringLiteral("pb(2)"));
+    ASSERT_TRUE(search->Search(false));
+    EXPECT_EQ(nodePin(panel->tvPins->currentItem()), panel->SelectedDev->FPins->GetPin("PB(2)"));
+    EXPECT_EQ(box->SelectedPin(), drawable("PB(2)"));
+    // A package pin number finds the pin on it.
+    search->setText(QStringLiteral("12"));
+    ASSERT_TRUE(search->Search(false));
+    const TJTAGPin *onTwelve = nodePin(panel->tvPins->currentItem());
+    ASSERT_NE(onTwelve, nullptr);
+    ASSERT_NE(onTwelve->FDrawable, nullptr);
+    EXPECT_EQ(onTwelve->FDrawable->FNumber, 12);
+    // The best match while typing (the exact entry PC); Enter goes on through every match.
+    search->setText(QStringLiteral("PC"));
+    ASSERT_TRUE(search->Search(false));
+    const QTreeWidgetItem *first = panel->tvPins->currentItem();
+    ASSERT_TRUE(search->Search(true));
+    EXPECT_NE(panel->tvPins->currentItem(), first);
+    EXPECT_TRUE(panel->tvPins->currentItem()->text(0).startsWith(QStringLiteral("PC")));
+    // Nothing matches: the selection stays and the box turns red.
+    const QTreeWidgetItem *kept = panel->tvPins->currentItem();
+    search->setText(QStringLiteral("NO_SUCH_PIN"));
+    EXPECT_FALSE(search->Search(false));
+    EXPECT_EQ(panel->tvPins->currentItem(), kept);
+    EXPECT_FALSE(search->styleSheet().isEmpty());
+    // Choosing a node in the tree outlines its pin in the picture.
+    panel->tvPins->setCurrentItem(node(*panel, QStringLiteral("PA5")));
+    EXPECT_EQ(box->SelectedPin(), drawable("PA(5)"));
+}
+
+TEST_F(PackageViewTest, SearchScrollsAZoomedPictureToThePin) {
+    wheel(box, QPoint(5, 5), 8);  // zoomed into the top left corner
+    ASSERT_GT(box->Zoom(), 4.0);
+    TDrawableICPin *far = drawable("PF(3)");
+    ASSERT_NE(far, nullptr);
+    panel->edPinSearch->setText(QStringLiteral("PF(3)"));
+    ASSERT_TRUE(panel->edPinSearch->Search(false));
+    const QPoint c = centre(far);
+    EXPECT_TRUE(box->rect().contains(c)) << c.x() << "," << c.y();
+    EXPECT_EQ(panel->SelectedPinout->GetPinAt(c.x(), c.y()), far);
+}
+
+TEST_F(PackageViewTest, DoubleClickingAPinInAZoomedPictureSwitchesThatPin) {
+    TDrawableICPin *pa3 = drawable("PA(3)");
+    wheel(box, centre(pa3), 4);
+    TDrawableICPin *pa2 = drawable("PA(2)");
+    const QPoint at = centre(pa2);
+    ASSERT_TRUE(box->rect().contains(at));
+    TJTAGPin *pin = panel->SelectedDev->FPins->GetPin("PA(2)");
+    panel->acSingleShift->trigger();  // the pin reports its state once it has been read
+    EXPECT_NE(pin->GetState(), JSON);
+    mouse(box, QEvent::MouseButtonPress, at);
+    mouse(box, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    mouse(box, QEvent::MouseButtonDblClick, at);
+    mouse(box, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(nodePin(panel->tvPins->currentItem()), pin);
+    EXPECT_EQ(pin->GetState(), JSON);
+    EXPECT_EQ(pa3->FRect.Right - pa3->FRect.Left, pa2->FRect.Right - pa2->FRect.Left);
+}
