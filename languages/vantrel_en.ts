@@ -9,6 +9,136 @@
     </message>
 </context>
 <context>
+    <name>vantrel::TPaintBox</name>
+    <message>
+        <source>high (1)</source>
+        <translation>high (1)</translation>
+    </message>
+    <message>
+        <source>low (0)</source>
+        <translation>low (0)</translation>
+    </message>
+    <message>
+        <source>hochohmig (Z)</source>
+        <translation>high-impedance (Z)</translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Pin %1</source>
+        <translation>Pin %1</translation>
+    </message>
+    <message>
+        <source>keine Boundary-Scan-Zelle</source>
+        <translation>no boundary-scan cell</translation>
+    </message>
+    <message>
+        <source>Funktion: %1</source>
+        <translation>Function: %1</translation>
+    </message>
+    <message>
+        <source>Zellen: %1</source>
+        <translation>Cells: %1</translation>
+    </message>
+    <message>
+        <source>Eingang gelesen: %1</source>
+        <translation>Input read: %1</translation>
+    </message>
+    <message>
+        <source>Ausgang soll: %1</source>
+        <translation>Output requested: %1</translation>
+    </message>
+    <message>
+        <source>Farben der Pins (zuletzt gelesener Zustand)</source>
+        <translation>Pin colours (state read last)</translation>
+    </message>
+    <message>
+        <source>noch nicht gelesen oder ohne Boundary-Scan-Zelle</source>
+        <translation>not read yet or without a boundary-scan cell</translation>
+    </message>
+    <message>
+        <source>Symbole im Pin-Baum</source>
+        <translation>Symbols in the pin tree</translation>
+    </message>
+    <message>
+        <source>Pin ohne Boundary-Scan-Zelle</source>
+        <translation>pin without a boundary-scan cell</translation>
+    </message>
+    <message>
+        <source>Eingang</source>
+        <translation>input</translation>
+    </message>
+    <message>
+        <source>Ausgang</source>
+        <translation>output</translation>
+    </message>
+    <message>
+        <source>bidirektional</source>
+        <translation>bidirectional</translation>
+    </message>
+    <message>
+        <source>Steuerzelle</source>
+        <translation>control cell</translation>
+    </message>
+    <message>
+        <source>Takt</source>
+        <translation>clock</translation>
+    </message>
+    <message>
+        <source>nur beobachtbar</source>
+        <translation>observe only</translation>
+    </message>
+    <message>
+        <source>Ausgang soll high treiben</source>
+        <translation>output requested high</translation>
+    </message>
+    <message>
+        <source>Ausgang soll low treiben</source>
+        <translation>output requested low</translation>
+    </message>
+    <message>
+        <source>Ausgang hochohmig oder noch offen</source>
+        <translation>output high-impedance or not yet set</translation>
+    </message>
+    <message>
+        <source>zuletzt high gelesen</source>
+        <translation>read high last</translation>
+    </message>
+    <message>
+        <source>zuletzt low gelesen</source>
+        <translation>read low last</translation>
+    </message>
+    <message>
+        <source>noch nicht gelesen</source>
+        <translation>not read yet</translation>
+    </message>
+    <message>
+        <source>Mausrad: zoomen &amp;middot; Ziehen: verschieben &amp;middot; Doppelklick: Pin umschalten</source>
+        <translation>Mouse wheel: zoom &amp;middot; drag: pan &amp;middot; double-click: switch the pin</translation>
+    </message>
+    <message>
+        <source>Einpassen</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>Das ganze Gehäuse zeigen</source>
+        <translation>Show the whole package</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TPinSearch</name>
+    <message>
+        <source>Pin suchen (Name oder Nummer)</source>
+        <translation>Find a pin (name or number)</translation>
+    </message>
+    <message>
+        <source>Findet einen Pin nach Portname oder Gehäuse-Bezeichnung (z. B. PB3, 12, AC17); Eingabe springt zum nächsten Treffer</source>
+        <translation>Finds a pin by port name or package designator (e.g. PB3, 12, AC17); Enter jumps to the next match</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TfInfo</name>
     <message>
         <source>Info</source>

@@ -12,6 +12,7 @@
 
 #include "error_application.h"
 #include "info_dialog.h"
+#include "pin_search.h"
 #include "shell_fixture.h"
 
 using namespace vantrel;
@@ -82,6 +83,7 @@ TEST_F(LanguageTest, MenuSwitchesMenuPanelTreeAndDialogAtOnce) {
     EXPECT_EQ(panel.lStatusInstruction->text(), QStringLiteral("No chip chosen"));
     EXPECT_EQ(main.tvMain->topLevelItem(0)->text(0), QStringLiteral("Vantrel JTAG Interface (bus 1, device 2)"));
     EXPECT_TRUE(main.Label1->text().startsWith(QStringLiteral("Choose an interface")));
+    EXPECT_EQ(panel.edPinSearch->placeholderText(), QStringLiteral("Find a pin (name or number)"));
     EXPECT_EQ(main.Info->bClose->text(), QStringLiteral("Close"));
     EXPECT_TRUE(main.Info->mInfo->toPlainText().contains(QStringLiteral("Disclaimer")));
 
