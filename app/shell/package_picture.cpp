@@ -49,7 +49,7 @@ const TJTAGPin *pinOf(const TDrawableICPin &drawable, const TJTAGDevice *device)
 
 }  // namespace
 
-QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device) {
+QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device, bool levelsKnown) {
     auto esc = [](const std::string &s) { return QString::fromStdString(s).toHtmlEscaped(); };
     const TJTAGPin *jtag = pinOf(pin, device);
     QString tip = QStringLiteral("<b>%1</b>").arg(esc(jtag ? jtag->FName : pin.FName));
@@ -68,8 +68,8 @@ QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device) {
     }
     tip += QStringLiteral("<br>") +
            QCoreApplication::translate("vantrel::TPaintBox", "Zellen: %1").arg(cells.join(QStringLiteral(", ")));
-    tip += QStringLiteral("<br>") +
-           QCoreApplication::translate("vantrel::TPaintBox", "Eingang gelesen: %1").arg(stateText(jtag->GetInState()));
+    tip += QStringLiteral("<br>") + QCoreApplication::translate("vantrel::TPaintBox", "Eingang gelesen: %1")
+                                        .arg(stateText(levelsKnown ? jtag->GetInState() : JSUNKNOWN));
     if (type == BFOUTPUT2 || type == BFOUTPUT3 || type == BFBIDIR)
         tip += QStringLiteral("<br>") +
                QCoreApplication::translate("vantrel::TPaintBox", "Ausgang soll: %1").arg(stateText(jtag->GetState()));

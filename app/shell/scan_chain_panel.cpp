@@ -190,7 +190,7 @@ void TfScanChain::buildControls() {
         pbPins->update();
     });
     pbPins->SetPinSource([this] { return static_cast<const TDrawableICPinout *>(SelectedPinout.get()); },
-                         [this](const TDrawableICPin &pin) { return pinToolTip(pin, SelectedDev); });
+                         [this](const TDrawableICPin &pin) { return pinToolTip(pin, SelectedDev, FCaptured); });
     edPinSearch = new TPinSearch(tvPins, pbPins, treeSide);
     treeLayout->insertWidget(0, edPinSearch);
     Splitter1->addWidget(treeSide);

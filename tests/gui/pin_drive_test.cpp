@@ -14,6 +14,7 @@
 #include "error_application.h"
 #include "link/adapter_scan.h"
 #include "link/vantrel_jtag_interface.h"
+#include "package_picture.h"
 #include "shell_fixture.h"
 
 using namespace vantrel;
@@ -185,6 +186,7 @@ TEST_F(DriveTest, LevelsAreUnknownAfterBypassAndResetUntilTheNextCapture) {
     panel->cbInstructionChange();
     EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
     EXPECT_EQ(pin->FDrawable->FState, ISUNKNOWN);
+    EXPECT_TRUE(pinToolTip(*pin->FDrawable, panel->SelectedDev, panel->LevelsCaptured()).contains("unbekannt"));
     panel->acSingleShift->trigger();  // BYPASS captures no pins
     EXPECT_FALSE(panel->LevelsCaptured());
     EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
