@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "bsdl/bsdl_file.h"
 #include "drawing/drawable_ic_pinout.h"
+#include "drawing/pin_map_entry.h"
+#include "model/jtag_device.h"
 #include "qt_canvas.h"
 
 namespace {
@@ -97,6 +100,43 @@ std::unique_ptr<TDrawableICPinout> bga1760() {
         }
     return pinout;
 }
+
+// The 1,760-ball FPGA of the vendor corpus, built as the panel builds its picture.
+struct CorpusBga {
+    std::unique_ptr<TJTAGDevice> device;
+    std::unique_ptr<TDrawableICPinout> pinout;
+    ~CorpusBga() {
+        if (device && pinout) pinout->unlinkFrom(*device->FPins);
+    }
+};
+
+void loadStratix10(CorpusBga &bga) {
+    auto file = std::make_unique<TBSDLFile>();
+    file->LoadFromFile(VANTREL_CORPUS_DIR "/altera/STRATIX_10_1SG250HNF43.bsdl");
+    bga.device = std::make_unique<TJTAGDevice>(std::move(file), 0);
+    bga.pinout = std::make_unique<TDrawableICPinout>("FBGA1760");
+    buildDrawablePinout(*bga.device, "FBGA1760", *bga.pinout);
+}
+
+void BM_DrawStratix10Fbga1760FullHD(benchmark::State &state) {
+    ensureGuiApp();
+    CorpusBga bga;
+    try {
+        loadStratix10(bga);
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    QtCanvas::TextCache cache;
+    for (auto _ : state) {
+        QtCanvas canvas(image, cache);
+        bga.pinout->Draw(canvas, TRect{0, 0, 1920, 1080});
+        benchmark::ClobberMemory();
+    }
+    state.counters["balls"] = bga.pinout->Count();
+}
+BENCHMARK(BM_DrawStratix10Fbga1760FullHD)->Unit(benchmark::kMillisecond);
 
 void BM_DrawBga1760FullHD(benchmark::State &state) {
     ensureGuiApp();

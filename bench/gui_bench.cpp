@@ -1,5 +1,6 @@
-// The program's speed: continuous shifting of a 100-pin TQFP chip through the simulated adapter with
-// the pin tree and the package picture refreshed every cycle, and start-up to the shown window.
+// The program's speed: continuous shifting of a 100-pin TQFP chip and of the ball-grid demo chip
+// through the simulated adapter with the pin tree and the package picture refreshed every cycle
+// (the grid also zoomed in), and start-up to the shown window.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -18,57 +19,55 @@ namespace {
 using namespace vantrel;
 
 constexpr const char *kChain = "chip U4 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt100q.bsd";
-
-// The VT100Q under EXTEST in a shown main window, its TQFP100 package chosen.
-struct ShiftSetup {
-    QTemporaryDir config;
-    TfMain main{TMainPaths{config.path(), {}, {}, {}}};
-    TfScanChain *panel = nullptr;
-    ShiftSetup() {
-        main.resize(1100, 760);
-        main.show();
-        panel = main.Panels().first();
-        main.tvMain->setCurrentItem(panel->Node->child(0));
-        panel->cbPinout->setCurrentIndex(panel->cbPinout->findText(QStringLiteral("TQFP100")));
-        panel->cbPinoutChange();
-        panel->cbInstruction->setCurrentIndex(panel->cbInstruction->findText(QStringLiteral("EXTEST")));
-        panel->cbInstructionChange();
-        QCoreApplication::processEvents();
-    }
-};
+constexpr const char *kGridChain = "chip U5 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt64b.bsd";
 
 // One cycle of the continuous shift as the panel runs it: shift, refresh tree and picture where
-// something changed, then the events (the paint, when the picture asked for one).
-void BM_ContinuousShiftTQFP100(benchmark::State &state) {
+// something changed, then the events (the paint, when the picture asked for one). Zoom 1 shows the
+// whole package; a larger zoom draws the picture into a larger rectangle. With toggledPin set, that
+// input of the chip changes at every cycle, so one tree row and the picture change each time.
+void continuousShift(benchmark::State &state, const char *chain, const char *chip, const char *package, double zoom,
+                     const char *toggledPin = nullptr) {
     vsim_reset();
-    vsim_add_adapter(VSIM_FIRMWARE_JTAG, kChain);
-    ShiftSetup setup;
+    vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain);
+    QTemporaryDir config;
+    TfMain main(TMainPaths{config.path(), {}, {}, {}});
+    main.resize(1100, 760);
+    main.show();
+    TfScanChain &panel = *main.Panels().first();
+    main.tvMain->setCurrentItem(panel.Node->child(0));
+    panel.cbPinout->setCurrentIndex(panel.cbPinout->findText(QString::fromLatin1(package)));
+    panel.cbPinoutChange();
+    panel.cbInstruction->setCurrentIndex(panel.cbInstruction->findText(QStringLiteral("EXTEST")));
+    panel.cbInstructionChange();
+    if (zoom > 1) panel.pbPins->ZoomAt(QPointF(panel.pbPins->width() / 2.0, panel.pbPins->height() / 2.0), zoom);
+    QCoreApplication::processEvents();
+    int level = 0;
     for (auto _ : state) {
-        setup.panel->acSingleShiftExecute();
+        if (toggledPin) {
+            vsim_drive_pin(chip, toggledPin, level);
+            level = 1 - level;
+        }
+        panel.acSingleShiftExecute();
         QCoreApplication::processEvents();
     }
     state.counters["cycles/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ContinuousShiftTQFP100(benchmark::State &state) {
+    continuousShift(state, kChain, "U4", "TQFP100", 1);
 }
 BENCHMARK(BM_ContinuousShiftTQFP100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The same with an input that changes at every cycle: one tree row and the picture change each
-// time, so the picture is drawn and painted at every cycle.
 void BM_ContinuousShiftTQFP100Toggling(benchmark::State &state) {
-    vsim_reset();
-    vsim_add_adapter(VSIM_FIRMWARE_JTAG, kChain);
-    ShiftSetup setup;
-    int level = 0;
-    for (auto _ : state) {
-        vsim_drive_pin("U4", "DIN(0)", level);
-        level = 1 - level;
-        setup.panel->acSingleShiftExecute();
-        QCoreApplication::processEvents();
-    }
-    state.counters["cycles/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    continuousShift(state, kChain, "U4", "TQFP100", 1, "DIN(0)");
 }
 BENCHMARK(BM_ContinuousShiftTQFP100Toggling)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ContinuousShiftBGA64(benchmark::State &state) {
+    continuousShift(state, kGridChain, "U5", "BGA64", static_cast<double>(state.range(0)));
+}
+BENCHMARK(BM_ContinuousShiftBGA64)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Start-up to the shown, usable window: settings, first adapter scan of the demo board, the info
 // dialog (its clock is measured on a thread of its own and shown when ready). Closing the window,

@@ -4,8 +4,10 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -33,6 +35,21 @@ QString imageTag(const QPixmap &pixmap) {
     pixmap.save(&buffer, "PNG");
     return QStringLiteral("<img src=\"data:image/png;base64,%1\" width=16 height=16>")
         .arg(QString::fromLatin1(png.toBase64()));
+}
+
+// A frame with four corner marks: the whole picture in the box.
+QIcon fitIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRect(4, 4, 7, 7);
+    for (const QPoint corner : {QPoint(1, 1), QPoint(14, 1), QPoint(1, 14), QPoint(14, 14)}) {
+        const int dx = corner.x() == 1 ? 1 : -1, dy = corner.y() == 1 ? 1 : -1;
+        p.drawLine(corner, corner + QPoint(3 * dx, 0));
+        p.drawLine(corner, corner + QPoint(0, 3 * dy));
+    }
+    return QIcon(pixmap);
 }
 
 }  // namespace
@@ -99,14 +116,14 @@ TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {
         return b;
     };
     FitButton = makeButton(QString(), QString());
+    FitButton->setIcon(fitIcon());
     connect(FitButton, &QToolButton::clicked, this, &TPaintBox::Fit);
     HelpButton = makeButton(QStringLiteral("?"), QString());
     retranslate();
 }
 
 void TPaintBox::retranslate() {
-    FitButton->setText(tr("Einpassen"));
-    FitButton->setToolTip(tr("Das ganze Gehäuse zeigen"));
+    FitButton->setToolTip(tr("Einpassen: das ganze Gehäuse zeigen"));
     HelpButton->setToolTip(packageLegend());
     placeButtons();
 }

@@ -1,8 +1,10 @@
-// Renders the main window in demo mode (a DIP chip, then a TQFP chip, after a few shifts with
-// pins switched; a pin's context menu; a tool tip; the panel in English) into PNG files, for the
-// documentation: shell_screenshot <output folder>.
+// Renders the main window in demo mode (a DIP chip, a TQFP chip, then the ball-grid chip in its
+// LQFP, QFN and BGA packages, at the default window size and zoomed in, after a few shifts with
+// pins switched; a pin's context menu; a tool tip; the status bar; the panel in English) into PNG
+// files, for the documentation: shell_screenshot <output folder>.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
@@ -18,6 +20,8 @@
 #include "link/libusb_binding.h"
 #include "main_window.h"
 #include "model/jtag_pins.h"
+#include "paint_box.h"
+#include "pin_search.h"
 #include "scan_chain_panel.h"
 #include "text/program_dir.h"
 
@@ -124,6 +128,40 @@ int main(int argc, char **argv) {
                 QCoreApplication::processEvents();
                 if (!main.grab().save(QDir(out).filePath(QString::fromLatin1(shot.file)))) result = 1;
             }
+            // The ball-grid demo chip in each of its packages: at the window's default size, then
+            // in a larger window zoomed in around a point of the picture, with a pin
+            // found by the search box and outlined.
+            const struct {
+                const char *package, *file, *zoomedFile, *search;
+                double x, y, zoom;  // the zoom centre, as a share of the picture's size, and the zoom
+            } packages[] = {{"LQFP64", "main-lqfp.png", "main-lqfp-zoomed.png", "PC3", 0.7, 0.7, 1.8},
+                            {"QFN64", "main-qfn.png", "main-qfn-zoomed.png", "PA2", 0.3, 0.3, 1.8},
+                            {"BGA64", "main-bga.png", "main-bga-zoomed.png", "PB2", 0.75, 0.3, 2.2}};
+            for (const auto &shot : packages) {
+                main.resize(671, 495);
+                panel.pbPins->Fit();
+                panel.edPinSearch->clear();
+                showDevice(main, panel, 4, QString::fromLatin1(shot.package), 4);
+                QCoreApplication::processEvents();
+                if (!main.grab().save(QDir(out).filePath(QString::fromLatin1(shot.file)))) result = 1;
+                main.resize(1100, 760);
+                QCoreApplication::processEvents();
+                panel.pbPins->ZoomAt(QPointF(panel.pbPins->width() * shot.x, panel.pbPins->height() * shot.y),
+                                     shot.zoom);
+                panel.edPinSearch->setText(QString::fromLatin1(shot.search));
+                panel.edPinSearch->Search(false);
+                QCoreApplication::processEvents();
+                if (!main.grab().save(QDir(out).filePath(QString::fromLatin1(shot.zoomedFile)))) result = 1;
+            }
+            // The package view's help: colours and tree icons.
+            QLabel legend;
+            legend.setText(packageLegend());
+            legend.setMargin(6);
+            legend.adjustSize();
+            if (!legend.grab().save(QDir(out).filePath(QStringLiteral("package-legend.png")))) result = 1;
+            main.resize(1100, 760);
+            panel.pbPins->Fit();
+            panel.edPinSearch->clear();
             showDevice(main, panel, 0, QStringLiteral("DIP40"), 5);
             QCoreApplication::processEvents();
             if (!contextMenuShot(main, panel, QDir(out).filePath(QStringLiteral("panel-context-menu.png")))) result = 1;

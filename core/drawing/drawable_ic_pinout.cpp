@@ -137,6 +137,9 @@ NumberedSlots numberedSlots(const TDrawableICPinout &pinout, int multiple) {
         }
     const bool inListOrder = numbered * 2 < pinout.Count();
     int n = inListOrder ? pinout.Count() : std::max(highest, numbered);
+    // A stray far-off number (a pad numbered 1000 in a 64-pin map) must not stretch the package:
+    // numbers beyond four times the pin count go to the middle with the other unnumbered pins.
+    n = std::min(n, std::max(4 * pinout.Count(), 64));
     n = (n + multiple - 1) / multiple * multiple;
     NumberedSlots result;
     result.Slots.assign(static_cast<size_t>(n) + 1, nullptr);

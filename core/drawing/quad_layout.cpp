@@ -128,9 +128,11 @@ TRect drawQuad(Canvas &canvas, const TRect &ARect, const TDrawableICPinout &pino
     for (const QuadSide side : kSides) {
         // Rotated labels restore the font; the height is set again per side all the same.
         canvas.SetFontHeight(labelHeight);
-        for (int k = 0; k < q; ++k) {
-            double AX, AY;
-            start(side, k, AX, AY);
+        // The walk along the side adds the pitch slot by slot.
+        double AX, AY;
+        start(side, 0, AX, AY);
+        const bool vertical = side == QuadSide::Left || side == QuadSide::Right;
+        for (int k = 0; k < q; ++k, (vertical ? AY : AX) += 2 * PH) {
             canvas.SetBrushColor(clWindow);
             if (TDrawableICPin *pin = pinAt(side, k)) {
                 const bool drop = k == loserSlot[static_cast<int>(side)] && dropNumber[static_cast<int>(side)];

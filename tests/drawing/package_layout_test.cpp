@@ -302,3 +302,23 @@ TEST(GetPinAt, TheIndexAnswersAsTheScanDoes) {
 
 }  // namespace
 }  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+TEST(RecognisedLayouts, AFarOffNumberGoesToTheMiddleInsteadOfStretchingThePackage) {
+    auto pins = numbered(63);
+    pins.emplace_back("PAD", "999999");
+    auto pinout = designated("QFN64", pins);
+    RecordingCanvas canvas;
+    pinout->Draw(canvas, {0, 0, 600, 600});
+    const TRect pad = byDesignator(*pinout, "999999")->FRect;
+    EXPECT_NEAR(centreX(pad), 300, 3);
+    EXPECT_NEAR(centreY(pad), 300, 3);
+    EXPECT_EQ(pinout->GetPinAt(centreX(pad), centreY(pad)), byDesignator(*pinout, "999999"));
+    // The 63 others keep the places of a 64-pin package: pin 17 starts the bottom side.
+    EXPECT_GT(byDesignator(*pinout, "17")->FRect.Top, byDesignator(*pinout, "16")->FRect.Top);
+}
+
+}  // namespace
+}  // namespace vantrel::test

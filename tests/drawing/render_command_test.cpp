@@ -123,3 +123,42 @@ TEST_F(RenderCommand, FailuresNeverReportAPicture) {
 
 }  // namespace
 }  // namespace vantrel::test
+
+namespace vantrel::test {
+namespace {
+
+// Each package of the ball-grid demo chip gets its own layout, named in the report line; a ball
+// set on is drawn in its colour at the place its designator names.
+TEST_F(RenderCommand, DrawsTheGridQuadAndLeadlessPackagesOfOneChip) {
+    const std::string chip = std::string(VANTREL_SOURCE_DATA_DIR) + "/vt64b.bsd";
+    const struct {
+        const char *package, *layout;
+    } cases[] = {
+        {"BGA64", "layout grid array"}, {"LQFP64", "layout quad flat,"}, {"QFN64", "layout quad flat no-lead"}};
+    for (const auto &c : cases) {
+        const std::string png = (dir / (std::string(c.package) + ".png")).string(), states = (dir / "s.txt").string();
+        std::ofstream(states) << "PA0=on\n";
+        std::ostringstream out, err;
+        ASSERT_EQ(vantrelscan::runGuarded(
+                      vantrelscan::runRender,
+                      {chip, "--package", c.package, "--size", "400x400", "--states", states, "-o", png}, out, err),
+                  0)
+            << err.str();
+        EXPECT_NE(out.str().find(c.layout), std::string::npos) << out.str();
+        const QImage image(QString::fromStdString(png));
+        ASSERT_FALSE(image.isNull());
+        bool on = false;
+        for (int y = 0; y < 400 && !on; ++y)
+            for (int x = 0; x < 400 && !on; ++x) on = (image.pixel(x, y) & 0xFFFFFF) == 0xF8867Eu;
+        EXPECT_TRUE(on) << c.package;
+    }
+    // In the grid, PA0 is ball A1: the top left corner.
+    const QImage grid(QString::fromStdString((dir / "BGA64.png").string()));
+    bool topLeft = false;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) topLeft |= (grid.pixel(x, y) & 0xFFFFFF) == 0xF8867Eu;
+    EXPECT_TRUE(topLeft);
+}
+
+}  // namespace
+}  // namespace vantrel::test

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "drawing/canvas.h"
 #include "drawing/drawable_ic_pinout.h"
 #include "package_picture.h"
 #include "paint_box.h"
@@ -72,6 +73,17 @@ TEST_F(PackageViewTest, HoveringAPinOutlinesItAndItsToolTipTellsAboutIt) {
         EXPECT_TRUE(
             pinToolTip(*vcc->FDrawable, panel->SelectedDev).contains(QStringLiteral("keine Boundary-Scan-Zelle")));
     }
+}
+
+TEST_F(PackageViewTest, TheHelpButtonExplainsEveryColourAndEveryTreeIcon) {
+    const QString help = box->HelpButton->toolTip();
+    EXPECT_EQ(help, packageLegend());
+    for (const char *part :
+         {"high (1)", "low (0)", "hochohmig (Z)", "noch nicht gelesen", "Eingang", "Takt", "Mausrad"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(part))) << part;
+    EXPECT_EQ(help.count(QStringLiteral("data:image/png;base64,")), 13) << "ten pin types and three states";
+    for (const TColor c : {clOn, clOff, clTristate})
+        EXPECT_TRUE(help.contains(QColor(colorRed(c), colorGreen(c), colorBlue(c)).name())) << c;
 }
 
 TEST_F(PackageViewTest, WheelZoomsAroundThePointerDragPansAndFitGoesBack) {
