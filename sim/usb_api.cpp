@@ -2,19 +2,13 @@
 #include <cerrno>
 
 #include "usb_records.h"
+#include "vsim_export.h"
 #include "world.h"
 
 using vantrel::sim::usb_bus;
 using vantrel::sim::usb_dev_handle;
 using UsbDevice = vantrel::sim::usb_device;
 using vantrel::sim::world;
-
-// Only these functions leave the library: the version script on Linux, dllexport on Windows.
-#ifdef _WIN32
-#define VSIM_EXPORT extern "C" __declspec(dllexport)
-#else
-#define VSIM_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
 
 namespace {
 struct usb_version_info {

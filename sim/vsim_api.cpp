@@ -4,16 +4,10 @@
 #include "scenario.h"
 #include "tap_graph.h"
 #include "vantrel_usbsim.h"
+#include "vsim_export.h"
 #include "world.h"
 
 using namespace vantrel::sim;
-
-// Only these functions leave the library: the version script on Linux, dllexport on Windows.
-#ifdef _WIN32
-#define VSIM_EXPORT extern "C" __declspec(dllexport)
-#else
-#define VSIM_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
 
 namespace {
 

@@ -66,16 +66,16 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
     byNumber.assign(static_cast<size_t>(highest + 1), npos);
     size_t size = 16;
     while (size < 2 * reg.size()) size *= 2;
-    slots.assign(size, npos);
+    portSlots.assign(size, npos);
     next.assign(reg.size(), npos);
     std::vector<size_t> last(size, npos);  // the last position of each slot's port so far
     for (size_t i = 0; i < reg.size(); ++i) {
         const auto n = static_cast<size_t>(reg[i].CELLNUMBER);
         if (reg[i].CELLNUMBER >= 0 && byNumber[n] == npos) byNumber[n] = i;
         size_t s = hashNoCase(reg[i].PORT) & (size - 1);
-        while (slots[s] != npos && !equalsNoCase(reg[slots[s]].PORT, reg[i].PORT)) s = (s + 1) & (size - 1);
-        if (slots[s] == npos)
-            slots[s] = i;
+        while (portSlots[s] != npos && !equalsNoCase(reg[portSlots[s]].PORT, reg[i].PORT)) s = (s + 1) & (size - 1);
+        if (portSlots[s] == npos)
+            portSlots[s] = i;
         else
             next[last[s]] = i;
         last[s] = i;
@@ -84,10 +84,10 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
 
 std::vector<size_t> TJTAGPin::TRegisterIndex::cellsOf(std::string_view port) const {
     std::vector<size_t> cells;
-    const size_t mask = slots.size() - 1;
+    const size_t mask = portSlots.size() - 1;
     size_t s = hashNoCase(port) & mask;
-    while (slots[s] != npos && !equalsNoCase(reg[slots[s]].PORT, port)) s = (s + 1) & mask;
-    for (size_t i = slots[s]; i != npos; i = next[i]) cells.push_back(i);
+    while (portSlots[s] != npos && !equalsNoCase(reg[portSlots[s]].PORT, port)) s = (s + 1) & mask;
+    for (size_t i = portSlots[s]; i != npos; i = next[i]) cells.push_back(i);
     return cells;
 }
 

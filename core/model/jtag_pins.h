@@ -69,15 +69,15 @@ public:
 
     void SetName(const std::string &name);
     // Where the register elements of each port and each cell number lie: what SetName searches,
-    // built once for many pins (SetPinout). Port keys are in upper case.
+    // built once for many pins (SetPinout). Ports compare without regard to case.
     struct TRegisterIndex {
         explicit TRegisterIndex(const std::vector<TJTAGBoundaryCell> &reg);
         // The positions of the port's elements, in register order.
         std::vector<size_t> cellsOf(std::string_view port) const;
         const std::vector<TJTAGBoundaryCell> &reg;
-        std::vector<size_t> slots;     // open addressing by port (without regard to case): first position
-        std::vector<size_t> next;      // the next position of the same port, npos at the last
-        std::vector<size_t> byNumber;  // position of the first element numbered n; npos for none
+        std::vector<size_t> portSlots;  // open addressing by port (without regard to case): first position
+        std::vector<size_t> next;       // the next position of the same port, npos at the last
+        std::vector<size_t> byNumber;   // position of the first element numbered n; npos for none
     };
     // SetName through an index of the parent's register.
     void SetName(const std::string &name, const TRegisterIndex &index);

@@ -14,23 +14,19 @@
 #include "main_window.h"
 #include "model/jtag_device.h"
 #include "scan_chain_panel.h"
-#include "test_env.h"
+#include "sim_fixture.h"
 #include "vantrel_usbsim.h"
 
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vantrel::test::setEnv(vantrel::libusbOverrideVariable, VANTREL_USBSIM_LIB);
-        vantrel::LoadDLL();
-        ASSERT_TRUE(vantrel::LibUSBLoaded());
-        vsim_reset();
+        vantrel::test::loadSimulatorLibrary();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(FConfig.isValid());
     }
     void TearDown() override {
         FMain.reset();
-        vantrel::UnloadDLL();
-        vsim_reset();
-        vantrel::test::unsetEnv(vantrel::libusbOverrideVariable);
+        vantrel::test::unloadSimulatorLibrary();
     }
 
     // The demo board: one adapter with VT40D (DIP40), VT44Q, VT32M, VT100Q and VT64B (BGA64), wired together.

@@ -1,5 +1,5 @@
-// Our declarations of the libusb 0.1 records against the platform's own <usb.h>: every field the
-// program reads must sit where the library puts it.
+// The one declaration of the libusb 0.1 records (used by the binding and the simulator) against
+// the platform's own <usb.h>: every field must sit where the library puts it, with its size.
 #include <gtest/gtest.h>
 #include <usb.h>
 
@@ -15,40 +15,42 @@ using LibBus = struct ::usb_bus;
 using LibDevice = struct ::usb_device;
 using LibDescriptor = struct ::usb_device_descriptor;
 
+// Same offset and same size as the library's field.
+#define EXPECT_SAME_FIELD(ours, theirs, field)                           \
+    EXPECT_EQ(offsetof(ours, field), offsetof(theirs, field)) << #field; \
+    EXPECT_EQ(sizeof(ours::field), sizeof(theirs::field)) << #field
+
 TEST(UsbRecords, BusFieldsSitWhereTheLibraryPutsThem) {
-    EXPECT_EQ(offsetof(TUSBBus, next), offsetof(LibBus, next));
-    EXPECT_EQ(offsetof(TUSBBus, prev), offsetof(LibBus, prev));
-    EXPECT_EQ(offsetof(TUSBBus, dirname), offsetof(LibBus, dirname));
-    EXPECT_EQ(sizeof(TUSBBus::dirname), sizeof(LibBus::dirname));
-    EXPECT_EQ(offsetof(TUSBBus, devices), offsetof(LibBus, devices));
-    EXPECT_EQ(offsetof(TUSBBus, location), offsetof(LibBus, location));
-    EXPECT_EQ(offsetof(TUSBBus, root_dev), offsetof(LibBus, root_dev));
+    EXPECT_SAME_FIELD(TUSBBus, LibBus, next);
+    EXPECT_SAME_FIELD(TUSBBus, LibBus, prev);
+    EXPECT_SAME_FIELD(TUSBBus, LibBus, dirname);
+    EXPECT_SAME_FIELD(TUSBBus, LibBus, devices);
+    EXPECT_SAME_FIELD(TUSBBus, LibBus, location);
+    EXPECT_SAME_FIELD(TUSBBus, LibBus, root_dev);
     EXPECT_EQ(sizeof(TUSBBus), sizeof(LibBus));
 }
 
 TEST(UsbRecords, DeviceFieldsSitWhereTheLibraryPutsThem) {
-    EXPECT_EQ(offsetof(TUSBDevice, next), offsetof(LibDevice, next));
-    EXPECT_EQ(offsetof(TUSBDevice, prev), offsetof(LibDevice, prev));
-    EXPECT_EQ(offsetof(TUSBDevice, filename), offsetof(LibDevice, filename));
-    EXPECT_EQ(sizeof(TUSBDevice::filename), sizeof(LibDevice::filename));
-    EXPECT_EQ(offsetof(TUSBDevice, bus), offsetof(LibDevice, bus));
-    EXPECT_EQ(offsetof(TUSBDevice, descriptor), offsetof(LibDevice, descriptor));
-    EXPECT_EQ(offsetof(TUSBDevice, config), offsetof(LibDevice, config));
-    EXPECT_EQ(offsetof(TUSBDevice, dev), offsetof(LibDevice, dev));
-    EXPECT_EQ(offsetof(TUSBDevice, devnum), offsetof(LibDevice, devnum));
-    EXPECT_EQ(offsetof(TUSBDevice, num_children), offsetof(LibDevice, num_children));
-    EXPECT_EQ(offsetof(TUSBDevice, children), offsetof(LibDevice, children));
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, next);
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, prev);
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, filename);
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, bus);
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, descriptor);
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, config);
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, dev);
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, devnum);
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, num_children);
+    EXPECT_SAME_FIELD(TUSBDevice, LibDevice, children);
     EXPECT_EQ(sizeof(TUSBDevice), sizeof(LibDevice));
 }
 
 TEST(UsbRecords, DescriptorMatchesTheLibrary) {
-    EXPECT_EQ(offsetof(TUSBDeviceDescriptor, bcdUSB), offsetof(LibDescriptor, bcdUSB));
-    EXPECT_EQ(offsetof(TUSBDeviceDescriptor, bMaxPacketSize0), offsetof(LibDescriptor, bMaxPacketSize0));
-    EXPECT_EQ(offsetof(TUSBDeviceDescriptor, idVendor), offsetof(LibDescriptor, idVendor));
-    EXPECT_EQ(offsetof(TUSBDeviceDescriptor, idProduct), offsetof(LibDescriptor, idProduct));
-    EXPECT_EQ(offsetof(TUSBDeviceDescriptor, bcdDevice), offsetof(LibDescriptor, bcdDevice));
-    EXPECT_EQ(offsetof(TUSBDeviceDescriptor, bNumConfigurations), offsetof(LibDescriptor, bNumConfigurations));
-    EXPECT_EQ(sizeof(TUSBDeviceDescriptor::idVendor), sizeof(LibDescriptor::idVendor));
+    EXPECT_SAME_FIELD(TUSBDeviceDescriptor, LibDescriptor, bcdUSB);
+    EXPECT_SAME_FIELD(TUSBDeviceDescriptor, LibDescriptor, bMaxPacketSize0);
+    EXPECT_SAME_FIELD(TUSBDeviceDescriptor, LibDescriptor, idVendor);
+    EXPECT_SAME_FIELD(TUSBDeviceDescriptor, LibDescriptor, idProduct);
+    EXPECT_SAME_FIELD(TUSBDeviceDescriptor, LibDescriptor, bcdDevice);
+    EXPECT_SAME_FIELD(TUSBDeviceDescriptor, LibDescriptor, bNumConfigurations);
     EXPECT_EQ(sizeof(TUSBDeviceDescriptor), sizeof(LibDescriptor));
 }
 

@@ -14,19 +14,28 @@
 #include "test_env.h"
 #include "vantrel_usbsim.h"
 
+namespace vantrel::test {
+
+// The binding loads the simulated adapter library, whose world starts empty.
+inline void loadSimulatorLibrary() {
+    setEnv(libusbOverrideVariable, VANTREL_USBSIM_LIB);
+    LoadDLL();
+    ASSERT_TRUE(LibUSBLoaded());
+    vsim_reset();
+}
+
+inline void unloadSimulatorLibrary() {
+    UnloadDLL();
+    vsim_reset();
+    unsetEnv(libusbOverrideVariable);
+}
+
+}  // namespace vantrel::test
+
 class SimTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        vantrel::test::setEnv(vantrel::libusbOverrideVariable, VANTREL_USBSIM_LIB);
-        vantrel::LoadDLL();
-        ASSERT_TRUE(vantrel::LibUSBLoaded());
-        vsim_reset();
-    }
-    void TearDown() override {
-        vantrel::UnloadDLL();
-        vsim_reset();
-        vantrel::test::unsetEnv(vantrel::libusbOverrideVariable);
-    }
+    void SetUp() override { vantrel::test::loadSimulatorLibrary(); }
+    void TearDown() override { vantrel::test::unloadSimulatorLibrary(); }
 
     // Replaces the world by scenario text; paths relative to baseDir.
     static void loadScenario(const std::string &text, const std::string &baseDir = ".") {
