@@ -232,10 +232,12 @@ void TfMain::reportSettingsProblems() {
 // The stored geometry, kept within the screens: no larger than the screen that shows the window's
 // title bar, and never so far off that the title bar cannot be reached.
 void TfMain::applyGeometry() {
-    const int top = storedInt(Properties, kTop, y());
-    const int left = storedInt(Properties, kLeft, x());
-    const int height = storedInt(Properties, kHeight, this->height());
-    const int width = storedInt(Properties, kWidth, this->width());
+    // Bounded first, so no sum of them can overflow; the screen bounds them more tightly below.
+    constexpr int kFar = 1 << 20;
+    const int top = qBound(-kFar, storedInt(Properties, kTop, y()), kFar);
+    const int left = qBound(-kFar, storedInt(Properties, kLeft, x()), kFar);
+    const int height = qBound(-kFar, storedInt(Properties, kHeight, this->height()), kFar);
+    const int width = qBound(-kFar, storedInt(Properties, kWidth, this->width()), kFar);
     QRect wanted(left, top, qMax(kMinWidth, width), qMax(kMinHeight, height));
     if (width <= 0 || height <= 0) wanted.setSize(QSize(kDesignWidth, kDesignHeight));
     const QScreen *screen = QGuiApplication::screenAt(QPoint(left + qMin(wanted.width(), 400) / 2, top + 10));
