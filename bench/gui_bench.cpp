@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 
 #include "error_application.h"
 #include "link/libusb_binding.h"
@@ -20,13 +21,16 @@ using namespace vantrel;
 constexpr const char *kChain = "chip U4 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt100q.bsd";
 constexpr const char *kGridChain = "chip U5 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt64b.bsd";
 
-// One shift cycle of the continuous shift: shift, refresh tree and picture, paint, run the events.
-// Zoom 1 shows the whole package; a larger zoom draws the picture into a larger rectangle.
-void continuousShift(benchmark::State &state, const char *chain, const char *package, double zoom) {
+// One cycle of the continuous shift as the panel runs it: shift, refresh tree and picture where
+// something changed, then the events (the paint, when the picture asked for one). Zoom 1 shows the
+// whole package; a larger zoom draws the picture into a larger rectangle. With toggledPin set, that
+// input of the chip changes at every cycle, so one tree row and the picture change each time.
+void continuousShift(benchmark::State &state, const char *chain, const char *chip, const char *package, double zoom,
+                     const char *toggledPin = nullptr) {
     vsim_reset();
     vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain);
     QTemporaryDir config;
-    TfMain main(TMainPaths{config.path(), {}});
+    TfMain main(TMainPaths{config.path(), {}, {}, {}});
     main.resize(1100, 760);
     main.show();
     TfScanChain &panel = *main.Panels().first();
@@ -37,9 +41,13 @@ void continuousShift(benchmark::State &state, const char *chain, const char *pac
     panel.cbInstructionChange();
     if (zoom > 1) panel.pbPins->ZoomAt(QPointF(panel.pbPins->width() / 2.0, panel.pbPins->height() / 2.0), zoom);
     QCoreApplication::processEvents();
+    int level = 0;
     for (auto _ : state) {
+        if (toggledPin) {
+            vsim_drive_pin(chip, toggledPin, level);
+            level = 1 - level;
+        }
         panel.acSingleShiftExecute();
-        panel.pbPins->repaint();
         QCoreApplication::processEvents();
     }
     state.counters["cycles/s"] =
@@ -47,27 +55,37 @@ void continuousShift(benchmark::State &state, const char *chain, const char *pac
 }
 
 void BM_ContinuousShiftTQFP100(benchmark::State &state) {
-    continuousShift(state, kChain, "TQFP100", 1);
+    continuousShift(state, kChain, "U4", "TQFP100", 1);
 }
 BENCHMARK(BM_ContinuousShiftTQFP100)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+void BM_ContinuousShiftTQFP100Toggling(benchmark::State &state) {
+    continuousShift(state, kChain, "U4", "TQFP100", 1, "DIN(0)");
+}
+BENCHMARK(BM_ContinuousShiftTQFP100Toggling)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 void BM_ContinuousShiftBGA64(benchmark::State &state) {
-    continuousShift(state, kGridChain, "BGA64", static_cast<double>(state.range(0)));
+    continuousShift(state, kGridChain, "U5", "BGA64", static_cast<double>(state.range(0)));
 }
 BENCHMARK(BM_ContinuousShiftBGA64)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Start-up: settings, first adapter scan of the demo board, info dialog (with its clock measurement).
+// Start-up to the shown, usable window: settings, first adapter scan of the demo board, the info
+// dialog (its clock is measured on a thread of its own and shown when ready). Closing the window,
+// which waits for that measurement, is not part of the start-up.
 void BM_StartupToShownWindow(benchmark::State &state) {
     for (auto _ : state) {
         vsim_reset();
         vsim_load_default();
         QTemporaryDir config;
-        TfMain main(TMainPaths{config.path(), {}});
-        main.show();
+        auto main = std::make_unique<TfMain>(TMainPaths{config.path(), {}, {}, {}});
+        main->show();
         QCoreApplication::processEvents();
+        state.PauseTiming();
+        main.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_StartupToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "info_dialog.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -27,7 +28,7 @@ constexpr int RatingWidth = 166, RowHeight = 16;
 constexpr int RowOperatingSystem = 26, RowCPU = 42, RowMemory = 58, RowHarddisk = 74, RowLanguage = 90;
 
 QString text(const char *resource) {
-    return QString::fromUtf8(resource);
+    return QCoreApplication::translate("vantrel::TfInfo", resource);
 }
 
 QLabel *label(QWidget *parent, int left, int top, int width, int height = RowHeight) {
@@ -74,10 +75,12 @@ TfInfo::TfInfo(QWidget *owner, std::unique_ptr<BenchmarkSuite> suite) : QDialog(
     FormCreate();
 }
 
-TfInfo::~TfInfo() = default;
+TfInfo::~TfInfo() {
+    if (FClockThread.joinable()) FClockThread.join();
+}
 
 void TfInfo::BuildControls() {
-    setWindowTitle(QStringLiteral("Info"));
+    setWindowTitle(tr("Info"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(FormWidth, FormHeight);
     // The pixel layout is made for a small dialog font; the two title labels set their own sizes.
@@ -95,7 +98,7 @@ void TfInfo::BuildControls() {
     versionFont.setPixelSize(20);
     lVersion->setFont(versionFont);
 
-    bClose = new QPushButton(QStringLiteral("Schliessen"), this);
+    bClose = new QPushButton(tr("Schließen"), this);
     bClose->setGeometry(391, 218, 91, 25);
     connect(bClose, &QPushButton::clicked, this, &TfInfo::bCloseClick);
 
@@ -150,12 +153,54 @@ void TfInfo::FormCreate() {
     mChanges->setPlainText(ReadChangeLog(QCoreApplication::applicationDirPath()).join(QLatin1Char('\n')));
     lMemoryValue->setText(MemoryValueText(FSuite->GetMemorySize()));
     lOperatingSystemValue->setText(QString::fromStdString(FSuite->GetOSVersion()));
-    lCPUValue->setText(CPUValueText(FSuite->CalcCPUSpeed()));
     lLanguageValue->setText(GetSystemLang());
+    startClockMeasurement();
     for (auto *rating : {lCPURating, lMemoryRating, lHarddiskrating}) rating->setText(text(strNotTested));
 }
 
+// The clock measurement takes about half a second: it runs on a thread of its own, and the value
+// is shown when it is ready. The Benchmark button waits for it, so the two never measure at once.
+void TfInfo::startClockMeasurement() {
+    FMeasuring = true;
+    lCPUValue->setText(tr("wird gemessen …"));
+    bBenchmark->setEnabled(false);
+    BenchmarkSuite *suite = FSuite.get();
+    FClockThread = std::thread([this, suite] {
+        const double mhz = suite->CalcCPUSpeed();
+        // Posted to the dialog: the destructor joins this thread first, and a dialog that is gone
+        // takes the posted call with it.
+        QMetaObject::invokeMethod(
+            this, [this, mhz] { clockReady(mhz); }, Qt::QueuedConnection);
+    });
+}
+
+void TfInfo::clockReady(double mhz) {
+    FMeasuring = false;
+    FMHz = mhz;
+    lCPUValue->setText(CPUValueText(FMHz));
+    bBenchmark->setEnabled(true);
+}
+
+void TfInfo::WaitForClock() {
+    if (FClockThread.joinable()) FClockThread.join();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TfInfo::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(tr("Info"));
+        bClose->setText(tr("Schließen"));
+        SetLanguage();
+    }
+    QDialog::changeEvent(event);
+}
+
 void TfInfo::SetLanguage() {
+    bClose->setToolTip(tr("Schließt dieses Fenster"));
+    bBenchmark->setToolTip(tr("Misst Speicher, Festplatte und Prozessor dieses Rechners (dauert einige Sekunden)"));
+    if (!FMeasuring) lCPUValue->setText(CPUValueText(FMHz));
+    for (auto *rating : {lCPURating, lMemoryRating, lHarddiskrating})
+        if (!FRated.contains(rating)) rating->setText(text(strNotTested));
     lVersion->setText(VersionLine(Version, Revision));
     lName->setText(ProgramName);
     lCopyright->setText(Copyright);
@@ -179,18 +224,21 @@ void TfInfo::bBenchmarkClick() {
 
     const double memoryRate = FSuite->GetMemoryTransferRate(100000);
     lMemoryRating->setText(MemoryRatingText(memoryRate));
+    FRated.insert(lMemoryRating);
     QCoreApplication::processEvents();  // paint the finished row before the next step
     if (!alive) return;
 
     double readRate = 0, writeRate = 0;
     FSuite->GetHarddiskTransferRates(50, readRate, writeRate);
     lHarddiskrating->setText(HarddiskRatingText(readRate, writeRate));
+    FRated.insert(lHarddiskrating);
     QCoreApplication::processEvents();
     if (!alive) return;
 
     const double kips = FSuite->GetWhetstone(10);
     const std::int64_t ms = FSuite->GetDrystone(200);
     lCPURating->setText(CPURatingText(kips, ms));
+    FRated.insert(lCPURating);
 }
 
 void TfInfo::bCloseClick() {

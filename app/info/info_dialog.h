@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "benchmark_suite.h"
 
@@ -33,8 +35,11 @@ public:
     QString Copyright;
     QString InfoText;
 
-    // Puts the texts into the controls.
+    // Puts the texts into the controls (again after a language change).
     void SetLanguage();
+    // Waits until the clock rate measured on its own thread is shown (for tests and tools).
+    void WaitForClock();
+    bool ClockMeasuring() const { return FMeasuring; }
 
     QLabel *lName;
     QLabel *lVersion;
@@ -72,13 +77,20 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void BuildControls();
     void BuildSystemPage();
     void FormCreate();
+    void startClockMeasurement();
+    void clockReady(double mhz);
 
     std::unique_ptr<BenchmarkSuite> FSuite;
+    std::thread FClockThread;
+    bool FMeasuring = false;
+    double FMHz = -1;
+    QSet<QLabel *> FRated;  // rating labels that show a benchmark result
 };
 
 }  // namespace vantrel

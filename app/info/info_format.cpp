@@ -1,6 +1,8 @@
 // Number and rating texts of the info dialog.
 #include "info_format.h"
 
+#include <QCoreApplication>
+
 #include "info_texts.h"
 #include "system_benchmark.h"
 #include "text/utils.h"
@@ -27,7 +29,7 @@ QString VersionLine(double version, std::int32_t revision) {
 
 QString CPUValueText(double mhz, const QLocale &locale) {
     if (mhz > -1) return FormatOneDecimal(mhz, locale) + QStringLiteral(" Mhz");
-    return QString::fromUtf8(strNoX86CPU);
+    return QCoreApplication::translate("vantrel::TfInfo", strNoX86CPU);
 }
 
 QString MemoryValueText(std::int64_t bytes, const QLocale &locale) {

@@ -18,6 +18,7 @@ int main(int argc, char **argv) {
     dialog.Version = 1.0;
     dialog.Copyright = QStringLiteral("Copyright (c) 2026 Vantrel");
     dialog.SetLanguage();
+    dialog.WaitForClock();
     dialog.PageControl1->setCurrentWidget(dialog.tsSystem);
     dialog.show();
     dialog.bBenchmarkClick();

@@ -5,14 +5,19 @@
 #include "link/adapter_scan.h"
 #include "link/vantrel_jtag_interface.h"
 #include "main_window.h"
+#include "model/jtag_device.h"
 #include "scan_chain_panel.h"
 
 namespace vantrel {
 namespace {
 
-const QString kAdapterNodeText = QStringLiteral("Vantrel JTAG Interface");
 constexpr int kImageAdapter = 1;
 constexpr int kImageDevice = 2;
+// Item data of adapter nodes: bus and address; of an adapter with other firmware also its answer.
+constexpr int RoleBus = Qt::UserRole + 1;
+constexpr int RoleAddress = Qt::UserRole + 2;
+constexpr int RoleFirmware = Qt::UserRole + 3;
+constexpr int kNoFirmwareNode = -2;  // RoleFirmware of a JTAG adapter's node
 
 bool panelDrives(const TfScanChain *panel, PUSBDevice dev) {
     const auto *intf = dynamic_cast<const TVantrelJTAGInterface *>(panel->JTAGInterface());
@@ -37,11 +42,18 @@ void TfMain::WndCallback() {
 }
 
 void TfMain::Enumerate() {
-    const std::vector<PUSBDevice> adapters = ScanAdapters();
+    const std::vector<TAdapterFound> found = ScanAllAdapters();
     const QList<TfScanChain *> shown = Panels();
     for (TfScanChain *panel : shown) panel->Tag = -1;
+    // Adapters with other firmware are listed anew after every scan, behind the JTAG adapters.
+    for (int i = tvMain->topLevelItemCount() - 1; i >= 0; --i)
+        if (const QVariant f = tvMain->topLevelItem(i)->data(0, RoleFirmware);
+            f.isValid() && f.toInt() != kNoFirmwareNode)
+            delete tvMain->topLevelItem(i);
     std::exception_ptr failure;  // the scan finishes before a chain's error is passed on
-    for (PUSBDevice dev : adapters) {
+    for (const TAdapterFound &adapter : found) {
+        if (!adapter.IsJTAG()) continue;
+        PUSBDevice dev = adapter.Device;
         bool known = false;
         for (TfScanChain *panel : shown) {
             if (!panelDrives(panel, dev)) continue;
@@ -49,8 +61,9 @@ void TfMain::Enumerate() {
             known = true;
         }
         if (known) continue;
-        auto *panel = new TfScanChain(std::make_unique<TVantrelJTAGInterface>(dev), pActiveChain);
-        addAdapterNode(panel);
+        auto *panel = new TfScanChain(std::make_unique<TVantrelJTAGInterface>(dev), pActiveChain,
+                                      std::filesystem::path(FDataDir.toStdString()));
+        addAdapterNode(panel, adapter.Bus, adapter.Address);
         panel->setObjectName(QStringLiteral("Cannel") + QString::number(reinterpret_cast<quintptr>(dev)));
         panel->setGeometry(pActiveChain->rect());
         panel->show();
@@ -71,18 +84,75 @@ void TfMain::Enumerate() {
         delete node;
         panel->Release();
     }
+    for (const TAdapterFound &adapter : found) {
+        if (adapter.IsJTAG()) continue;
+        auto *node = new QTreeWidgetItem(tvMain);
+        node->setData(0, RoleBus, adapter.Bus);
+        node->setData(0, RoleAddress, adapter.Address);
+        node->setData(0, RoleFirmware, adapter.FirmwareType);
+        node->setFlags(node->flags() & ~Qt::ItemIsEnabled);
+        FImages.SetImageIndex(node, kImageAdapter);
+        FImages.SetSelectedIndex(node, kImageAdapter);
+        nameAdapterNode(node);
+    }
     if (failure) std::rethrow_exception(failure);
 }
 
-void TfMain::addAdapterNode(TfScanChain *panel) {
-    auto *node = new QTreeWidgetItem(tvMain, QStringList(kAdapterNodeText));
+// The texts of an adapter node: bus and address, and for another firmware the reason it has no chain.
+void TfMain::nameAdapterNode(QTreeWidgetItem *node) const {
+    const int bus = node->data(0, RoleBus).toInt();
+    const int address = node->data(0, RoleAddress).toInt();
+    const int firmware = node->data(0, RoleFirmware).toInt();
+    if (firmware == kNoFirmwareNode) {
+        node->setText(0, tr("Vantrel JTAG Interface (Bus %1, Gerät %2)").arg(bus).arg(address));
+        node->setToolTip(0, tr("JTAG-Adapter an Bus %1, Gerät %2. Auswählen und mit dem Knopf darüber die Kette neu "
+                               "einlesen.")
+                                .arg(bus)
+                                .arg(address));
+        return;
+    }
+    const QString reason = firmware < 0 ? tr("antwortet nicht auf die Frage nach der Firmware")
+                                        : tr("andere Firmware (Typ %1) statt der JTAG-Firmware").arg(firmware);
+    node->setText(0, tr("Vantrel-Adapter (Bus %1, Gerät %2): %3").arg(bus).arg(address).arg(reason));
+    node->setToolTip(0, tr("Dieser Adapter %1 und kann keine JTAG-Kette lesen. Spielen Sie die JTAG-Firmware auf "
+                           "und stecken Sie ihn neu an.")
+                            .arg(reason));
+}
+
+// The tool tip of a chip's node: full name, maker and IDCODE, and the BSDL file it was bound to.
+void TfMain::describeDeviceNode(QTreeWidgetItem *node, const TJTAGDevice *device) const {
+    const quint32 idcode = (quint32(device->FVersion) << 28) | (quint32(device->FPartNumber & 0xFFFF) << 12) |
+                           (quint32(device->FManufacturerID & 0x7FF) << 1) | 1u;
+    QString tip = tr("%1\nHersteller: %2\nIDCODE: 0x%3")
+                      .arg(QString::fromStdString(device->FName),
+                           device->FVendorName.empty() ? tr("unbekannt") : QString::fromStdString(device->FVendorName),
+                           QStringLiteral("%1").arg(idcode, 8, 16, QLatin1Char('0')).toUpper());
+    if (!device->MatchedFile().empty())
+        tip += QLatin1Char('\n') +
+               tr("BSDL-Datei: %1").arg(QString::fromStdString(device->MatchedFile().filename().string()));
+    else
+        tip += QLatin1Char('\n') + tr("Keine BSDL-Datei gefunden");
+    node->setToolTip(0, tip);
+}
+
+void TfMain::addAdapterNode(TfScanChain *panel, int bus, int address) {
+    // Before the nodes of adapters with other firmware, which stand at the end.
+    int at = 0;
+    while (at < tvMain->topLevelItemCount() && nodePanel(tvMain->topLevelItem(at))) ++at;
+    auto *node = new QTreeWidgetItem;
+    tvMain->insertTopLevelItem(at, node);
     node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(panel)));
+    node->setData(0, RoleBus, bus);
+    node->setData(0, RoleAddress, address);
+    node->setData(0, RoleFirmware, kNoFirmwareNode);
+    nameAdapterNode(node);
     FImages.SetImageIndex(node, kImageAdapter);
     FImages.SetSelectedIndex(node, kImageAdapter);
     panel->Node = node;
-    connect(panel, &TfScanChain::DeviceNodeAdded, this, [this](QTreeWidgetItem *child) {
+    connect(panel, &TfScanChain::DeviceNodeAdded, this, [this](QTreeWidgetItem *child, TJTAGDevice *device) {
         FImages.SetImageIndex(child, kImageDevice);
         FImages.SetSelectedIndex(child, kImageDevice);
+        describeDeviceNode(child, device);
     });
 }
 

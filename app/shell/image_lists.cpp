@@ -142,10 +142,15 @@ QVector<QPixmap> actionImages() {
         p.drawPolygon(QPolygon({QPoint(1, 2), QPoint(8, 8), QPoint(1, 14)}));
         p.drawPolygon(QPolygon({QPoint(8, 2), QPoint(15, 8), QPoint(8, 14)}));
     });
+    // Reset: an arrow turning back round a circle, the usual sign for starting over.
     QPixmap reset = draw([](QPainter &p) {
+        const QColor ink(40, 90, 200);
+        p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(2.5, 2.5, 11, 11), 100 * 16, 290 * 16);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(190, 40, 40));
-        p.drawRect(QRectF(3, 3, 10, 10));
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF({QPointF(3.5, 0.5), QPointF(9.5, 2.5), QPointF(4.5, 7.0)}));
     });
     return {single, continuous, reset};
 }

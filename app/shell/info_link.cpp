@@ -1,6 +1,7 @@
 // The info dialog with this program's facts.
 #include "info_link.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "info_dialog.h"
@@ -12,7 +13,8 @@ constexpr double kVersion = 1.0;
 const QString kProgramName = QStringLiteral("Vantrel Boundary Scan Tool");
 const QString kCopyright = QStringLiteral("Copyright © Vantrel");
 // strInfo: contact and credit lines and the liability disclaimer.
-const QString strInfo = QStringLiteral(
+const char *const strInfo = QT_TRANSLATE_NOOP(
+    "vantrel::TfMain",
     "Vantrel Boundary Scan Tool\n"
     "Ein Werkzeug zum Testen von Baugruppen über IEEE 1149.1 (JTAG) Boundary Scan mit dem Vantrel "
     "USB-Adapter.\n\n"
@@ -28,9 +30,13 @@ TfInfo *createInfoDialog(QWidget *owner) {
     info->Version = kVersion;
     info->ProgramName = kProgramName;
     info->Copyright = kCopyright;
-    info->InfoText = strInfo;
-    info->SetLanguage();
+    retranslateInfoDialog(info);
     return info;
+}
+
+void retranslateInfoDialog(TfInfo *info) {
+    info->InfoText = QCoreApplication::translate("vantrel::TfMain", strInfo);
+    info->SetLanguage();
 }
 
 void showInfoDialog(TfInfo *info) {

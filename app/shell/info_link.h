@@ -9,6 +9,8 @@ class TfInfo;
 
 // Creates the dialog (it measures the machine as it is created) and gives it the program's facts.
 TfInfo *createInfoDialog(QWidget *owner);
+// Gives the dialog the program's facts in the current language again.
+void retranslateInfoDialog(TfInfo *info);
 // Shows the dialog modally.
 void showInfoDialog(TfInfo *info);
 

@@ -6,8 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QSet>
+#include <QStatusBar>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <exception>
@@ -21,6 +27,7 @@
 #include "text/text_utils.h"
 #include "text/utils.h"
 #include "waveform_dock.h"
+#include "translation.h"
 
 namespace vantrel {
 namespace {
@@ -59,6 +66,12 @@ protected:
     }
 };
 
+// The smallest window that still shows the tree and the panel's controls.
+constexpr int kMinWidth = 320;
+constexpr int kMinHeight = 240;
+// How much of the window must stay on a screen: enough of the title bar to grab it.
+constexpr int kKeepVisible = 100;
+
 // The stored text as an integer, or the fallback when it is no integer.
 int storedInt(const TXMLPropertyStore &store, const QString &name, int fallback) {
     const QString text = store.Value(name);
@@ -94,16 +107,16 @@ void TfMain::buildControls() {
     acRefresh = new QAction(QIcon(mainImages()[0]), QString(), this);
     acRefresh->setEnabled(false);
     connect(acRefresh, &QAction::triggered, this, &TfMain::acRefreshExecute);
-    acInfo = new QAction(QStringLiteral("Info"), this);
+    acInfo = new QAction(this);
     connect(acInfo, &QAction::triggered, this, &TfMain::acInfoExecute);
 
-    miLanguage = menuBar()->addMenu(QStringLiteral("Sprache"));
+    miLanguage = menuBar()->addMenu(QString());
     connect(miLanguage, &QMenu::triggered, this, &TfMain::NewMItemClick);
-    miBSDLFolders = menuBar()->addAction(QStringLiteral("BSDL-Ordner…"));
+    miBSDLFolders = menuBar()->addAction(QString());
     connect(miBSDLFolders, &QAction::triggered, this, &TfMain::miBSDLFoldersClick);
     // "Info" stands at the right end of the menu bar.
     auto *rightMenu = new QMenuBar(menuBar());
-    miInfo = rightMenu->addAction(acInfo->text());
+    miInfo = rightMenu->addAction(QString());
     connect(miInfo, &QAction::triggered, acInfo, &QAction::trigger);
     menuBar()->setCornerWidget(rightMenu, Qt::TopRightCorner);
 
@@ -125,14 +138,16 @@ void TfMain::buildControls() {
     tvMain->setHeaderHidden(true);
     tvMain->setIconSize(FImages.IconSize());
     tvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Long adapter and chip names are not cut off: the column is as wide as its widest text and the
+    // tree scrolls sideways.
+    tvMain->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvMain->header()->setStretchLastSection(false);
     connect(tvMain, &QTreeWidget::itemSelectionChanged, this, &TfMain::tvMainSelectionChanged);
     selectLayout->addWidget(tvMain, 1);
 
     auto *host = new TChainHost(Splitter1);
     pActiveChain = host;
-    Label1 = new QLabel(QStringLiteral("Wählen Sie ein Interface aus der Liste oder schließen Sie ein Vantrel mit der "
-                                       "JTAG Firmware an."),
-                        pActiveChain);
+    Label1 = new QLabel(pActiveChain);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(true);
     host->Hint = Label1;
@@ -142,9 +157,32 @@ void TfMain::buildControls() {
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({kDesignDivider, kDesignWidth - kDesignDivider - Splitter1->handleWidth()});
+    retranslate();
+}
+
+void TfMain::retranslate() {
+    miLanguage->setTitle(tr("Sprache"));
+    acInfo->setText(tr("Info"));
+    miInfo->setText(tr("Info"));
+    miBSDLFolders->setText(tr("BSDL-Ordner…"));
+    miBSDLFolders->setToolTip(tr("Einen Ordner mit BSDL-Dateien zur Bibliothek hinzufügen"));
+    miInfo->setToolTip(tr("Programm, Lizenz, Änderungen und Systemleistung"));
+    acRefresh->setToolTip(tr("Die Kette des gewählten Adapters neu einlesen"));
+    BitBtn1->setToolTip(acRefresh->toolTip());
+    Label1->setText(
+        tr("Wählen Sie ein Interface aus der Liste oder schließen Sie ein Vantrel mit der JTAG Firmware an."));
+    for (int i = 0; i < tvMain->topLevelItemCount(); ++i) nameAdapterNode(tvMain->topLevelItem(i));
+    if (Info) retranslateInfoDialog(Info);
+    if (!FSettingsNote.isEmpty()) reportSettingsProblems();
+}
+
+void TfMain::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QMainWindow::changeEvent(event);
 }
 
 void TfMain::FormCreate(const TMainPaths &paths) {
+    FDataDir = paths.DataDir;
     FWatcher = std::make_unique<TDeviceChangeWatcher>();
     connect(FWatcher.get(), &TDeviceChangeWatcher::DeviceChange, this, &TfMain::WndCallback);
     Language = kDefaultLanguage;
@@ -154,6 +192,7 @@ void TfMain::FormCreate(const TMainPaths &paths) {
     Properties.SetValue(kLanguage, kDefaultLanguage);
     Properties.SetFileName(QDir(configDir).filePath(kSettingsFileName));
     Properties.Load();
+    reportSettingsProblems();
     try {
         Enumerate();
     } catch (const std::exception &e) {
@@ -167,31 +206,84 @@ void TfMain::FormCreate(const TMainPaths &paths) {
                                       ? QString::fromStdString((ProgramDir() / "languages" / "languages.txt").string())
                                       : paths.LanguagesFile;
     buildLanguageMenu(languagesFile);
+    FTranslation = std::make_unique<TLanguageSwitch>(paths.TranslationsDir.isEmpty()
+                                                         ? QString::fromStdString((ProgramDir() / "languages").string())
+                                                         : paths.TranslationsDir);
     SetLanguage(Language);
     Info = createInfoDialog(this);
 }
 
+// A damaged settings file is told once, when it has been set aside; a file that is left alone
+// gets a note in the status bar.
+void TfMain::reportSettingsProblems() {
+    const QString file = QDir::toNativeSeparators(Properties.FileName());
+    if (!Properties.BackupFile().isEmpty() && FSettingsNote.isEmpty()) {
+        const QString message =
+            tr("Die Einstellungsdatei %1 ließ sich nicht lesen (%2). Sie wurde als %3 aufbewahrt; es gelten die "
+               "Standardwerte.")
+                .arg(file, Properties.LoadError(), QDir::toNativeSeparators(Properties.BackupFile()));
+        QMetaObject::invokeMethod(
+            this, [message] { ShowError(message); }, Qt::QueuedConnection);
+    }
+    if (Properties.ReadOnly())
+        FSettingsNote =
+            Properties.LoadError().isEmpty()
+                ? tr("Die Einstellungsdatei %1 ist schreibgeschützt: Änderungen werden nicht gespeichert.").arg(file)
+                : tr("Die Einstellungsdatei %1 bleibt unverändert (%2): Änderungen werden nicht gespeichert.")
+                      .arg(file, Properties.LoadError());
+    else if (!Properties.BackupFile().isEmpty())
+        FSettingsNote = tr("Die beschädigte Einstellungsdatei wurde als %1 aufbewahrt.")
+                            .arg(QDir::toNativeSeparators(Properties.BackupFile()));
+    if (!FSettingsNote.isEmpty()) statusBar()->showMessage(FSettingsNote);
+}
+
+// The stored geometry, kept within the screens: no larger than the screen that shows the window's
+// title bar, and never so far off that the title bar cannot be reached.
 void TfMain::applyGeometry() {
-    move(x(), storedInt(Properties, kTop, y()));
-    move(storedInt(Properties, kLeft, x()), y());
-    resize(width(), storedInt(Properties, kHeight, height()));
-    resize(storedInt(Properties, kWidth, width()), height());
+    // Bounded first, so no sum of them can overflow; the screen bounds them more tightly below.
+    constexpr int kFar = 1 << 20;
+    const int top = qBound(-kFar, storedInt(Properties, kTop, y()), kFar);
+    const int left = qBound(-kFar, storedInt(Properties, kLeft, x()), kFar);
+    const int height = qBound(-kFar, storedInt(Properties, kHeight, this->height()), kFar);
+    const int width = qBound(-kFar, storedInt(Properties, kWidth, this->width()), kFar);
+    QRect wanted(left, top, qMax(kMinWidth, width), qMax(kMinHeight, height));
+    if (width <= 0 || height <= 0) wanted.setSize(QSize(kDesignWidth, kDesignHeight));
+    const QScreen *screen = QGuiApplication::screenAt(QPoint(left + qMin(wanted.width(), 400) / 2, top + 10));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        wanted.setWidth(qMin(wanted.width(), avail.width()));
+        wanted.setHeight(qMin(wanted.height(), avail.height()));
+        const int minLeft = avail.left() - wanted.width() + kKeepVisible;
+        const int maxLeft = avail.right() - kKeepVisible;
+        wanted.moveLeft(qBound(minLeft, wanted.left(), maxLeft));
+        wanted.moveTop(qBound(avail.top(), wanted.top(), avail.bottom() - kKeepVisible / 2));
+    }
+    move(wanted.topLeft());
+    resize(wanted.size());
     // The splitter shares its width by proportions: lay the window out first, so the divider
     // lands at its pixel position.
     layout()->activate();
-    const int divider = storedInt(Properties, kDivider, kDesignDivider);
     const int total = Splitter1->width() - Splitter1->handleWidth();
+    const int divider = qBound(0, storedInt(Properties, kDivider, kDesignDivider), qMax(0, total - 50));
     Splitter1->setSizes({divider, qMax(0, total - divider)});
 }
 
+// The language list is read only when it is a regular file of sane size (a pipe under its name
+// would keep the window from appearing); each language is listed once, blank lines are skipped.
 void TfMain::buildLanguageMenu(const QString &languagesFile) {
+    const QFileInfo info(languagesFile);
+    if (!info.isFile() || info.size() > MaxLanguagesFileSize) return;
     QFile file(languagesFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
     const QString stored = Properties.Value(kLanguage);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    QSet<QString> listed;
+    while (!in.atEnd() && listed.size() < MaxLanguages) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || listed.contains(line.toUpper())) continue;
+        listed.insert(line.toUpper());
         QAction *item = miLanguage->addAction(line);
         item->setCheckable(true);
         if (stored.toUpper() == line.toUpper()) {
@@ -210,8 +302,11 @@ void TfMain::NewMItemClick(QAction *item) {
     Properties.SetValue(kLanguage, Language);
 }
 
-// All texts stay German; the hook is where a translation would be switched.
-void TfMain::SetLanguage(const QString &) {}
+// German is the program's own language; another one is loaded from its translation file, and a
+// missing file leaves the German texts. Every window takes the new texts at once.
+void TfMain::SetLanguage(const QString &lang) {
+    if (FTranslation) FTranslation->Switch(lang);
+}
 
 void TfMain::acInfoExecute() {
     if (Info) showInfoDialog(Info);

@@ -22,9 +22,14 @@ class TDeviceChangeWatcher;
 
 // Where the window finds its files; the defaults are the program's own folders.
 struct TMainPaths {
-    QString ConfigDir;      // settings folder; empty: GetConfigDir("vantrel")
-    QString LanguagesFile;  // empty: languages/languages.txt beside the program
+    QString ConfigDir;        // settings folder; empty: GetConfigDir("vantrel")
+    QString LanguagesFile;    // empty: languages/languages.txt beside the program
+    QString TranslationsDir;  // folder of the translation files; empty: the languages folder beside the program
+    QString DataDir;          // BSDL files and maker table; empty: the data folder beside the program
 };
+
+class TLanguageSwitch;
+class TJTAGDevice;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -52,6 +57,11 @@ public:
     // The adapter nodes' panels, in tree order.
     QList<TfScanChain *> Panels() const;
     QString SettingsFile() const { return Properties.FileName(); }
+    // The note about the settings file shown in the status bar, or empty.
+    QString SettingsNote() const { return FSettingsNote; }
+    // The largest number of languages the menu takes from the list, and the largest list read.
+    static constexpr int MaxLanguages = 64;
+    static constexpr qint64 MaxLanguagesFileSize = 64 * 1024;
 
 public Q_SLOTS:
     // The adapter scan: new JTAG adapters get a node and a panel, vanished ones lose theirs.
@@ -69,6 +79,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildControls();
@@ -76,10 +87,17 @@ private:
     void FormCloseQuery();
     void applyGeometry();
     void buildLanguageMenu(const QString &languagesFile);
-    void addAdapterNode(TfScanChain *panel);
+    void addAdapterNode(TfScanChain *panel, int bus, int address);
+    void nameAdapterNode(QTreeWidgetItem *node) const;
+    void describeDeviceNode(QTreeWidgetItem *node, const TJTAGDevice *device) const;
+    void retranslate();
+    void reportSettingsProblems();
 
     TTreeImages FImages;
     std::unique_ptr<TDeviceChangeWatcher> FWatcher;
+    std::unique_ptr<TLanguageSwitch> FTranslation;
+    QString FDataDir;
+    QString FSettingsNote;
 };
 
 }  // namespace vantrel

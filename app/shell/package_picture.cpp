@@ -1,6 +1,8 @@
 // The package picture drawn through the Qt canvas, and the tool tip of one of its pins.
 #include "package_picture.h"
 
+#include <QCoreApplication>
+
 #include "drawing/drawable_ic_pinout.h"
 #include "model/jtag_device.h"
 #include "qt_canvas.h"
@@ -27,15 +29,15 @@ QString latin1(std::string_view text) {
 QString stateText(TJTAGPinState state) {
     switch (state) {
         case JSON:
-            return QStringLiteral("high (1)");
+            return QCoreApplication::translate("vantrel::TPaintBox", "high (1)");
         case JSOFF:
-            return QStringLiteral("low (0)");
+            return QCoreApplication::translate("vantrel::TPaintBox", "low (0)");
         case JSTRISTATE:
-            return QStringLiteral("hochohmig (Z)");
+            return QCoreApplication::translate("vantrel::TPaintBox", "hochohmig (Z)");
         case JSUNKNOWN:
             break;
     }
-    return QStringLiteral("unbekannt");
+    return QCoreApplication::translate("vantrel::TPaintBox", "unbekannt");
 }
 
 const TJTAGPin *pinOf(const TDrawableICPin &drawable, const TJTAGDevice *device) {
@@ -47,23 +49,30 @@ const TJTAGPin *pinOf(const TDrawableICPin &drawable, const TJTAGDevice *device)
 
 }  // namespace
 
-QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device) {
+QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device, bool levelsKnown) {
     auto esc = [](const std::string &s) { return QString::fromStdString(s).toHtmlEscaped(); };
     const TJTAGPin *jtag = pinOf(pin, device);
     QString tip = QStringLiteral("<b>%1</b>").arg(esc(jtag ? jtag->FName : pin.FName));
-    tip += QStringLiteral("<br>Pin %1").arg(esc(pinDesignator(pin)));
-    if (!jtag || jtag->CellCount() == 0) return tip + QStringLiteral("<br>keine Boundary-Scan-Zelle");
+    tip += QStringLiteral("<br>") +
+           QCoreApplication::translate("vantrel::TPaintBox", "Pin %1").arg(esc(pinDesignator(pin)));
+    if (!jtag || jtag->CellCount() == 0)
+        return tip + QStringLiteral("<br>") +
+               QCoreApplication::translate("vantrel::TPaintBox", "keine Boundary-Scan-Zelle");
     const TBoundaryCellFunction type = jtag->GetType();
-    tip += QStringLiteral("<br>Funktion: %1").arg(latin1(cellFunctionKeyword(type)));
+    tip += QStringLiteral("<br>") +
+           QCoreApplication::translate("vantrel::TPaintBox", "Funktion: %1").arg(latin1(cellFunctionKeyword(type)));
     QStringList cells;
     for (int i = 0; i < jtag->CellCount(); ++i) {
         const TJTAGBoundaryCell cell = jtag->GetCells(i);
         cells << QStringLiteral("%1 (%2)").arg(cell.CELLNUMBER).arg(latin1(cellFunctionKeyword(cell.CELLFUNCTION)));
     }
-    tip += QStringLiteral("<br>Zellen: %1").arg(cells.join(QStringLiteral(", ")));
-    tip += QStringLiteral("<br>Eingang gelesen: %1").arg(stateText(jtag->GetInState()));
+    tip += QStringLiteral("<br>") +
+           QCoreApplication::translate("vantrel::TPaintBox", "Zellen: %1").arg(cells.join(QStringLiteral(", ")));
+    tip += QStringLiteral("<br>") + QCoreApplication::translate("vantrel::TPaintBox", "Eingang gelesen: %1")
+                                        .arg(stateText(levelsKnown ? jtag->GetInState() : JSUNKNOWN));
     if (type == BFOUTPUT2 || type == BFOUTPUT3 || type == BFBIDIR)
-        tip += QStringLiteral("<br>Ausgang soll: %1").arg(stateText(jtag->GetState()));
+        tip += QStringLiteral("<br>") +
+               QCoreApplication::translate("vantrel::TPaintBox", "Ausgang soll: %1").arg(stateText(jtag->GetState()));
     return tip;
 }
 

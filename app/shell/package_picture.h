@@ -25,7 +25,8 @@ void drawPinout(TDrawableICPinout &pinout, QImage &image, QtCanvas::TextCache &c
 void drawPinout(TDrawableICPinout &pinout, QImage &image, QtCanvas::TextCache &cache, const TRect &area);
 
 // The tool tip of a pin of the device's package picture: port name, designator, function, cell
-// numbers, the state last read and the state asked for (rich text).
-QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device);
+// numbers, the state last read and the state asked for (rich text). levelsKnown false: the last
+// capture is not one of the instruction in force, so the state read shows as unknown.
+QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device, bool levelsKnown = true);
 
 }  // namespace vantrel

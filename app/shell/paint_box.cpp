@@ -2,6 +2,7 @@
 #include "paint_box.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QMouseEvent>
@@ -60,35 +61,45 @@ QString packageLegend() {
                    "<td>%2</td></tr>")
             .arg(colour, text);
     };
-    QString html = QStringLiteral("<b>Farben der Pins (zuletzt gelesener Zustand)</b><table>");
-    html += swatch(htmlColor(clOn), QStringLiteral("high (1)"));
-    html += swatch(htmlColor(clOff), QStringLiteral("low (0)"));
-    html += swatch(htmlColor(clTristate), QStringLiteral("hochohmig (Z)"));
-    html += swatch(QStringLiteral("#ffffff"), QStringLiteral("noch nicht gelesen oder ohne Boundary-Scan-Zelle"));
-    html += QStringLiteral("</table><b>Symbole im Pin-Baum</b><table>");
+    QString html = QStringLiteral("<b>") +
+                   QCoreApplication::translate("vantrel::TPaintBox", "Farben der Pins (zuletzt gelesener Zustand)") +
+                   QStringLiteral("</b><table>");
+    html += swatch(htmlColor(clOn), QCoreApplication::translate("vantrel::TPaintBox", "high (1)"));
+    html += swatch(htmlColor(clOff), QCoreApplication::translate("vantrel::TPaintBox", "low (0)"));
+    html += swatch(htmlColor(clTristate), QCoreApplication::translate("vantrel::TPaintBox", "hochohmig (Z)"));
+    html +=
+        swatch(QStringLiteral("#ffffff"),
+               QCoreApplication::translate("vantrel::TPaintBox", "noch nicht gelesen oder ohne Boundary-Scan-Zelle"));
+    html += QStringLiteral("</table><b>") + QCoreApplication::translate("vantrel::TPaintBox", "Symbole im Pin-Baum") +
+            QStringLiteral("</b><table>");
     const QVector<QPixmap> types = pinTypeImages(), states = pinStateImages();
-    const char *typeTexts[] = {"Pin ohne Boundary-Scan-Zelle",
-                               "Eingang",
-                               "Ausgang",
-                               "bidirektional",
-                               "Steuerzelle",
-                               "Takt",
-                               "nur beobachtbar",
-                               "Ausgang soll high treiben",
-                               "Ausgang soll low treiben",
-                               "Ausgang hochohmig oder noch offen"};
+    const char *typeTexts[] = {QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Pin ohne Boundary-Scan-Zelle"),
+                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Eingang"),
+                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Ausgang"),
+                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "bidirektional"),
+                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Steuerzelle"),
+                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Takt"),
+                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "nur beobachtbar"),
+                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Ausgang soll high treiben"),
+                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Ausgang soll low treiben"),
+                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Ausgang hochohmig oder noch offen")};
     for (int i = 0; i < types.size() && i < 10; ++i)
-        html +=
-            QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(imageTag(types[i]), QString::fromUtf8(typeTexts[i]));
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(imageTag(types[i]), QCoreApplication::translate("vantrel::TPaintBox", typeTexts[i]));
     const struct {
         int index;
         const char *text;
-    } stateTexts[] = {{0, "zuletzt high gelesen"}, {1, "zuletzt low gelesen"}, {3, "noch nicht gelesen"}};
+    } stateTexts[] = {{0, QT_TRANSLATE_NOOP("vantrel::TPaintBox", "zuletzt high gelesen")},
+                      {1, QT_TRANSLATE_NOOP("vantrel::TPaintBox", "zuletzt low gelesen")},
+                      {3, QT_TRANSLATE_NOOP("vantrel::TPaintBox", "noch nicht gelesen")}};
     for (const auto &s : stateTexts)
         if (s.index < states.size())
             html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                        .arg(imageTag(states[s.index]), QString::fromUtf8(s.text));
-    html += QStringLiteral("</table>Mausrad: zoomen &middot; Ziehen: verschieben &middot; Doppelklick: Pin umschalten");
+                        .arg(imageTag(states[s.index]), QCoreApplication::translate("vantrel::TPaintBox", s.text));
+    html +=
+        QStringLiteral("</table>") +
+        QCoreApplication::translate(
+            "vantrel::TPaintBox", "Mausrad: zoomen &middot; Ziehen: verschieben &middot; Doppelklick: Pin umschalten");
     return html;
 }
 
@@ -104,11 +115,22 @@ TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    FitButton = makeButton(QString(), QStringLiteral("Einpassen: das ganze Gehäuse zeigen"));
+    FitButton = makeButton(QString(), QString());
     FitButton->setIcon(fitIcon());
     connect(FitButton, &QToolButton::clicked, this, &TPaintBox::Fit);
-    HelpButton = makeButton(QStringLiteral("?"), packageLegend());
+    HelpButton = makeButton(QStringLiteral("?"), QString());
+    retranslate();
+}
+
+void TPaintBox::retranslate() {
+    FitButton->setToolTip(tr("Einpassen: das ganze Gehäuse zeigen"));
+    HelpButton->setToolTip(packageLegend());
     placeButtons();
+}
+
+void TPaintBox::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QWidget::changeEvent(event);
 }
 
 void TPaintBox::placeButtons() {

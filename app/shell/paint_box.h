@@ -56,6 +56,7 @@ Q_SIGNALS:
     void ViewChanged();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -72,6 +73,7 @@ private:
     void setHovered(const TDrawableICPin *pin);
     const TDrawableICPin *pinAt(QPoint pos) const;
     void placeButtons();
+    void retranslate();
 
     double FZoom = 1.0;
     QPointF FOffset;  // the picture's top-left corner in widget coordinates (<= 0)

@@ -1,6 +1,7 @@
 // Finding a pin of the tree by name or designator.
 #include "pin_search.h"
 
+#include <QEvent>
 #include <QTreeWidgetItemIterator>
 
 #include "drawing/drawable_ic_pinout.h"
@@ -43,11 +44,8 @@ Match nodeMatch(const QTreeWidgetItem *item, const QString &text) {
 
 TPinSearch::TPinSearch(QTreeWidget *tree, TPaintBox *picture, QWidget *parent)
     : QLineEdit(parent), FTree(tree), FPicture(picture) {
-    setPlaceholderText(QStringLiteral("Pin suchen (Name oder Nummer)"));
     setClearButtonEnabled(true);
-    setToolTip(
-        QStringLiteral("Findet einen Pin nach Portname oder Gehäuse-Bezeichnung (z. B. PB3, 12, AC17); "
-                       "Eingabe springt zum nächsten Treffer"));
+    retranslate();
     connect(this, &QLineEdit::textEdited, this, [this] { Search(false); });
     connect(this, &QLineEdit::returnPressed, this, [this] { Search(true); });
     connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
@@ -93,6 +91,18 @@ bool TPinSearch::Search(bool next) {
 
 void TPinSearch::showFound(bool found) {
     setStyleSheet(found ? QString() : QStringLiteral("QLineEdit { background: #ffd0d0; }"));
+}
+
+void TPinSearch::retranslate() {
+    setPlaceholderText(tr("Pin suchen (Name oder Nummer)"));
+    setToolTip(
+        tr("Findet einen Pin nach Portname oder Gehäuse-Bezeichnung (z. B. PB3, 12, AC17); Eingabe springt zum "
+           "nächsten Treffer"));
+}
+
+void TPinSearch::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange) retranslate();
+    QLineEdit::changeEvent(event);
 }
 
 }  // namespace vantrel

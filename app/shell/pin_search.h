@@ -23,7 +23,11 @@ public:
     // nothing matches, which the box shows in red.
     bool Search(bool next);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
     void showFound(bool found);
 
     QTreeWidget *FTree;

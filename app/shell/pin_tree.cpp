@@ -1,7 +1,8 @@
 // The panel's pin tree and package view: rebuilding both from a package pin map, the images of the
 // nodes, switching pins by double-click, and picking pins in the picture.
+#include <QMenu>
 #include <QPainter>
-#include <QTreeWidgetItemIterator>
+#include <algorithm>
 
 #include "drawing/drawable_ic_pinout.h"
 #include "drawing/pin_map_entry.h"
@@ -16,18 +17,28 @@
 namespace vantrel {
 namespace {
 
-void setNodePin(QTreeWidgetItem *item, TJTAGPin *pin) {
-    item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(pin)));
-}
-
 void setNodeText(QTreeWidgetItem *item, const std::string &text) {
     item->setText(0, QString::fromStdString(text));
+}
+
+QString stateName(TJTAGPinState state) {
+    switch (state) {
+        case JSON:
+            return QStringLiteral("1");
+        case JSOFF:
+            return QStringLiteral("0");
+        case JSTRISTATE:
+            return QStringLiteral("Z");
+        default:
+            return QStringLiteral("?");
+    }
 }
 
 }  // namespace
 
 void TfScanChain::cbPinoutChange() {
     TTreeUpdateGuard guard(tvPins);
+    FPinNodes.clear();
     tvPins->clear();
     const std::string name = cbPinout->currentText().toStdString();
     // The pins linked to the old picture let go of it before it goes.
@@ -48,12 +59,14 @@ void TfScanChain::cbPinoutChange() {
     }
     drawPicture();
     pbPins->update();
+    refreshDriveHints();
+    if (FCaptured) DisplayData();  // the same device again: its levels are still the last capture
 }
 
 // One entry of the pin map: a top-level node, for a list one child per element, and a drawable
 // pin per package pin.
 void TfScanChain::addPinMapEntry(const PinMapEntry &entry) {
-    auto *item = new QTreeWidgetItem(tvPins);
+    auto *item = new TPinNode(tvPins);
     setNodeText(item, entry.Port);
     if (!entry.IsList) {
         ConnectPin(item, entry.Port, SelectedPinout->Add(drawablePinOf(entry.Elements.front())));
@@ -63,21 +76,28 @@ void TfScanChain::addPinMapEntry(const PinMapEntry &entry) {
     setNodeText(item, entry.NodeText());
     for (const PinMapElement &element : entry.Elements) {
         if (!entry.IsList) break;
-        auto *sub = new QTreeWidgetItem(item);
+        auto *sub = new TPinNode(item);
         setNodeText(sub, element.Label);
         ConnectPin(sub, element.PortName, SelectedPinout->Add(drawablePinOf(element)));
         setNodeText(sub, element.Label + " [" + element.Designator + "]");
     }
     item->setExpanded(true);
-    const TJTAGPin *pin = nodePin(item);
-    if (cbOnlyJTAGablePins->isChecked() && (!pin || pin->CellCount() == 0) && item->childCount() == 0) delete item;
+    const TJTAGPin *pin = item->Pin;
+    if (cbOnlyJTAGablePins->isChecked() && (!pin || pin->CellCount() == 0) && item->childCount() == 0) {
+        if (!FPinNodes.empty() && FPinNodes.back() == item) FPinNodes.pop_back();
+        delete item;
+    }
 }
 
-void TfScanChain::ConnectPin(QTreeWidgetItem *item, const std::string &portName, TDrawableICPin *drawable) {
+void TfScanChain::ConnectPin(TPinNode *item, const std::string &portName, TDrawableICPin *drawable) {
     TJTAGPin *pin = SelectedDev->FPins->GetPin(portName);
-    setNodePin(item, pin);
+    item->Pin = pin;
     if (pin) {
-        if (drawable) pin->FDrawable = drawable;
+        FPinNodes.push_back(item);
+        if (drawable) {
+            pin->FDrawable = drawable;
+            item->Figure = drawable;
+        }
         if (pin->CellCount() == 0) {
             FPinImages.SetImageIndex(item, 0);
         } else {
@@ -111,25 +131,28 @@ void TfScanChain::ConnectPin(QTreeWidgetItem *item, const std::string &portName,
         }
     }
     FPinImages.SetSelectedIndex(item, TTreeImages::ImageIndex(item));
+    item->FirstStateIndex = TTreeImages::StateIndex(item);
 }
 
 void TfScanChain::cbOnlyJTAGablePinsChange() {
     cbPinoutChange();
 }
 
+// Cycles the selected pin: unknown or Z to 1, 1 to 0, 0 to Z; a pin without a control cell cannot
+// be released, so it goes from 0 back to 1.
 void TfScanChain::tvPinsDblClick() {
     TJTAGPin *pin = nodePin(tvPins->currentItem());
     if (!pin) return;
     if (pin->CellCount() > 0) {
         switch (pin->GetState()) {
             case JSON:
-                pin->SetState(JSOFF);
+                DrivePin(pin, JSOFF);
                 break;
             case JSOFF:
-                pin->SetState(JSTRISTATE);
+                DrivePin(pin, pinHasControlCell(*pin) ? JSTRISTATE : JSON);
                 break;
             default:
-                pin->SetState(JSON);
+                DrivePin(pin, JSON);
                 break;
         }
     }
@@ -138,12 +161,13 @@ void TfScanChain::tvPinsDblClick() {
 
 void TfScanChain::pbPinsMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     if (!SelectedPinout) return;
+    FLastPressHitPin = false;
     TDrawableICPin *hit = SelectedPinout->GetPinAt(x, y);
     if (!hit) return;
-    for (QTreeWidgetItemIterator it(tvPins); *it; ++it) {
-        const TJTAGPin *pin = nodePin(*it);
-        if (pin && pin->FDrawable == hit) {
-            tvPins->setCurrentItem(*it);
+    for (TPinNode *node : FPinNodes) {
+        if (node->Pin->FDrawable == hit) {
+            tvPins->setCurrentItem(node);
+            FLastPressHitPin = true;
             return;
         }
     }
@@ -165,8 +189,99 @@ void TfScanChain::pbPinsResize() {
 }
 
 void TfScanChain::drawPicture() {
-    if (SelectedPinout && !SelectedPinoutBitmap.isNull())
+    if (SelectedPinout && !SelectedPinoutBitmap.isNull()) {
         drawPinout(*SelectedPinout, SelectedPinoutBitmap, FTextCache, pbPins->PictureRect());
+        FPictureDirty = false;
+    }
+}
+
+}  // namespace vantrel
+
+namespace vantrel {
+
+QMenu *TfScanChain::PinMenu(TJTAGPin *pin, QWidget *parent) {
+    auto *menu = new QMenu(parent);
+    menu->setToolTipsVisible(true);
+    const QString reason = DrivingUnavailableReason();
+    const bool drivable = reason.isEmpty() && pin->CellCount() > 0;
+    const TJTAGPinState requested = pin->GetState();
+    // The menu may stay open while the chain is read again: act only on a pin that is still shown.
+    auto act = [this, pin](auto &&drive) {
+        return [this, pin, drive] {
+            if (std::any_of(FPinNodes.begin(), FPinNodes.end(), [pin](const TPinNode *n) { return n->Pin == pin; }))
+                drive(pin);
+        };
+    };
+    const struct {
+        TJTAGPinState state;
+        QString tip;
+    } levels[] = {{JSON, tr("Pin auf 1 treiben")},
+                  {JSOFF, tr("Pin auf 0 treiben")},
+                  {JSTRISTATE, tr("Treiber abschalten: der Pin wird hochohmig")}};
+    for (const auto &level : levels) {
+        QAction *a = menu->addAction(stateName(level.state));
+        a->setCheckable(true);
+        a->setChecked(requested == level.state);
+        const bool releasable = level.state != JSTRISTATE || pinHasControlCell(*pin);
+        a->setEnabled(drivable && releasable);
+        if (!reason.isEmpty())
+            a->setToolTip(reason);
+        else if (!releasable)
+            a->setToolTip(tr("Dieser Pin hat keine Steuerzelle: sein Treiber ist immer eingeschaltet."));
+        else
+            a->setToolTip(level.tip);
+        const TJTAGPinState state = level.state;
+        connect(a, &QAction::triggered, this, act([this, state](TJTAGPin *p) { DrivePin(p, state); }));
+    }
+    QAction *asRead = menu->addAction(tr("wie gelesen übernehmen"));
+    const TJTAGPinState read = FCaptured ? pin->GetInState() : JSUNKNOWN;
+    const bool readKnown = read == JSON || read == JSOFF;
+    asRead->setEnabled(drivable && readKnown);
+    asRead->setToolTip(!reason.isEmpty() ? reason
+                       : readKnown ? tr("Den zuletzt gelesenen Pegel (%1) als Vorgabe übernehmen").arg(stateName(read))
+                                   : tr("Noch kein Pegel gelesen: erst einmal schieben."));
+    connect(asRead, &QAction::triggered, this, act([this](TJTAGPin *p) { DriveAsRead(p); }));
+
+    const std::vector<TJTAGPin *> sharing = PinsSharingControl(pin);
+    if (!sharing.empty()) {
+        QStringList names;
+        for (const TJTAGPin *other : sharing) names << QString::fromStdString(other->FName);
+        menu->addSeparator();
+        QAction *note = menu->addAction(tr("Steuerzelle %1 schaltet auch %2")
+                                            .arg(pin->GetCells(1).CELLNUMBER)
+                                            .arg(names.join(QStringLiteral(", "))));
+        note->setEnabled(false);
+        note->setToolTip(
+            tr("1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus."));
+    }
+    return menu;
+}
+
+void TfScanChain::showPinMenu(TJTAGPin *pin, const QPoint &globalPos) {
+    std::unique_ptr<QMenu> menu(PinMenu(pin, this));
+    menu->exec(globalPos);
+}
+
+// Rows of pins that can be driven carry a tool tip; under SAMPLE and BYPASS they are greyed and the
+// tool tip says why.
+void TfScanChain::refreshDriveHints() {
+    const QString reason = DrivingUnavailableReason();
+    const QBrush normal = tvPins->palette().brush(QPalette::Text);
+    const QBrush greyed = tvPins->palette().brush(QPalette::Disabled, QPalette::Text);
+    for (TPinNode *node : FPinNodes) {
+        const TJTAGPin *pin = node->Pin;
+        if (pin->CellCount() == 0) continue;
+        const bool output = pinDrivesOutput(*pin);
+        QString tip = QString::fromStdString(pin->FName) + QStringLiteral(": ") +
+                      QString::fromLatin1(cellFunctionKeyword(pin->GetType()).data(),
+                                          static_cast<qsizetype>(cellFunctionKeyword(pin->GetType()).size()));
+        if (output && reason.isEmpty())
+            tip += QLatin1Char('\n') + tr("Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben");
+        else if (output)
+            tip += QLatin1Char('\n') + reason;
+        node->setToolTip(0, tip);
+        if (output) node->setForeground(0, reason.isEmpty() ? normal : greyed);
+    }
 }
 
 }  // namespace vantrel

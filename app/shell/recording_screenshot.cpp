@@ -57,7 +57,7 @@ int main(int argc, char **argv) {
     {
         TApplication app(argc, argv);
         QTemporaryDir config;
-        TfMain main(TMainPaths{config.path(), {}});
+        TfMain main(TMainPaths{config.path(), {}, {}, {}});
         main.resize(1100, 900);
         main.show();
         QCoreApplication::processEvents();

@@ -1,11 +1,15 @@
 // The scan-chain panel: building its controls, reading the chain, choosing device and instruction,
-// shifting once or continuously and refreshing the display.
+// shifting once or continuously, refreshing the display and the status line.
 #include "scan_chain_panel.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "chain/scan_chain.h"
 #include "drawing/drawable_ic_pinout.h"
@@ -27,6 +31,14 @@ namespace {
 // Design size of the panel; controls stretch with the panel as their anchors say.
 constexpr int kDesignWidth = 512;
 constexpr int kDesignHeight = 457;
+constexpr int kStatusHeight = 22;
+// How often the continuous shift measures its rate.
+constexpr qint64 kRateWindowMs = 500;
+
+// Images of the pin tree (see pinTypeImages and pinStateImages).
+constexpr int kImageHigh = 7, kImageLow = 8, kImageOpen = 9;
+constexpr int kStateHigh = 0, kStateLow = 1;
+
 // The instructions the panel offers; every other instruction of the file is left out.
 bool offeredInstruction(const std::string &name) {
     return name == "SAMPLE" || name == "BYPASS" || name == "EXTEST" || name == "INTEST";
@@ -37,22 +49,51 @@ void setComboText(QComboBox *box, const QString &text) {
     box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-}  // namespace
-
-TJTAGPin *nodePin(const QTreeWidgetItem *item) {
-    return item ? reinterpret_cast<TJTAGPin *>(item->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+TDrawableICPinState figureState(TJTAGPinState state) {
+    switch (state) {
+        case JSON:
+            return ISON;
+        case JSOFF:
+            return ISOFF;
+        case JSTRISTATE:
+            return ISTRISTATE;
+        default:
+            return ISUNKNOWN;
+    }
 }
 
-TfScanChain::TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent)
+}  // namespace
+
+bool pinDrivesOutput(const TJTAGPin &pin) {
+    return pin.CanDrive();
+}
+
+bool pinHasControlCell(const TJTAGPin &pin) {
+    if (pin.CellCount() < 2) return false;
+    const TBoundaryCellFunction f = pin.GetCells(1).CELLFUNCTION;
+    return f == BFCONTROL || f == BFCONTROLR;
+}
+
+TPinNode *pinNode(QTreeWidgetItem *item) {
+    return item && item->type() == TPinNode::NodeType ? static_cast<TPinNode *>(item) : nullptr;
+}
+
+TJTAGPin *nodePin(const QTreeWidgetItem *item) {
+    return item && item->type() == TPinNode::NodeType ? static_cast<const TPinNode *>(item)->Pin : nullptr;
+}
+
+TfScanChain::TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent, std::filesystem::path dataDir)
     : QWidget(parent),
-      FChain(std::make_unique<TScanChain>(std::move(intf), DefaultDataDir())),
+      FChain(std::make_unique<TScanChain>(std::move(intf), dataDir.empty() ? DefaultDataDir() : dataDir)),
       FPinImages(pinTypeImages(), pinStateImages()) {
     buildControls();
+    Retranslate();
     hide();  // the adapter scan shows it once it is placed
 }
 
 TfScanChain::~TfScanChain() {
     // The tree refers to pins of the devices: empty it before the devices go.
+    FPinNodes.clear();
     tvPins->clear();
     SelectedDev = nullptr;
 }
@@ -70,15 +111,15 @@ void TfScanChain::buildControls() {
 
     cbDevices = new QComboBox(this);
     connect(cbDevices, &QComboBox::activated, this, &TfScanChain::cbDevicesChange);
-    lManufacturer = new QLabel(QStringLiteral("Hersteller"), this);
+    lManufacturer = new QLabel(this);
     lFManufacturer = new QLabel(QStringLiteral("-"), this);
-    lDeviceName = new QLabel(QStringLiteral("Gerät"), this);
+    lDeviceName = new QLabel(this);
     lFDeviceName = new QLabel(QStringLiteral("-"), this);
     lChecks = new QLabel(QStringLiteral("-"), this);
-    lPinout = new QLabel(QStringLiteral("Pinout"), this);
+    lPinout = new QLabel(this);
     cbPinout = new QComboBox(this);
     connect(cbPinout, &QComboBox::activated, this, &TfScanChain::cbPinoutChange);
-    cbOnlyJTAGablePins = new QCheckBox(QStringLiteral("Nur Pins anzeigen die JTAG fähig sind"), this);
+    cbOnlyJTAGablePins = new QCheckBox(this);
     cbOnlyJTAGablePins->setChecked(true);
     connect(cbOnlyJTAGablePins, &QCheckBox::clicked, this, &TfScanChain::cbOnlyJTAGablePinsChange);
 
@@ -98,7 +139,7 @@ void TfScanChain::buildControls() {
     SpeedButton3 = makeButton(QIcon());
     SpeedButton3->setDefaultAction(acReset);
 
-    lInstruction = new QLabel(QStringLiteral("Istruktion"), this);
+    lInstruction = new QLabel(this);
     cbInstruction = new QComboBox(this);
     connect(cbInstruction, &QComboBox::activated, this, &TfScanChain::cbInstructionChange);
 
@@ -124,19 +165,34 @@ void TfScanChain::buildControls() {
     tvPins->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvPins->setExpandsOnDoubleClick(false);
     tvPins->setUniformRowHeights(true);
+    tvPins->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvPins->installEventFilter(this);
     connect(tvPins, &QTreeWidget::itemDoubleClicked, this, [this] { tvPinsDblClick(); });
+    connect(tvPins, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QTreeWidgetItem *item = tvPins->itemAt(pos);
+        if (TJTAGPin *pin = nodePin(item)) {
+            tvPins->setCurrentItem(item);
+            showPinMenu(pin, tvPins->viewport()->mapToGlobal(pos));
+        }
+    });
 
     pbPins = new TPaintBox(Splitter1);
+    pbPins->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pbPins, &TPaintBox::Paint, this, &TfScanChain::pbPinsPaint);
     connect(pbPins, &TPaintBox::Resized, this, &TfScanChain::pbPinsResize);
     connect(pbPins, &TPaintBox::MouseDown, this, &TfScanChain::pbPinsMouseDown);
     connect(pbPins, &TPaintBox::DblClick, this, &TfScanChain::pbPinsDblClick);
+    connect(pbPins, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        // The press before the menu has selected the pin under the mouse, if there was one.
+        if (TJTAGPin *pin = nodePin(tvPins->currentItem()); pin && FLastPressHitPin)
+            showPinMenu(pin, pbPins->mapToGlobal(pos));
+    });
     connect(pbPins, &TPaintBox::ViewChanged, this, [this] {
         drawPicture();
         pbPins->update();
     });
     pbPins->SetPinSource([this] { return static_cast<const TDrawableICPinout *>(SelectedPinout.get()); },
-                         [this](const TDrawableICPin &pin) { return pinToolTip(pin, SelectedDev); });
+                         [this](const TDrawableICPin &pin) { return pinToolTip(pin, SelectedDev, FCaptured); });
     edPinSearch = new TPinSearch(tvPins, pbPins, treeSide);
     treeLayout->insertWidget(0, edPinSearch);
     Splitter1->addWidget(treeSide);
@@ -145,7 +201,56 @@ void TfScanChain::buildControls() {
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({286, 494 - 286 - 5});
 
+    lHint = new QLabel(pView);
+    lHint->setAlignment(Qt::AlignCenter);
+    lHint->setWordWrap(true);
+    lHint->setAutoFillBackground(true);
+    lHint->hide();
+
+    sbStatus = new QStatusBar(this);
+    sbStatus->setSizeGripEnabled(false);
+    lStatusInstruction = new QLabel(sbStatus);
+    lStatusRate = new QLabel(sbStatus);
+    lStatusError = new QLabel(sbStatus);
+    lStatusRate->setIndent(16);
+    lStatusError->setStyleSheet(QStringLiteral("color: #b00000"));
+    sbStatus->addWidget(lStatusInstruction);
+    sbStatus->addWidget(lStatusRate, 1);
+    sbStatus->addPermanentWidget(lStatusError);
+
     layoutControls();
+}
+
+void TfScanChain::Retranslate() {
+    lManufacturer->setText(tr("Hersteller"));
+    lDeviceName->setText(tr("Gerät"));
+    lPinout->setText(tr("Pinout"));
+    cbOnlyJTAGablePins->setText(tr("Nur Pins anzeigen die JTAG-fähig sind"));
+    cbOnlyJTAGablePins->setToolTip(
+        tr("Blendet Pins ohne Boundary-Scan-Zelle aus, etwa Versorgung und Masse. Sie bleiben im Bild."));
+    lInstruction->setText(tr("Instruktion"));
+    acSingleShift->setText(tr("Einmal schieben"));
+    acSingleShift->setToolTip(
+        tr("Einmal schieben: liest alle Pins ein und gibt die vorgegebenen Pegel aus (nur mit geladener "
+           "Instruktion)."));
+    sbContinousShift->setToolTip(
+        tr("Dauernd schieben: liest und schreibt die Pins fortlaufend, bis Sie diesen Knopf erneut "
+           "drücken."));
+    acReset->setText(tr("TAP-Reset"));
+    acReset->setToolTip(
+        tr("TAP-Reset: setzt die Testlogik aller Bausteine zurück (sie laden IDCODE), beendet das "
+           "Dauerschieben und gibt die Pins frei."));
+    cbDevices->setToolTip(tr("Die Bausteine der Kette, der TDO-nächste zuerst."));
+    cbPinout->setToolTip(tr("Das Gehäuse, dessen Pin-Belegung Baum und Bild zeigen."));
+    cbInstruction->setToolTip(
+        tr("Die Instruktion, die im Baustein gilt. EXTEST treibt die vorgegebenen Pegel an die Pins, "
+           "SAMPLE liest nur, BYPASS überbrückt den Baustein."));
+    tvPins->setToolTip(QString());
+    pbPins->setToolTip(tr("Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben."));
+    lHint->setText(cbDevices->count() > 0 ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
+                                          : tr("Keine Bausteine in der Kette gefunden."));
+    refreshDriveHints();
+    updateStatus();
 }
 
 // Places the controls at their design positions; those anchored right or bottom follow the size.
@@ -167,11 +272,47 @@ void TfScanChain::layoutControls() {
     SpeedButton3->setGeometry(80, 136 + cy, 32, 32);
     lInstruction->setGeometry(128, 132 + cy, 132, 15);
     cbInstruction->setGeometry(128, 147 + cy, 132, 22);
-    pView->setGeometry(8, 172 + cy, 494 + dw, 277 + dh - cy);
+    pView->setGeometry(8, 172 + cy, 494 + dw, qMax(0, 277 + dh - cy - kStatusHeight));
+    lHint->setGeometry(0, 0, pView->width(), qMin(pView->height(), 60));
+    sbStatus->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
 }
 
 void TfScanChain::resizeEvent(QResizeEvent *) {
     layoutControls();
+}
+
+void TfScanChain::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange) Retranslate();
+    QWidget::changeEvent(event);
+}
+
+// Keys on the selected pin: 1, 0 and Z drive it, Space and Enter cycle it like a double-click.
+bool TfScanChain::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == tvPins && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        TJTAGPin *pin = nodePin(tvPins->currentItem());
+        if (pin && key->modifiers() == Qt::NoModifier) {
+            switch (key->key()) {
+                case Qt::Key_1:
+                    DrivePin(pin, JSON);
+                    return true;
+                case Qt::Key_0:
+                    DrivePin(pin, JSOFF);
+                    return true;
+                case Qt::Key_Z:
+                    DrivePin(pin, JSTRISTATE);
+                    return true;
+                case Qt::Key_Space:
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    tvPinsDblClick();
+                    return true;
+                default:
+                    break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int TfScanChain::DeviceCount() const {
@@ -189,23 +330,27 @@ std::uint32_t TfScanChain::IDCode(int idx) const {
 
 void TfScanChain::Enumerate() {
     stopContinuousShift();
+    FNote.clear();
+    FLastError.clear();
     // The display lets go of the old devices before they are freed.
     cbDevices->clear();
     cbDevicesChange();
     if (Node) qDeleteAll(Node->takeChildren());
-    if (!FChain->Enumerate()) return;
-    for (int i = 0; i < FChain->Count(); ++i) {
+    const bool read = FChain->Enumerate();
+    for (int i = 0; read && i < FChain->Count(); ++i) {
         TJTAGDevice *dev = FChain->GetDevices(i);
         if (!dev) continue;
         const QString name = QString::fromStdString(dev->FName);
         cbDevices->addItem(name);
         if (Node) {
             auto *child = new QTreeWidgetItem(Node, QStringList(name));
-            Q_EMIT DeviceNodeAdded(child);
+            Q_EMIT DeviceNodeAdded(child, dev);
         }
     }
     if (Node) Node->setExpanded(true);
     cbDevices->setCurrentIndex(-1);
+    Retranslate();  // the hint depends on whether the chain has devices
+    lHint->setVisible(true);
 }
 
 void TfScanChain::SetLibrary(const QStringList &folders) {
@@ -216,34 +361,39 @@ void TfScanChain::SetLibrary(const QStringList &folders) {
 }
 
 void TfScanChain::cbDevicesChange() {
-    // The shift controls go off with the device they were set up for; a running loop ends with them.
-    acSingleShift->setEnabled(false);
+    // A running loop ends with the device it was set up for; the status line says why.
+    if (FLoopRunning && sbContinousShift->isChecked())
+        FNote = tr("Dauerschieben angehalten: ein anderer Baustein wurde gewählt.");
     stopContinuousShift();
-    sbContinousShift->setEnabled(false);
+    forgetLevels();
     TJTAGDevice *dev = GetDevices(cbDevices->currentIndex());
+    SelectedDev = dev;
+    cbPinout->clear();
+    cbInstruction->clear();
     if (!dev) {
         lFManufacturer->setText(QStringLiteral("-"));
         lFDeviceName->setText(QStringLiteral("-"));
-        showChecks(nullptr);
-        SelectedDev = nullptr;
-        cbPinoutChange();
-        return;
+    } else {
+        lFManufacturer->setText(QString::fromStdString(dev->FVendorName));
+        lFDeviceName->setText(QString::fromStdString(dev->FName));
+        if (dev->FBSDLFile) {
+            for (const std::string &name :
+                 pinMapNames(dev->FBSDLDevice ? *dev->FBSDLDevice : *dev->FBSDLFile->GetDeviceByIndex(0)))
+                cbPinout->addItem(QString::fromStdString(name));
+            setComboText(cbPinout, QString::fromStdString(trimmedCopy(dev->FDefaultPinout)));
+            for (const TJTAGInstruction &ins : dev->FInstructions)
+                if (offeredInstruction(ins.NAME)) cbInstruction->addItem(QString::fromStdString(ins.NAME));
+            setComboText(cbInstruction, QString::fromStdString(dev->FInstruction));
+        }
     }
-    lFManufacturer->setText(QString::fromStdString(dev->FVendorName));
-    SelectedDev = dev;
-    lFDeviceName->setText(QString::fromStdString(dev->FName));
     showChecks(dev);
-    cbPinout->clear();
-    if (!dev->FBSDLFile) return;
-    for (const std::string &name :
-         pinMapNames(dev->FBSDLDevice ? *dev->FBSDLDevice : *dev->FBSDLFile->GetDeviceByIndex(0)))
-        cbPinout->addItem(QString::fromStdString(name));
-    setComboText(cbPinout, QString::fromStdString(trimmedCopy(dev->FDefaultPinout)));
+    lHint->setVisible(!dev);
+    // The box shows the instruction in force, and the shift controls agree with it.
+    const bool chosen = cbInstruction->currentIndex() >= 0;
+    acSingleShift->setEnabled(chosen);
+    sbContinousShift->setEnabled(chosen);
     cbPinoutChange();
-    cbInstruction->clear();
-    for (const TJTAGInstruction &ins : dev->FInstructions)
-        if (offeredInstruction(ins.NAME)) cbInstruction->addItem(QString::fromStdString(ins.NAME));
-    setComboText(cbInstruction, QString::fromStdString(dev->FInstruction));
+    updateStatus();
 }
 
 // One line: all in order, or what differs from the file (red; a note alone in the normal colour);
@@ -260,44 +410,91 @@ void TfScanChain::showChecks(const TJTAGDevice *dev) {
         const QString name = QString::fromStdString(check.check), file = QString::fromStdString(check.expected),
                       chip = QString::fromStdString(check.measured);
         tip << (check.ok ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) +
-                   QStringLiteral("%1: Datei %2, Baustein %3").arg(name, file, chip);
+                   tr("%1: Datei %2, Baustein %3").arg(name, file, chip);
         if (!check.ok) (check.note ? notes : failed) << QStringLiteral("%1 %2 \u2260 %3").arg(name, file, chip);
     }
-    lChecks->setToolTip(QStringLiteral("Abgleich mit der BSDL-Datei\n") + tip.join(QLatin1Char('\n')));
+    lChecks->setToolTip(tr("Abgleich mit der BSDL-Datei") + QLatin1Char('\n') + tip.join(QLatin1Char('\n')));
     if (failed.isEmpty() && notes.isEmpty()) {
-        lChecks->setText(QStringLiteral("Stimmt mit der BSDL-Datei überein"));
+        lChecks->setText(tr("Stimmt mit der BSDL-Datei überein"));
         return;
     }
     QString text;
     if (!failed.isEmpty()) {
-        text = QStringLiteral("BSDL-Datei weicht ab: ") + failed.join(QStringLiteral(", "));
+        text = tr("BSDL-Datei weicht ab: ") + failed.join(QStringLiteral(", "));
         lChecks->setStyleSheet(QStringLiteral("color: #c00000;"));
     }
     if (!notes.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("Hinweis: ") +
+        text += (text.isEmpty() ? QString() : QStringLiteral("; ")) + tr("Hinweis: ") +
                 notes.join(QStringLiteral(", "));
     lChecks->setText(text);
 }
 
 void TfScanChain::cbInstructionChange() {
     if (!SelectedDev) return;
-    SelectedDev->SetInstruction(cbInstruction->currentText().toStdString());
+    const std::string before = SelectedDev->FInstruction;
+    try {
+        SelectedDev->SetInstruction(cbInstruction->currentText().toStdString());
+    } catch (const std::exception &e) {
+        forgetLevels();
+        stopContinuousShift();
+        noteError(QString::fromUtf8(e.what()));
+        setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
+        const bool chosen = cbInstruction->currentIndex() >= 0;
+        acSingleShift->setEnabled(chosen);
+        sbContinousShift->setEnabled(chosen);
+        DisplayData();
+        throw;
+    }
+    if (SelectedDev->FInstruction != before) forgetLevels();
     setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
     const bool chosen = cbInstruction->currentIndex() >= 0;
     acSingleShift->setEnabled(chosen);
     sbContinousShift->setEnabled(chosen);
+    refreshDriveHints();
+    updateStatus();
+    DisplayData();
 }
 
 void TfScanChain::acResetExecute() {
+    if (FLoopRunning && sbContinousShift->isChecked()) FNote = tr("Dauerschieben angehalten: TAP-Reset.");
+    stopContinuousShift();
     FChain->Reset();
+    forgetLevels();
     cbInstruction->setCurrentIndex(-1);
+    acSingleShift->setEnabled(false);
+    sbContinousShift->setEnabled(false);
+    refreshDriveHints();
+    updateStatus();
+    DisplayData();
 }
 
 void TfScanChain::acSingleShiftExecute() {
     if (!SelectedDev) return;
-    SelectedDev->ShiftInOut();
+    shiftOnce();
     Q_EMIT Captured();
     DisplayData();
+}
+
+void TfScanChain::shiftOnce() {
+    try {
+        SelectedDev->ShiftInOut();
+    } catch (const std::exception &e) {
+        forgetLevels();
+        stopContinuousShift();
+        noteError(QString::fromUtf8(e.what()));
+        DisplayData();
+        throw;
+    }
+    // Only a boundary-register instruction captures the pins; BYPASS and IDCODE read other registers.
+    FCaptured = SelectedDev->SelectsBoundaryRegister();
+    if (!FLastError.isEmpty()) {
+        FLastError.clear();
+        updateStatus();
+    }
+}
+
+void TfScanChain::forgetLevels() {
+    FCaptured = false;
 }
 
 // The loop runs inside this handler and lets the event loop run after every cycle, so every other
@@ -307,18 +504,34 @@ void TfScanChain::acSingleShiftExecute() {
 void TfScanChain::sbContinousShiftClick() {
     if (FLoopRunning) return;  // the click that puts the button up: the running loop sees it
     FLoopRunning = true;
+    FNote.clear();
     struct LoopEnd {
         TfScanChain *panel;
         ~LoopEnd() {
             panel->FLoopRunning = false;
             panel->sbContinousShift->setChecked(false);
-            if (panel->FReleased) panel->deleteLater();
+            panel->FCycleRate = 0;
+            if (panel->FReleased)
+                panel->deleteLater();
+            else
+                panel->updateStatus();
         }
     } loopEnd{this};
+    FCycleRate = 0;
+    FRateCycles = 0;
+    FRateClock.start();
+    updateStatus();
     while (sbContinousShift->isChecked() && !FReleased && SelectedDev) {
-        SelectedDev->ShiftInOut();
+        shiftOnce();
         Q_EMIT Captured();
         DisplayData();
+        ++FRateCycles;
+        if (const qint64 ms = FRateClock.elapsed(); ms >= kRateWindowMs) {
+            FCycleRate = FRateCycles * 1000.0 / static_cast<double>(ms);
+            FRateCycles = 0;
+            FRateClock.restart();
+            updateStatus();
+        }
         Q_EMIT ShiftCycleDone();
         QCoreApplication::processEvents();
     }
@@ -336,43 +549,126 @@ void TfScanChain::Release() {
     if (!FLoopRunning) delete this;
 }
 
+void TfScanChain::noteError(const QString &text) {
+    FLastError = text;
+    updateStatus();
+}
+
+void TfScanChain::updateStatus() {
+    if (!SelectedDev)
+        lStatusInstruction->setText(tr("Kein Baustein gewählt"));
+    else if (SelectedDev->FInstruction.empty())
+        lStatusInstruction->setText(tr("Keine Instruktion geladen"));
+    else
+        lStatusInstruction->setText(tr("Instruktion: %1").arg(QString::fromStdString(SelectedDev->FInstruction)));
+    if (FLoopRunning)
+        lStatusRate->setText(FCycleRate > 0 ? tr("Dauerschieben: %1 Zyklen/s").arg(qRound(FCycleRate))
+                                            : tr("Dauerschieben läuft"));
+    else
+        lStatusRate->setText(FNote);
+    lStatusError->setText(FLastError.isEmpty() ? QString() : tr("Fehler: %1").arg(FLastError));
+    lStatusError->setToolTip(FLastError);
+}
+
+// The refresh after a shift or a pin change: first the tree's nodes, then the picture's pin states,
+// each touched only where its state changed; the picture is drawn again only when one of its pins
+// changed.
 void TfScanChain::DisplayData() {
+    FLastChangedNodes = 0;
+    FLastPictureDrawn = false;
     if (!SelectedDev) return;
-    {
-        TTreeUpdateGuard guard(tvPins);
-        for (QTreeWidgetItemIterator it(tvPins); *it; ++it) {
-            QTreeWidgetItem *item = *it;
-            const TJTAGPin *pin = nodePin(item);
-            if (!pin) continue;
-            const TBoundaryCellFunction type = pin->GetType();
-            if (type == BFOUTPUT2 || type == BFOUTPUT3 || type == BFBIDIR) {
-                switch (pin->GetState()) {
-                    case JSON:
-                        FPinImages.SetImageIndex(item, 7);
-                        break;
-                    case JSOFF:
-                        FPinImages.SetImageIndex(item, 8);
-                        break;
-                    default:
-                        FPinImages.SetImageIndex(item, 9);
-                        break;
-                }
-            }
-            FPinImages.SetSelectedIndex(item, TTreeImages::ImageIndex(item));
-            switch (pin->GetInState()) {
+    bool pictureChanged = FPictureDirty;
+    for (TPinNode *node : FPinNodes) {
+        const TJTAGPin *pin = node->Pin;
+        const int imageBefore = TTreeImages::ImageIndex(node);
+        const int stateBefore = TTreeImages::StateIndex(node);
+        if (pinDrivesOutput(*pin)) {
+            switch (pin->GetState()) {
                 case JSON:
-                    FPinImages.SetStateIndex(item, 0);
+                    FPinImages.SetImageIndex(node, kImageHigh);
                     break;
                 case JSOFF:
-                    FPinImages.SetStateIndex(item, 1);
+                    FPinImages.SetImageIndex(node, kImageLow);
                     break;
                 default:
+                    FPinImages.SetImageIndex(node, kImageOpen);
                     break;
             }
         }
-        drawPicture();
+        FPinImages.SetSelectedIndex(node, TTreeImages::ImageIndex(node));
+        const TJTAGPinState sampled = FCaptured ? pin->GetInState() : JSUNKNOWN;
+        if (!FCaptured)
+            FPinImages.SetStateIndex(node, node->FirstStateIndex);
+        else if (sampled == JSON)
+            FPinImages.SetStateIndex(node, kStateHigh);
+        else if (sampled == JSOFF)
+            FPinImages.SetStateIndex(node, kStateLow);
+        if (TTreeImages::ImageIndex(node) != imageBefore || TTreeImages::StateIndex(node) != stateBefore)
+            ++FLastChangedNodes;
+        // The picture's step: the figure shows the level just read, or unknown.
+        if (node->Figure) {
+            const TDrawableICPinState wanted = figureState(sampled);
+            if (node->Figure->FState != wanted) {
+                node->Figure->FState = wanted;
+                pictureChanged = true;
+            }
+        }
     }
-    pbPins->update();
+    if (pictureChanged) {
+        drawPicture();
+        pbPins->update();
+        FLastPictureDrawn = true;
+    }
+}
+
+bool TfScanChain::DrivingAvailable() const {
+    return DrivingUnavailableReason().isEmpty();
+}
+
+QString TfScanChain::DrivingUnavailableReason() const {
+    if (!SelectedDev) return tr("Kein Baustein gewählt.");
+    const std::string &ins = SelectedDev->FInstruction;
+    if (ins == "SAMPLE" || ins == "BYPASS")
+        return tr("Unter %1 treibt der Baustein keine Pins: wählen Sie EXTEST, um Pegel vorzugeben.")
+            .arg(QString::fromStdString(ins));
+    return {};
+}
+
+bool TfScanChain::DrivePin(TJTAGPin *pin, TJTAGPinState state) {
+    if (!pin || pin->CellCount() == 0) return false;
+    if (const QString reason = DrivingUnavailableReason(); !reason.isEmpty()) {
+        FNote = reason;
+        updateStatus();
+        return false;
+    }
+    if (state == JSTRISTATE && !pinHasControlCell(*pin)) {
+        FNote = tr("%1 hat keine Steuerzelle und kann nicht hochohmig werden.").arg(QString::fromStdString(pin->FName));
+        updateStatus();
+        return false;
+    }
+    pin->SetState(state);
+    DisplayData();
+    return true;
+}
+
+bool TfScanChain::DriveAsRead(TJTAGPin *pin) {
+    if (!pin || !FCaptured) return false;
+    const TJTAGPinState read = pin->GetInState();
+    if (read != JSON && read != JSOFF) return false;
+    return DrivePin(pin, read);
+}
+
+std::vector<TJTAGPin *> TfScanChain::PinsSharingControl(const TJTAGPin *pin) const {
+    std::vector<TJTAGPin *> others;
+    if (!pin || !pinHasControlCell(*pin)) return others;
+    const std::int32_t control = pin->GetCells(1).CELLNUMBER;
+    const TJTAGPins &pins = *pin->FParent;
+    for (int i = 0; i < pins.Count(); ++i) {
+        TJTAGPin *other = pins.Get(i);
+        if (other != pin && pinHasControlCell(*other) && other->GetCells(1).CELLNUMBER == control)
+            others.push_back(other);
+    }
+    return others;
 }
 
 }  // namespace vantrel

@@ -1,7 +1,9 @@
 // The small XML property store behind the main window's settings: named text values kept as the
 // attributes of one element path in one file, written atomically and only when something changed.
+// Everything else the file holds (other elements, attributes, comments) is kept as it was.
 #pragma once
 
+#include <QDomDocument>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,13 @@ public:
     void SetFileName(const QString &fileName);
     const QString &FileName() const { return FFileName; }
 
-    // Reads the file; a missing or malformed file leaves the values as they are.
+    // Reads the file; a missing file leaves the values as they are. A file that cannot be parsed
+    // (or whose root is another element) is copied to FileName() + ".bak" and then treated as
+    // absent: LoadError() says why and BackupFile() where it was kept. A file that cannot be
+    // written, or that is no regular file, is read (when it can be) and never replaced: ReadOnly().
     void Load();
     // Writes every value when one of them is new or differs from what the file held.
-    // Returns false when the file could not be written.
+    // Returns false when the file could not be written or is left alone as read-only.
     bool Save();
 
     // The value of name, or def when the store holds none.
@@ -28,11 +33,24 @@ public:
     void SetValue(const QString &name, const QString &value);
     bool Modified() const { return FValues != FStored; }
 
+    const QString &LoadError() const { return FLoadError; }
+    const QString &BackupFile() const { return FBackupFile; }
+    bool ReadOnly() const { return FReadOnly; }
+
+    // Settings files larger than this are not read (a settings file is a few hundred bytes).
+    static constexpr qint64 MaxFileSize = 1 << 20;
+
 private:
+    void keepDamagedFile(const QString &reason);
+
     QStringList FElementPath;
     QString FFileName;
+    QDomDocument FDocument;          // the file as read; null when there was none
     QMap<QString, QString> FValues;  // what the program holds now
     QMap<QString, QString> FStored;  // what the file held when read or last written
+    QString FLoadError;
+    QString FBackupFile;
+    bool FReadOnly = false;
 };
 
 }  // namespace vantrel

@@ -1,14 +1,21 @@
 // Renders the main window in demo mode (a DIP chip, a TQFP chip, then the ball-grid chip in its
 // LQFP, QFN and BGA packages, at the default window size and zoomed in, after a few shifts with
-// pins switched) into PNG files, for the documentation: shell_screenshot <output folder>.
+// pins switched; a pin's context menu; a tool tip; the status bar; the panel in English) into PNG
+// files, for the documentation: shell_screenshot <output folder>.
 // With --checks DEVICE PACKAGE FILE it shows only that device of the chain of the scenario named by
 // VANTREL_SIM_SCENARIO (say one whose BSDL file lies) and saves FILE.
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -46,6 +53,49 @@ void showDevice(TfMain &main, TfScanChain &panel, int device, const QString &pac
     panel.tvPins->scrollToTop();
 }
 
+// The window with a widget drawn over it at pos (a menu or a tool tip, which are windows of their own).
+QImage withOverlay(QWidget &window, QWidget &overlay, QPoint pos) {
+    QImage image = window.grab().toImage();
+    QPainter painter(&image);
+    painter.drawPixmap(pos, overlay.grab());
+    return image;
+}
+
+QWidget *shownToolTip() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The context menu of PB3 on the DIP chip (its control cell serves all of port B).
+bool contextMenuShot(TfMain &main, TfScanChain &panel, const QString &file) {
+    QTreeWidgetItem *pb3 = nullptr;
+    for (QTreeWidgetItemIterator it(panel.tvPins); *it && !pb3; ++it)
+        if ((*it)->text(0).startsWith(QStringLiteral("PB3 ["))) pb3 = *it;
+    if (!pb3) return false;
+    panel.tvPins->setCurrentItem(pb3);
+    std::unique_ptr<QMenu> menu(panel.PinMenu(nodePin(pb3), &main));
+    const QRect row = panel.tvPins->visualItemRect(pb3);
+    const QPoint at = panel.tvPins->viewport()->mapTo(&main, row.center() + QPoint(20, 0));
+    menu->popup(main.mapToGlobal(at));
+    QCoreApplication::processEvents();
+    const bool saved = withOverlay(main, *menu, at).save(file);
+    menu->hide();
+    return saved;
+}
+
+// The tool tip of the reset button.
+bool toolTipShot(TfMain &main, TfScanChain &panel, const QString &file) {
+    QPoint at = panel.SpeedButton3->mapTo(&main, QPoint(16, 36));
+    QToolTip::showText(main.mapToGlobal(at), panel.acReset->toolTip(), panel.SpeedButton3);
+    QCoreApplication::processEvents();
+    QWidget *tip = shownToolTip();
+    if (tip) at.setX(qBound(0, at.x(), main.width() - tip->width()));  // the whole tip inside the picture
+    const bool saved = tip && withOverlay(main, *tip, at).save(file);
+    QToolTip::hideText();
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -67,7 +117,7 @@ int main(int argc, char **argv) {
     {
         TApplication app(argc, argv);
         QTemporaryDir config;  // never touch the user's own settings
-        TfMain main(TMainPaths{config.path(), {}});
+        TfMain main(TMainPaths{config.path(), {}, {}, {}});
         main.resize(1100, 760);
         main.show();
         QCoreApplication::processEvents();
@@ -123,6 +173,35 @@ int main(int argc, char **argv) {
             legend.setMargin(6);
             legend.adjustSize();
             if (!legend.grab().save(QDir(out).filePath(QStringLiteral("package-legend.png")))) result = 1;
+            main.resize(1100, 760);
+            panel.pbPins->Fit();
+            panel.edPinSearch->clear();
+            showDevice(main, panel, 0, QStringLiteral("DIP40"), 5);
+            QCoreApplication::processEvents();
+            if (!contextMenuShot(main, panel, QDir(out).filePath(QStringLiteral("panel-context-menu.png")))) result = 1;
+            if (!toolTipShot(main, panel, QDir(out).filePath(QStringLiteral("panel-tooltip.png")))) result = 1;
+            // The status bar while the continuous shift runs.
+            int cycles = 0;
+            QObject::connect(&panel, &TfScanChain::ShiftCycleDone, &panel, [&] {
+                if (++cycles == 100000 || panel.CycleRate() > 0) {
+                    main.grab().save(QDir(out).filePath(QStringLiteral("panel-status-bar.png")));
+                    panel.sbContinousShift->click();
+                }
+            });
+            panel.sbContinousShift->click();
+            // The panel in English.
+            if (QAction *english = [&]() -> QAction * {
+                    for (QAction *a : main.miLanguage->actions())
+                        if (a->text() == QStringLiteral("English")) return a;
+                    return nullptr;
+                }()) {
+                english->trigger();
+                QCoreApplication::processEvents();
+                if (!main.grab().save(QDir(out).filePath(QStringLiteral("panel-english.png")))) result = 1;
+            } else {
+                std::fprintf(stderr, "no English in the language list\n");
+                result = 1;
+            }
         }
     }
     UnloadDLL();

@@ -6,26 +6,56 @@
 
 namespace vantrel {
 
-bool AnswersAsJTAGAdapter(PUSBDevice dev) {
+int AdapterFirmwareType(PUSBDevice dev) {
     PUSBDevHandle handle = usb_open(dev);
-    if (!handle) return false;
+    if (!handle) return -1;
     std::uint8_t type = 0;
     const int result =
         usb_control_msg(handle, usbRequestIn, FUNC_TYPE, 0, 0, reinterpret_cast<char *>(&type), 1, usbRequestTimeout);
     usb_close(handle);
-    return result >= 1 && type == firmwareTypeJTAG;
+    return result >= 1 ? type : -1;
 }
 
-std::vector<PUSBDevice> ScanAdapters() {
+bool AnswersAsJTAGAdapter(PUSBDevice dev) {
+    return AdapterFirmwareType(dev) == firmwareTypeJTAG;
+}
+
+namespace {
+
+// The decimal number a bus or device file name stands for ("001" is 1); 0 when it is none.
+int fileNumber(const char *name, std::size_t size) {
+    int number = 0;
+    for (std::size_t i = 0; i < size && name[i]; ++i) {
+        if (name[i] < '0' || name[i] > '9' || number > 100000) return 0;
+        number = number * 10 + (name[i] - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+std::vector<TAdapterFound> ScanAllAdapters() {
     usb_init();
     usb_find_busses();
     usb_find_devices();
-    std::vector<PUSBDevice> adapters;
+    std::vector<TAdapterFound> found;
     for (PUSBBus bus = usb_get_busses(); bus; bus = bus->next)
         for (PUSBDevice dev = bus->devices; dev; dev = dev->next) {
             if (dev->descriptor.idVendor != adapterVendorID || dev->descriptor.idProduct != adapterProductID) continue;
-            if (AnswersAsJTAGAdapter(dev)) adapters.push_back(dev);
+            TAdapterFound adapter;
+            adapter.Device = dev;
+            adapter.FirmwareType = AdapterFirmwareType(dev);
+            adapter.Bus = fileNumber(bus->dirname, sizeof bus->dirname);
+            adapter.Address = dev->devnum ? dev->devnum : fileNumber(dev->filename, sizeof dev->filename);
+            found.push_back(adapter);
         }
+    return found;
+}
+
+std::vector<PUSBDevice> ScanAdapters() {
+    std::vector<PUSBDevice> adapters;
+    for (const TAdapterFound &adapter : ScanAllAdapters())
+        if (adapter.IsJTAG()) adapters.push_back(adapter.Device);
     return adapters;
 }
 

@@ -179,9 +179,7 @@ bool TJTAGPin::CanDrive() const {
 
 TJTAGPinState TJTAGPin::GetInState() const {
     if (FCells.empty() || !inputCell().READ) return JSUNKNOWN;
-    const TJTAGPinState state = inputCell().INVALUE ? JSON : JSOFF;
-    if (FDrawable) FDrawable->FState = static_cast<TDrawableICPinState>(state);
-    return state;
+    return inputCell().INVALUE ? JSON : JSOFF;
 }
 
 TJTAGPin *TJTAGPins::Get(int index) const {

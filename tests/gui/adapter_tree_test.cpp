@@ -27,8 +27,13 @@ TEST_F(ShellTest, AdaptersAppearAndDisappearWhileOthersKeepTheirState) {
     TfMain &main = makeMain();
     ASSERT_EQ(main.tvMain->topLevelItemCount(), 2);
     const QList<TfScanChain *> panels = main.Panels();
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(main.tvMain->topLevelItem(i)->text(0), QStringLiteral("Vantrel JTAG Interface"));
+    EXPECT_EQ(main.tvMain->topLevelItem(0)->text(0), QStringLiteral("Vantrel JTAG Interface (Bus 1, Gerät 2)"));
+    EXPECT_EQ(main.tvMain->topLevelItem(1)->text(0), QStringLiteral("Vantrel JTAG Interface (Bus 1, Gerät 3)"));
+    // A chip's tool tip carries its full name, its maker and its IDCODE.
+    const QString tip = main.tvMain->topLevelItem(0)->child(0)->toolTip(0);
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("VT40D\nHersteller: "))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("IDCODE: 0x1D040FFF"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("vt40d.bsd"))) << tip.toStdString();
     EXPECT_EQ(childTexts(main.tvMain->topLevelItem(0)), QStringList({"VT40D", "VT44Q"}));
     EXPECT_EQ(childTexts(main.tvMain->topLevelItem(1)), QStringList({"VT100Q"}));
     EXPECT_EQ(panels[0]->parentWidget(), main.pActiveChain);
@@ -66,14 +71,31 @@ TEST_F(ShellTest, AdaptersAppearAndDisappearWhileOthersKeepTheirState) {
     EXPECT_EQ(childTexts(main.tvMain->topLevelItem(1)), QStringList({"VT100Q"}));
 }
 
-TEST_F(ShellTest, AdapterWithOtherFirmwareGetsNoNode) {
+// An adapter with other firmware is listed greyed with the reason, without a panel, behind the
+// JTAG adapters; once it runs the JTAG firmware it gets its panel like any other.
+TEST_F(ShellTest, AdapterWithOtherFirmwareIsListedGreyedWithTheReason) {
     ASSERT_EQ(vsim_add_adapter(11, kOneChip), 0);
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip D idcode=0x1D100FFF irlen=4"), 1) << vsim_last_error();
+    ASSERT_EQ(vsim_unplug(1), 0);
     TfMain &main = makeMain();
-    EXPECT_EQ(main.tvMain->topLevelItemCount(), 0);
+    ASSERT_EQ(main.tvMain->topLevelItemCount(), 1);
+    QTreeWidgetItem *other = main.tvMain->topLevelItem(0);
+    EXPECT_EQ(other->text(0),
+              QStringLiteral("Vantrel-Adapter (Bus 1, Gerät 2): andere Firmware (Typ 11) statt der JTAG-Firmware"));
+    EXPECT_FALSE(other->flags() & Qt::ItemIsEnabled);
+    EXPECT_TRUE(other->toolTip(0).contains(QStringLiteral("JTAG-Firmware")));
+    EXPECT_TRUE(main.Panels().isEmpty());
     EXPECT_TRUE(main.Label1->isVisible());
+    ASSERT_EQ(vsim_plug(1), 0);
+    main.WndCallback();
+    ASSERT_EQ(main.tvMain->topLevelItemCount(), 2);
+    EXPECT_TRUE(
+        main.tvMain->topLevelItem(0)->text(0).startsWith(QStringLiteral("Vantrel JTAG Interface (Bus 1, Gerät ")));
+    EXPECT_TRUE(main.tvMain->topLevelItem(1)->text(0).contains(QStringLiteral("Typ 11")));
     ASSERT_EQ(vsim_set_firmware_type(0, VSIM_FIRMWARE_JTAG), 0);
     main.WndCallback();
-    EXPECT_EQ(main.tvMain->topLevelItemCount(), 1);
+    EXPECT_EQ(main.tvMain->topLevelItemCount(), 2);
+    EXPECT_EQ(main.Panels().size(), 2);
 }
 
 TEST_F(ShellTest, AdapterWhoseChainCannotBeReadStillGetsItsNode) {

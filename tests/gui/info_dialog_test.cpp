@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -10,8 +11,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include "change_log.h"
 #include "info_format.h"
@@ -39,7 +43,13 @@ public:
     bool buttonEnabledDuringRun = true;
 
     std::string GetOSVersion() override { return osName; }
-    double CalcCPUSpeed() override { return mhz; }
+    // Holds the measurement until released when a test sets hold (the measurement runs on its own thread).
+    std::promise<void> release;
+    bool hold = false;
+    double CalcCPUSpeed() override {
+        if (hold) release.get_future().wait();
+        return mhz;
+    }
     std::int64_t GetMemorySize() override { return memory; }
     double GetMemoryTransferRate(std::int32_t mb) override {
         memoryArg = mb;
@@ -75,6 +85,7 @@ protected:
         dialog->Copyright = QStringLiteral("(c) 2026 Vantrel");
         dialog->InfoText = QStringLiteral("www.example.org\r\n\r\nLizenz:\r\nOhne Gewähr.");
         dialog->SetLanguage();
+        dialog->WaitForClock();
     }
     virtual void configure(FakeSuite &) {}
 
@@ -100,7 +111,7 @@ TEST_F(InfoDialogTest, SetLanguagePutsTheTexts) {
     EXPECT_EQ(dialog->lName->text(), "Vantrel Boundary Scan Tool");
     EXPECT_EQ(dialog->lVersion->text(), "Version 1.00 Build 0");
     EXPECT_EQ(dialog->lCopyright->text(), "(c) 2026 Vantrel");
-    EXPECT_EQ(dialog->bClose->text(), "Schliessen");
+    EXPECT_EQ(dialog->bClose->text(), "Schließen");
     EXPECT_EQ(dialog->PageControl1->tabText(0), "License");
     EXPECT_EQ(dialog->PageControl1->tabText(1), "Changes");
     EXPECT_EQ(dialog->PageControl1->tabText(2), "System");
@@ -171,6 +182,38 @@ TEST_F(InfoDialogTest, ReopeningShowsTheLastResults) {
     dialog->show();
     EXPECT_EQ(dialog->lCPURating->text(), "0.6 (912.8 WMIPS,47ms)");
     dialog->hide();
+}
+
+// The clock is measured off the GUI thread: creation returns at once, the value comes when ready,
+// and the Benchmark button waits for it.
+TEST_F(InfoDialogTest, ClockIsMeasuredOffTheGuiThreadAndShownWhenReady) {
+    auto fake = std::make_unique<FakeSuite>();
+    fake->hold = true;
+    FakeSuite *held = fake.get();
+    dialog = std::make_unique<TfInfo>(nullptr, std::move(fake));
+    EXPECT_TRUE(dialog->ClockMeasuring());
+    EXPECT_FALSE(dialog->bBenchmark->isEnabled());
+    EXPECT_NE(dialog->lCPUValue->text(), "2400.0 Mhz");
+    held->release.set_value();
+    dialog->WaitForClock();
+    EXPECT_FALSE(dialog->ClockMeasuring());
+    EXPECT_EQ(dialog->lCPUValue->text(), "2400.0 Mhz");
+    EXPECT_TRUE(dialog->bBenchmark->isEnabled());
+}
+
+// A dialog closed while its clock is still being measured goes away cleanly.
+TEST_F(InfoDialogTest, DialogDestroyedDuringTheMeasurementWaitsForIt) {
+    auto fake = std::make_unique<FakeSuite>();
+    fake->hold = true;
+    FakeSuite *held = fake.get();
+    dialog = std::make_unique<TfInfo>(nullptr, std::move(fake));
+    std::thread releaser([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held->release.set_value();
+    });
+    dialog.reset();
+    releaser.join();
+    QCoreApplication::processEvents();  // the posted result of a destroyed dialog is dropped
 }
 
 class NoCounterTest : public InfoDialogTest {

@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 #include <map>
 
+#include "error_application.h"
 #include "shell_fixture.h"
 
 using namespace vantrel;
@@ -89,7 +90,7 @@ TEST_F(ShellTest, SettingsAreWrittenOnlyWhenAValueChanged) {
     makeMain().resize(700, 500);
     FMain->close();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(f.readAll().contains("untouched"));
+    EXPECT_TRUE(f.readAll().contains("untouched"));  // a rewrite keeps what the program does not know
     EXPECT_EQ(storedValues(file).at("WIDTH"), "700");
 }
 
@@ -98,8 +99,14 @@ TEST_F(ShellTest, MalformedSettingsFileGivesTheDefaultsAndIsReplacedOnClose) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<CONFIG><TApplication><fMain TOP=\"5\"");
     f.close();
+    auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
+    QStringList shown;
+    app->SetErrorSink([&](const QString &m) { shown << m; });
     TfMain &main = makeMain();
     EXPECT_EQ(main.y(), 177);
+    QCoreApplication::processEvents();
+    app->SetErrorSink({});
+    EXPECT_EQ(shown.size(), 1);
     main.close();
     EXPECT_EQ(storedValues(main.SettingsFile()).size(), 6u);
 }

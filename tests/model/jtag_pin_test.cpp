@@ -180,19 +180,19 @@ TEST_F(PinsFixture, SetStateWithoutCellsIsAListError) {
     }
 }
 
-TEST_F(PinsFixture, GetInStateUpdatesTheFigureOnlyAfterCapture) {
+// Reading the sampled state is a plain query: the picture's figure is coloured by the display's
+// refresh, never by the getter.
+TEST_F(PinsFixture, GetInStateReportsTheCaptureAndLeavesTheFigureAlone) {
     TJTAGPin *p = pin("IN");
     TDrawableICPin figure(1, "IN");
     figure.FState = ISTRISTATE;
     p->FDrawable = &figure;
     EXPECT_EQ(p->GetInState(), JSUNKNOWN);
-    EXPECT_EQ(figure.FState, ISTRISTATE);
     capture(true);
     EXPECT_EQ(p->GetInState(), JSON);
-    EXPECT_EQ(figure.FState, ISON);
     capture(false);
     EXPECT_EQ(p->GetInState(), JSOFF);
-    EXPECT_EQ(figure.FState, ISOFF);
+    EXPECT_EQ(figure.FState, ISTRISTATE);
 }
 
 TEST_F(PinsFixture, ClearDestroysPinsButNotTheRegister) {

@@ -1,0 +1,484 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="de">
+<context>
+    <name>vantrel::TApplication</name>
+    <message>
+        <source>Unbekannter Fehler</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TPaintBox</name>
+    <message>
+        <source>high (1)</source>
+        <translation>high (1)</translation>
+    </message>
+    <message>
+        <source>low (0)</source>
+        <translation>low (0)</translation>
+    </message>
+    <message>
+        <source>hochohmig (Z)</source>
+        <translation>high-impedance (Z)</translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Pin %1</source>
+        <translation>Pin %1</translation>
+    </message>
+    <message>
+        <source>keine Boundary-Scan-Zelle</source>
+        <translation>no boundary-scan cell</translation>
+    </message>
+    <message>
+        <source>Funktion: %1</source>
+        <translation>Function: %1</translation>
+    </message>
+    <message>
+        <source>Zellen: %1</source>
+        <translation>Cells: %1</translation>
+    </message>
+    <message>
+        <source>Eingang gelesen: %1</source>
+        <translation>Input read: %1</translation>
+    </message>
+    <message>
+        <source>Ausgang soll: %1</source>
+        <translation>Output requested: %1</translation>
+    </message>
+    <message>
+        <source>Farben der Pins (zuletzt gelesener Zustand)</source>
+        <translation>Pin colours (state read last)</translation>
+    </message>
+    <message>
+        <source>noch nicht gelesen oder ohne Boundary-Scan-Zelle</source>
+        <translation>not read yet or without a boundary-scan cell</translation>
+    </message>
+    <message>
+        <source>Symbole im Pin-Baum</source>
+        <translation>Symbols in the pin tree</translation>
+    </message>
+    <message>
+        <source>Pin ohne Boundary-Scan-Zelle</source>
+        <translation>pin without a boundary-scan cell</translation>
+    </message>
+    <message>
+        <source>Eingang</source>
+        <translation>input</translation>
+    </message>
+    <message>
+        <source>Ausgang</source>
+        <translation>output</translation>
+    </message>
+    <message>
+        <source>bidirektional</source>
+        <translation>bidirectional</translation>
+    </message>
+    <message>
+        <source>Steuerzelle</source>
+        <translation>control cell</translation>
+    </message>
+    <message>
+        <source>Takt</source>
+        <translation>clock</translation>
+    </message>
+    <message>
+        <source>nur beobachtbar</source>
+        <translation>observe only</translation>
+    </message>
+    <message>
+        <source>Ausgang soll high treiben</source>
+        <translation>output requested high</translation>
+    </message>
+    <message>
+        <source>Ausgang soll low treiben</source>
+        <translation>output requested low</translation>
+    </message>
+    <message>
+        <source>Ausgang hochohmig oder noch offen</source>
+        <translation>output high-impedance or not yet set</translation>
+    </message>
+    <message>
+        <source>zuletzt high gelesen</source>
+        <translation>read high last</translation>
+    </message>
+    <message>
+        <source>zuletzt low gelesen</source>
+        <translation>read low last</translation>
+    </message>
+    <message>
+        <source>noch nicht gelesen</source>
+        <translation>not read yet</translation>
+    </message>
+    <message>
+        <source>Mausrad: zoomen &amp;middot; Ziehen: verschieben &amp;middot; Doppelklick: Pin umschalten</source>
+        <translation>Mouse wheel: zoom &amp;middot; drag: pan &amp;middot; double-click: switch the pin</translation>
+    </message>
+    <message>
+        <source>Einpassen</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>Das ganze Gehäuse zeigen</source>
+        <translation>Show the whole package</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TPinSearch</name>
+    <message>
+        <source>Pin suchen (Name oder Nummer)</source>
+        <translation>Find a pin (name or number)</translation>
+    </message>
+    <message>
+        <source>Findet einen Pin nach Portname oder Gehäuse-Bezeichnung (z. B. PB3, 12, AC17); Eingabe springt zum nächsten Treffer</source>
+        <translation>Finds a pin by port name or package designator (e.g. PB3, 12, AC17); Enter jumps to the next match</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TfInfo</name>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>wird gemessen …</source>
+        <translation>measuring …</translation>
+    </message>
+    <message>
+        <source>License</source>
+        <translation>License</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Changes</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Rating</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>Operating System</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>Harddisk</source>
+        <translation>Harddisk</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Benchmark</source>
+        <translation>Benchmark</translation>
+    </message>
+    <message>
+        <source>No x86 compatible CPU</source>
+        <translation>No x86 compatible CPU</translation>
+    </message>
+    <message>
+        <source>not tested</source>
+        <translation>not tested</translation>
+    </message>
+    <message>
+        <source>Schließt dieses Fenster</source>
+        <translation>Closes this window</translation>
+    </message>
+    <message>
+        <source>Misst Speicher, Festplatte und Prozessor dieses Rechners (dauert einige Sekunden)</source>
+        <translation>Measures the memory, disk and processor of this computer (takes a few seconds)</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TfMain</name>
+    <message>
+        <source>Vantrel JTAG Interface (Bus %1, Gerät %2)</source>
+        <translation>Vantrel JTAG Interface (bus %1, device %2)</translation>
+    </message>
+    <message>
+        <source>JTAG-Adapter an Bus %1, Gerät %2. Auswählen und mit dem Knopf darüber die Kette neu einlesen.</source>
+        <translation>JTAG adapter on bus %1, device %2. Select it and use the button above to read the chain again.</translation>
+    </message>
+    <message>
+        <source>antwortet nicht auf die Frage nach der Firmware</source>
+        <translation>does not answer the firmware query</translation>
+    </message>
+    <message>
+        <source>andere Firmware (Typ %1) statt der JTAG-Firmware</source>
+        <translation>runs other firmware (type %1) instead of the JTAG firmware</translation>
+    </message>
+    <message>
+        <source>Vantrel-Adapter (Bus %1, Gerät %2): %3</source>
+        <translation>Vantrel adapter (bus %1, device %2): %3</translation>
+    </message>
+    <message>
+        <source>Dieser Adapter %1 und kann keine JTAG-Kette lesen. Spielen Sie die JTAG-Firmware auf und stecken Sie ihn neu an.</source>
+        <translation>This adapter %1 and cannot read a JTAG chain. Load the JTAG firmware onto it and plug it in again.</translation>
+    </message>
+    <message>
+        <source>%1
+Hersteller: %2
+IDCODE: 0x%3</source>
+        <translation>%1
+Manufacturer: %2
+IDCODE: 0x%3</translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>BSDL-Datei: %1</source>
+        <translation>BSDL file: %1</translation>
+    </message>
+    <message>
+        <source>Keine BSDL-Datei gefunden</source>
+        <translation>No BSDL file found</translation>
+    </message>
+    <message>
+        <source>Vantrel Boundary Scan Tool
+Ein Werkzeug zum Testen von Baugruppen über IEEE 1149.1 (JTAG) Boundary Scan mit dem Vantrel USB-Adapter.
+
+Kontakt: über die Projektseite.
+
+Haftungsausschluss: Die Software wird ohne jede Gewährleistung bereitgestellt. Für Schäden, die durch die Benutzung der Software oder der angeschlossenen Hardware entstehen, wird keine Haftung übernommen.</source>
+        <translation>Vantrel Boundary Scan Tool
+A tool for testing boards through IEEE 1149.1 (JTAG) boundary scan with the Vantrel USB adapter.
+
+Contact: through the project page.
+
+Disclaimer: The software is provided without any warranty. No liability is accepted for damage caused by using the software or the connected hardware.</translation>
+    </message>
+    <message>
+        <source>Sprache</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Programm, Lizenz, Änderungen und Systemleistung</source>
+        <translation>Program, licence, changes and system performance</translation>
+    </message>
+    <message>
+        <source>Die Kette des gewählten Adapters neu einlesen</source>
+        <translation>Read the chain of the selected adapter again</translation>
+    </message>
+    <message>
+        <source>Wählen Sie ein Interface aus der Liste oder schließen Sie ein Vantrel mit der JTAG Firmware an.</source>
+        <translation>Choose an interface from the list or connect a Vantrel with the JTAG firmware.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungsdatei %1 ließ sich nicht lesen (%2). Sie wurde als %3 aufbewahrt; es gelten die Standardwerte.</source>
+        <translation>The settings file %1 could not be read (%2). It was kept as %3; the defaults apply.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungsdatei %1 ist schreibgeschützt: Änderungen werden nicht gespeichert.</source>
+        <translation>The settings file %1 is read-only: changes are not saved.</translation>
+    </message>
+    <message>
+        <source>Die Einstellungsdatei %1 bleibt unverändert (%2): Änderungen werden nicht gespeichert.</source>
+        <translation>The settings file %1 is left unchanged (%2): changes are not saved.</translation>
+    </message>
+    <message>
+        <source>Die beschädigte Einstellungsdatei wurde als %1 aufbewahrt.</source>
+        <translation>The damaged settings file was kept as %1.</translation>
+    </message>
+    <message>
+        <source>keine gewöhnliche Datei</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>die Datei ist zu groß</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <source>Zeile %1, Spalte %2: %3</source>
+        <translation>line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>das Wurzelelement ist nicht %1</source>
+        <translation>the root element is not %1</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TfScanChain</name>
+    <message>
+        <source>Pin auf 1 treiben</source>
+        <translation>Drive the pin to 1</translation>
+    </message>
+    <message>
+        <source>Pin auf 0 treiben</source>
+        <translation>Drive the pin to 0</translation>
+    </message>
+    <message>
+        <source>Treiber abschalten: der Pin wird hochohmig</source>
+        <translation>Switch the driver off: the pin goes high-impedance</translation>
+    </message>
+    <message>
+        <source>Dieser Pin hat keine Steuerzelle: sein Treiber ist immer eingeschaltet.</source>
+        <translation>This pin has no control cell: its driver is always on.</translation>
+    </message>
+    <message>
+        <source>wie gelesen übernehmen</source>
+        <translation>take over as read</translation>
+    </message>
+    <message>
+        <source>Den zuletzt gelesenen Pegel (%1) als Vorgabe übernehmen</source>
+        <translation>Drive the level read last (%1)</translation>
+    </message>
+    <message>
+        <source>Noch kein Pegel gelesen: erst einmal schieben.</source>
+        <translation>No level read yet: shift once first.</translation>
+    </message>
+    <message>
+        <source>Steuerzelle %1 schaltet auch %2</source>
+        <translation>Control cell %1 also switches %2</translation>
+    </message>
+    <message>
+        <source>1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus.</source>
+        <translation>1, 0 or Z on this pin switches the drivers of all pins of this control cell on or off.</translation>
+    </message>
+    <message>
+        <source>Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben</source>
+        <translation>Double-click, keys 1, 0, Z or right-click: set the level</translation>
+    </message>
+    <message>
+        <source>Hersteller</source>
+        <translation>Manufacturer</translation>
+    </message>
+    <message>
+        <source>Gerät</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Pinout</source>
+        <translation>Pinout</translation>
+    </message>
+    <message>
+        <source>Nur Pins anzeigen die JTAG-fähig sind</source>
+        <translation>Show only JTAG-capable pins</translation>
+    </message>
+    <message>
+        <source>Blendet Pins ohne Boundary-Scan-Zelle aus, etwa Versorgung und Masse. Sie bleiben im Bild.</source>
+        <translation>Hides pins without a boundary-scan cell, such as supply and ground. They stay in the picture.</translation>
+    </message>
+    <message>
+        <source>Instruktion</source>
+        <translation>Instruction</translation>
+    </message>
+    <message>
+        <source>Einmal schieben</source>
+        <translation>Shift once</translation>
+    </message>
+    <message>
+        <source>Einmal schieben: liest alle Pins ein und gibt die vorgegebenen Pegel aus (nur mit geladener Instruktion).</source>
+        <translation>Shift once: reads all pins and puts out the requested levels (only with an instruction loaded).</translation>
+    </message>
+    <message>
+        <source>Dauernd schieben: liest und schreibt die Pins fortlaufend, bis Sie diesen Knopf erneut drücken.</source>
+        <translation>Shift continuously: reads and writes the pins over and over until you press this button again.</translation>
+    </message>
+    <message>
+        <source>TAP-Reset</source>
+        <translation>TAP reset</translation>
+    </message>
+    <message>
+        <source>TAP-Reset: setzt die Testlogik aller Bausteine zurück (sie laden IDCODE), beendet das Dauerschieben und gibt die Pins frei.</source>
+        <translation>TAP reset: resets the test logic of all chips (they load IDCODE), stops continuous shifting and releases the pins.</translation>
+    </message>
+    <message>
+        <source>Die Bausteine der Kette, der TDO-nächste zuerst.</source>
+        <translation>The chips of the chain, the one nearest TDO first.</translation>
+    </message>
+    <message>
+        <source>Das Gehäuse, dessen Pin-Belegung Baum und Bild zeigen.</source>
+        <translation>The package whose pin map the tree and the picture show.</translation>
+    </message>
+    <message>
+        <source>Die Instruktion, die im Baustein gilt. EXTEST treibt die vorgegebenen Pegel an die Pins, SAMPLE liest nur, BYPASS überbrückt den Baustein.</source>
+        <translation>The instruction in force in the chip. EXTEST drives the requested levels onto the pins, SAMPLE only reads, BYPASS bridges the chip.</translation>
+    </message>
+    <message>
+        <source>Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben.</source>
+        <translation>The package with the levels read. Right-click on a pin: set its level.</translation>
+    </message>
+    <message>
+        <source>Wählen Sie oben oder im Baum links einen Baustein der Kette.</source>
+        <translation>Choose a chip of the chain above or in the tree on the left.</translation>
+    </message>
+    <message>
+        <source>Keine Bausteine in der Kette gefunden.</source>
+        <translation>No chips found in the chain.</translation>
+    </message>
+    <message>
+        <source>Dauerschieben angehalten: ein anderer Baustein wurde gewählt.</source>
+        <translation>Continuous shifting stopped: another chip was chosen.</translation>
+    </message>
+    <message>
+        <source>Dauerschieben angehalten: TAP-Reset.</source>
+        <translation>Continuous shifting stopped: TAP reset.</translation>
+    </message>
+    <message>
+        <source>Kein Baustein gewählt</source>
+        <translation>No chip chosen</translation>
+    </message>
+    <message>
+        <source>Keine Instruktion geladen</source>
+        <translation>No instruction loaded</translation>
+    </message>
+    <message>
+        <source>Instruktion: %1</source>
+        <translation>Instruction: %1</translation>
+    </message>
+    <message>
+        <source>Dauerschieben: %1 Zyklen/s</source>
+        <translation>Continuous shifting: %1 cycles/s</translation>
+    </message>
+    <message>
+        <source>Dauerschieben läuft</source>
+        <translation>Continuous shifting running</translation>
+    </message>
+    <message>
+        <source>Fehler: %1</source>
+        <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>Kein Baustein gewählt.</source>
+        <translation>No chip chosen.</translation>
+    </message>
+    <message>
+        <source>Unter %1 treibt der Baustein keine Pins: wählen Sie EXTEST, um Pegel vorzugeben.</source>
+        <translation>Under %1 the chip drives no pins: choose EXTEST to set levels.</translation>
+    </message>
+    <message>
+        <source>%1 hat keine Steuerzelle und kann nicht hochohmig werden.</source>
+        <translation>%1 has no control cell and cannot go high-impedance.</translation>
+    </message>
+</context>
+</TS>
