@@ -2,7 +2,6 @@
 // entry and key, snapshots of the chain, and the marks in the tree and the picture.
 #include "panel_recording.h"
 
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -35,7 +34,10 @@ TPanelRecording::TPanelRecording(TfScanChain *panel, std::size_t capacity)
     : QObject(panel), FPanel(panel), FRecording(std::make_unique<TRecording>(capacity)) {
     connect(panel, &TfScanChain::Captured, this, &TPanelRecording::Capture);
     connect(panel->pbPins, &TPaintBox::Paint, this, &TPanelRecording::paintMarks);
-    panel->tvPins->viewport()->installEventFilter(this);
+    connect(panel, &TfScanChain::PinMenuAboutToShow, this, [this](QMenu *menu, TJTAGPin *pin) {
+        menu->addSeparator();
+        AddMenuEntry(menu, pin);
+    });
     panel->tvPins->installEventFilter(this);
     panel->pbPins->installEventFilter(this);
 }
@@ -166,33 +168,8 @@ void TPanelRecording::MarkTree() {
     }
 }
 
-TJTAGPin *TPanelRecording::pinAt(QObject *widget, const QPoint &position) const {
-    if (widget == FPanel->pbPins) {
-        if (!FPanel->SelectedPinout || !FPanel->SelectedDev || !FPanel->SelectedDev->FPins) return nullptr;
-        const TDrawableICPin *hit = FPanel->SelectedPinout->GetPinAt(position.x(), position.y());
-        if (!hit) return nullptr;
-        for (int p = 0; p < FPanel->SelectedDev->FPins->Count(); ++p)
-            if (FPanel->SelectedDev->FPins->Get(p)->FDrawable == hit) return FPanel->SelectedDev->FPins->Get(p);
-        return nullptr;
-    }
-    if (widget == FPanel->tvPins->viewport()) return nodePin(FPanel->tvPins->itemAt(position));
-    return nodePin(FPanel->tvPins->currentItem());
-}
-
-// "Beobachten" in the context menu of tree and picture, and the key B on the current pin.
+// The key B on the current pin; "Beobachten" joins the panel's pin menu in tree and picture.
 bool TPanelRecording::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::ContextMenu) {
-        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
-        TJTAGPin *pin = pinAt(watched, menuEvent->pos());
-        if (!pin) return false;
-        if (watched == FPanel->tvPins->viewport())
-            for (QTreeWidgetItemIterator it(FPanel->tvPins); *it; ++it)
-                if (nodePin(*it) == pin) FPanel->tvPins->setCurrentItem(*it);
-        QMenu menu;
-        AddMenuEntry(&menu, pin);
-        menu.exec(menuEvent->globalPos());
-        return true;
-    }
     if (event->type() == QEvent::KeyPress && (watched == FPanel->tvPins || watched == FPanel->pbPins)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_B && key->modifiers() == Qt::NoModifier) {

@@ -76,7 +76,6 @@ private:
     static PinKey keyOf(const TJTAGPin *pin);
     std::vector<const TJTAGDevice *> chainDevices() const;
     void restartIfChanged();
-    TJTAGPin *pinAt(QObject *widget, const QPoint &position) const;
     void paintMarks(QPainter *painter);
 
     TfScanChain *FPanel;

@@ -254,6 +254,7 @@ QMenu *TfScanChain::PinMenu(TJTAGPin *pin, QWidget *parent) {
         note->setToolTip(
             tr("1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus."));
     }
+    Q_EMIT PinMenuAboutToShow(menu, pin);
     return menu;
 }
 

@@ -424,8 +424,8 @@ void TfScanChain::showChecks(const TJTAGDevice *dev) {
         lChecks->setStyleSheet(QStringLiteral("color: #c00000;"));
     }
     if (!notes.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("; ")) + tr("Hinweis: ") +
-                notes.join(QStringLiteral(", "));
+        text +=
+            (text.isEmpty() ? QString() : QStringLiteral("; ")) + tr("Hinweis: ") + notes.join(QStringLiteral(", "));
     lChecks->setText(text);
 }
 

@@ -78,7 +78,7 @@ public:
     QLabel *lManufacturer;
     QLabel *lDeviceName;
     QLabel *lChecks;  // the chip compared with its file, under maker and device
-    QLabel *lHint;  // shown while the chain has devices but none is chosen
+    QLabel *lHint;    // shown while the chain has devices but none is chosen
     TPaintBox *pbPins;
     QWidget *pView;  // holds Splitter1 with tvPins and pbPins
     QSplitter *Splitter1;
@@ -158,6 +158,8 @@ Q_SIGNALS:
     void Captured();
     // After every cycle of the continuous shift (before pending events are processed).
     void ShiftCycleDone();
+    // A pin's context menu is built: others (the recording) add their entries to it.
+    void PinMenuAboutToShow(QMenu *menu, TJTAGPin *pin);
     // A device node was added under Node (the tree's owner gives it its images).
     void DeviceNodeAdded(QTreeWidgetItem *node, TJTAGDevice *device);
 

@@ -54,6 +54,14 @@ TEST_F(RecordingTest, WatchZoomSaveCompare) {
     EXPECT_TRUE(menu.actions()[0]->isChecked());
     menu.actions()[0]->trigger();
     EXPECT_EQ(recording->WatchCount(), 2);
+    // The entry joins the panel's own pin menu in tree and picture, beside the driving entries.
+    {
+        std::unique_ptr<QMenu> pinMenu(panel.PinMenu(nodePin(node(panel, QStringLiteral("PA0"))), &panel));
+        QStringList texts;
+        for (const QAction *action : pinMenu->actions()) texts << action->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Beobachten"))) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("1"))) << texts.join(QLatin1Char('|')).toStdString();
+    }
     EXPECT_TRUE(node(panel, QStringLiteral("CLK"))->font(0).bold());
 
     for (int i = 0; i < 60; ++i) panel.acSingleShiftExecute();
