@@ -147,6 +147,7 @@ void Adapter::enterState(int state) {
             FBoard.markDirty();
             break;
         case kTapCaptureDr: {
+            FBoard.tick();
             const auto &levels = FBoard.levels();
             for (SimChip *chip : Chain) chip->captureDr(levels);
             break;

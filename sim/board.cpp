@@ -43,6 +43,18 @@ void Board::setDrive(int node, int level) {
     FDirty = true;
 }
 
+void Board::addToggle(int node, int every, int phase) {
+    FToggles.push_back({node, every, phase});
+    FDrive[static_cast<size_t>(node)] = (phase / every) % 2;
+    FDirty = true;
+}
+
+void Board::tick() {
+    if (FToggles.empty()) return;
+    for (const Toggle &t : FToggles) setDrive(t.node, static_cast<int>(((FTicks + t.phase) / t.every) % 2));
+    ++FTicks;
+}
+
 const std::vector<std::uint8_t> &Board::levels() {
     if (!FDirty) return FLevels;
     const size_t n = FParent.size();

@@ -20,6 +20,11 @@ public:
     void setPull(int node, int level);   // 0, 1 or -1 (none)
     void setDrive(int node, int level);  // 0, 1 or -1 (released)
     void attach(SimChip *chip) { FChips.push_back(chip); }
+    // A board drive that toggles on its own: low for `every` captures (Capture-DR of any chain), then
+    // high for as many, starting `phase` captures into the pattern. For demo clocks and counters.
+    void addToggle(int node, int every, int phase);
+    // One Capture-DR: the toggling drives take their level for it.
+    void tick();
 
     void markDirty() { FDirty = true; }
     // Levels per node, resolved again after any change of a driver.
@@ -31,6 +36,11 @@ private:
 
     std::vector<int> FParent;
     std::vector<int> FTie, FPull, FDrive;
+    struct Toggle {
+        int node, every, phase;
+    };
+    std::vector<Toggle> FToggles;
+    long long FTicks = 0;
     std::vector<SimChip *> FChips;  // not owned
     std::vector<std::uint8_t> FLevels;
     bool FDirty = true;

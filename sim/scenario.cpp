@@ -70,7 +70,7 @@ public:
                 const Words words = split(piece.substr(0, semi));
                 if (!words.empty()) {
                     try {
-                        if (words[0] == "net" || words[0] == "tie" || words[0] == "pull")
+                        if (words[0] == "net" || words[0] == "tie" || words[0] == "pull" || words[0] == "toggle")
                             wiring.emplace_back(lineNo, words);  // chips may be listed further down
                         else
                             statement(words);
@@ -208,6 +208,17 @@ private:
             if (w.size() < 3) throw ScenarioError("net joins at least two ports");
             const int first = endpoint(w[1]);
             for (size_t i = 2; i < w.size(); ++i) FWorld.board.connect(first, endpoint(w[i]));
+            return;
+        }
+        if (w[0] == "toggle") {
+            if (w.size() < 2) throw ScenarioError("toggle takes chip.port");
+            const int node = endpoint(w[1]);
+            auto o = options(w, 2, {"every", "phase"});
+            const long long every = o.count("every") ? number(o["every"], "every") : 1;
+            const long long phase = o.count("phase") ? number(o["phase"], "phase") : 0;
+            if (every < 1 || every > 1'000'000) throw ScenarioError("every out of range (1..1000000)");
+            if (phase < 0 || phase > 1'000'000) throw ScenarioError("phase out of range (0..1000000)");
+            FWorld.board.addToggle(node, static_cast<int>(every), static_cast<int>(phase));
             return;
         }
         if (w.size() != 3) throw ScenarioError(w[0] + " takes chip.port and a level");

@@ -20,6 +20,7 @@
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
+#include "waveform_dock.h"
 
 namespace vantrel {
 namespace {
@@ -110,6 +111,7 @@ void TfMain::buildControls() {
     Splitter1->setHandleWidth(5);
     Splitter1->setChildrenCollapsible(false);
     setCentralWidget(Splitter1);
+    addDockWidget(Qt::BottomDockWidgetArea, new TWaveformDock([this] { return Panels(); }, this));
 
     pSelect = new QWidget(Splitter1);
     auto *selectLayout = new QVBoxLayout(pSelect);

@@ -183,6 +183,9 @@ TJTAGInterface *TfScanChain::JTAGInterface() const {
 TJTAGDevice *TfScanChain::GetDevices(int idx) const {
     return FChain->GetDevices(idx);
 }
+std::uint32_t TfScanChain::IDCode(int idx) const {
+    return FChain->IDCode(idx);
+}
 
 void TfScanChain::Enumerate() {
     stopContinuousShift();
@@ -293,6 +296,7 @@ void TfScanChain::acResetExecute() {
 void TfScanChain::acSingleShiftExecute() {
     if (!SelectedDev) return;
     SelectedDev->ShiftInOut();
+    Q_EMIT Captured();
     DisplayData();
 }
 
@@ -313,6 +317,7 @@ void TfScanChain::sbContinousShiftClick() {
     } loopEnd{this};
     while (sbContinousShift->isChecked() && !FReleased && SelectedDev) {
         SelectedDev->ShiftInOut();
+        Q_EMIT Captured();
         DisplayData();
         Q_EMIT ShiftCycleDone();
         QCoreApplication::processEvents();

@@ -66,6 +66,7 @@ public:
     int DeviceCount() const;
     TJTAGInterface *JTAGInterface() const;
     TJTAGDevice *GetDevices(int idx) const;
+    std::uint32_t IDCode(int idx) const;  // as the chain read it
     const TTreeImages &PinImages() const { return FPinImages; }
 
     // True while the continuous shift loop runs inside sbContinousShiftClick.
@@ -94,6 +95,8 @@ public Q_SLOTS:
     void pbPinsResize();
 
 Q_SIGNALS:
+    // Right after each shift of the chain: the chips hold what they captured (the recording takes it).
+    void Captured();
     // After every cycle of the continuous shift (before pending events are processed).
     void ShiftCycleDone();
     // A device node was added under Node (the tree's owner gives it its images).

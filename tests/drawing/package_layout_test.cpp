@@ -40,7 +40,8 @@ std::unique_ptr<TDrawableICPinout> grid(const std::string &package, const std::v
 
 std::vector<std::pair<std::string, std::string>> numbered(int n) {
     std::vector<std::pair<std::string, std::string>> pins;
-    for (int i = 1; i <= n; ++i) pins.emplace_back("P" + std::to_string(i), std::to_string(i));
+    // std::string("P").append(...): GCC 12 wrongly warns about "literal" + std::string in release builds.
+    for (int i = 1; i <= n; ++i) pins.emplace_back(std::string("P").append(std::to_string(i)), std::to_string(i));
     return pins;
 }
 

@@ -143,6 +143,30 @@ TEST_F(BoardTest, IntestDrivesPinsFromLatchesAndCapturesTheCore) {
     EXPECT_EQ(shiftCells({{3, 1}, {2, 1}})[3], 0) << "A's output cell captures what its core (low) computes";
 }
 
+// A clock and a counter bit toggle at every Capture-DR (the counter counting the clock's rising edges),
+// over the chip's own outputs.
+TEST_F(BoardTest, TogglesChangeAtEveryCapture) {
+    link.reset();
+    const std::string text =
+        "adapter\nchip A bsdl=tiny.bsd core=low\nchip B bsdl=tiny.bsd\nnet A.O0 B.I1\n"
+        "toggle A.I0\ntoggle A.I1 every=2 phase=1\ntoggle A.O0 every=3\n";
+    ASSERT_EQ(vsim_load_scenario_text(text.c_str(), dir.c_str()), 0) << vsim_last_error();
+    link = std::make_unique<UsbLink>();
+    load(kSample, kSample);
+    std::string clock, counter, driven;
+    for (int pass = 0; pass < 8; ++pass) {
+        const auto cells = shiftCells();
+        clock += static_cast<char>('0' + cells[5]);
+        counter += static_cast<char>('0' + cells[4]);
+        driven += static_cast<char>('0' + cells[6 + 4]);
+        update();
+    }
+    // The first pass is the first Capture-DR: loading the instructions passes none.
+    EXPECT_EQ(clock, "01010101");
+    EXPECT_EQ(counter, "01100110");
+    EXPECT_EQ(driven, "00011100") << "the board drive wins over A's core driving O0 low";
+}
+
 TEST_F(BoardTest, UnknownChipOrPortIsRefused) {
     EXPECT_EQ(vsim_pin_level("A", "NOPE"), -1);
     EXPECT_EQ(vsim_pin_level("Z", "I0"), -1);

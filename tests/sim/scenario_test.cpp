@@ -24,6 +24,9 @@ TEST(Scenario, BadInputGivesAClearErrorAndAnEmptyWorld) {
         {"adapter\nchip A irlen=4\ntie B.P high\n", "unknown chip 'B'"},
         {"adapter\nchip A bsdl=vt40d.bsd\ntie A.EN sideways\n", "tie level must be high or low"},
         {"usbdevice vendor=1\n", "needs vendor= and product="},
+        {"adapter\nchip A bsdl=vt40d.bsd\ntoggle A.EN every=0\n", "line 3: every out of range"},
+        {"adapter\nchip A bsdl=vt40d.bsd\ntoggle A.EN speed=2\n", "unknown option 'speed' of toggle"},
+        {"adapter\nchip A bsdl=vt40d.bsd\ntoggle A.NOPE\n", "has no port 'NOPE'"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(vsim_load_scenario_text(c.text, VANTREL_SOURCE_DATA_DIR), -1) << c.text;

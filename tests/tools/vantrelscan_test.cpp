@@ -484,3 +484,163 @@ TEST(VantrelscanCorpusBoard, Stm32f405PortADrivenUnderExtestAndReadBack) {
     vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
     vantrel::test::unsetEnv("VANTREL_LIBUSB");
 }
+
+namespace {
+
+// The demo board through the simulated adapter, with the scenario's text changed by `extra` lines.
+void useDemoBoard(const Scratch &scratch, const std::string &extra = "") {
+    ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
+    if (extra.empty()) {
+        ::unsetenv("VANTREL_SIM_SCENARIO");
+        return;
+    }
+    const std::string demo = slurp(fs::path(VANTREL_BIN_DIR) / "data" / "demo.scenario");
+    const fs::path file = scratch.write("demo.scenario", demo + extra);
+    for (const auto &entry : fs::directory_iterator(fs::path(VANTREL_BIN_DIR) / "data"))
+        if (entry.path().extension() == ".bsd")
+            fs::copy_file(entry.path(), scratch.dir() / entry.path().filename(), fs::copy_options::overwrite_existing);
+    ::setenv("VANTREL_SIM_SCENARIO", file.c_str(), 1);
+}
+
+// Value changes per wire name of a dump: "time:value" in order.
+std::map<std::string, std::vector<std::string>> vcdChanges(const std::string &text) {
+    std::map<std::string, std::string> names;
+    std::map<std::string, std::vector<std::string>> changes;
+    std::istringstream in(text);
+    std::string line, time = "0";
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string w, type, size, code, name;
+        words >> w;
+        if (w == "$var" && words >> type >> size >> code >> name) names[code] = name;
+        if (w.size() > 1 && w[0] == '#') time = w.substr(1);
+        if (w.size() > 1 && std::string("01xz").find(w[0]) != std::string::npos && names.count(w.substr(1)))
+            changes[names[w.substr(1)]].push_back(time + ":" + w[0]);
+    }
+    return changes;
+}
+
+}  // namespace
+
+// The demo board's clock and counter, recorded and read back by sigrok-cli with the same changes.
+TEST(VantrelscanRecording, SampleCountWritesAVcdThatSigrokReadsBack) {
+    Scratch scratch;
+    useDemoBoard(scratch);
+    const fs::path vcd = scratch.dir() / "demo.vcd";
+    const Result r = scratch.run({"sample", "--adapter", "0", "--device", "3", "--count", "40", "--vcd", vcd.string(),
+                                  "--pins", "CLK,DIN(0),DIN(1),PA(0)", "--watch", "2", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(r.out);
+    EXPECT_EQ(doc["recording"]["captures"], 40);
+    EXPECT_EQ(doc["recording"]["signals"], 4);
+    EXPECT_EQ(doc["recording"]["written"], true);
+    const auto changes = vcdChanges(slurp(vcd));
+    ASSERT_EQ(changes.size(), 4u) << slurp(vcd);
+    EXPECT_EQ(changes.at("CLK").size(), 40u) << "the initial value and 39 toggles";
+    EXPECT_EQ(changes.at("DIN_0").size(), 20u);
+    EXPECT_EQ(changes.at("PA_0").size(), 1u);
+
+#ifdef VANTREL_SIGROK_CLI
+    // sigrok-cli: one row per microsecond; every change of the dump must be a change there.
+    const std::string cmd = std::string(VANTREL_SIGROK_CLI) + " -I vcd -i '" + vcd.string() +
+                            "' -O csv:header=false:label=channel > '" + (scratch.dir() / "csv").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::istringstream rows(slurp(scratch.dir() / "csv"));
+    std::vector<std::string> names;
+    std::map<std::string, std::vector<std::string>> seen;
+    std::vector<char> last;
+    std::string line;
+    for (long row = -1; std::getline(rows, line);) {
+        if (line.empty() || line[0] == ';' || line.rfind("META", 0) == 0) continue;
+        std::istringstream cells(line);
+        std::vector<std::string> values;
+        for (std::string c; std::getline(cells, c, ',');) values.push_back(c);
+        if (names.empty()) {
+            names = values;
+            continue;
+        }
+        ++row;
+        last.resize(values.size(), 0);
+        for (size_t i = 0; i < values.size() && i < names.size(); ++i)
+            if (row == 0 || values[i][0] != last[i]) seen[names[i]].push_back(std::to_string(row) + ":" + values[i]);
+        for (size_t i = 0; i < values.size(); ++i) last[i] = values[i][0];
+    }
+    for (const auto &[name, list] : changes) EXPECT_EQ(seen[name], list) << name;
+#endif
+}
+
+TEST(VantrelscanRecording, BadRecordingOptions) {
+    Scratch scratch;
+    useDemoBoard(scratch);
+    const struct {
+        std::vector<std::string> extra;
+        const char *message;
+    } cases[] = {
+        {{"--vcd", "x.vcd"}, "--vcd FILE needs --count N"},
+        {{"--count", "5", "--pins", "CLK"}, "--pins needs --count N and --vcd FILE"},
+        {{"--count", "0", "--vcd", "x.vcd"}, "--count must be at least 1"},
+        {{"--count", "1000001", "--vcd", "x.vcd"}, "--count must be at most 1000000"},
+        {{"--count", "5", "--vcd", "x.vcd", "--shifts", "3"}, "--shifts and --count exclude each other"},
+        {{"--count", "5", "--vcd", "x.vcd", "--pins", "NOPE"}, "--pins: pin \"NOPE\" not found in package"},
+        {{"--count", "5", "--vcd", "x.vcd", "--pins", "7:CLK"}, "--pins: device 7 in \"7:CLK\" is not recorded"},
+        {{"--count", "5", "--vcd", (scratch.dir() / "no" / "x.vcd").string()}, "cannot write the recording to"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args{"sample", "--adapter", "0", "--device", "3"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Result r = scratch.run(args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+// A golden board saved and compared: the same board matches; a board with a changed strap differs in
+// exactly that pin; "don't care" pins are skipped; files of another board or not JSON compare nothing.
+TEST(VantrelscanSnapshot, SaveCompareAndBadFiles) {
+    Scratch scratch;
+    useDemoBoard(scratch);
+    const fs::path golden = scratch.dir() / "golden.json";
+    Result r = scratch.run({"snapshot", "save", golden.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("chips to"), std::string::npos) << r.out;
+    const json snap = json::parse(slurp(golden));
+    ASSERT_EQ(snap["chips"].size(), 5u);
+    EXPECT_EQ(snap["chips"][0]["instruction"], "SAMPLE");
+    r = scratch.run({"snapshot", "compare", golden.string()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("The board matches"), std::string::npos) << r.out;
+
+    useDemoBoard(scratch, "tie U4.PA(5) low\n");  // a board whose U4.PA(5) is shorted to ground
+    r = scratch.run({"snapshot", "compare", golden.string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "chip 3 (VT100Q) pin PA(5) [" + std::string(snap["chips"][3]["pins"][5]["designator"]) +
+                         "]: saved 1, now 0\n1 difference from " + golden.string() + "\n");
+
+    json careless = snap;
+    careless["chips"][3]["pins"][5]["dontcare"] = true;
+    const fs::path relaxed = scratch.write("relaxed.json", careless.dump());
+    r = scratch.run({"snapshot", "compare", relaxed.string()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+
+    json other = snap;
+    other["chips"][1]["idcode"] = "0x12345678";
+    json unknownPin = snap;
+    unknownPin["chips"][0]["pins"][0]["port"] = "NOSUCHPIN";
+    const struct {
+        fs::path file;
+        const char *message;
+    } bad[] = {
+        {scratch.write("bad.json", "{\"format\": \"vantrel-snapshot\", "), "not a snapshot (no valid JSON)"},
+        {scratch.write("other.json", other.dump()), "IDCODE"},
+        {scratch.write("unknown.json", unknownPin.dump()), "has no pin NOSUCHPIN"},
+        {scratch.dir() / "missing.json", "cannot read snapshot"},
+    };
+    for (const auto &c : bad) {
+        r = scratch.run({"snapshot", "compare", c.file.string()});
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(countLines(r.err), 1) << r.err;
+    }
+    ::unsetenv("VANTREL_SIM_SCENARIO");
+}

@@ -24,13 +24,22 @@ constexpr const char *usageText =
     "       vantrelscan chain [--data DIR] [--json]\n"
     "       vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
     "                          [--set PIN=on|off|z ...] [--shifts N] [--watch K2] [--data DIR] [--json]\n"
+    "                          [--count N --vcd FILE [--pins PIN,K:PIN,...]]\n"
+    "       vantrelscan snapshot save|compare FILE [--adapter N] [--data DIR]\n"
     "           chain and sample use the USB library (VANTREL_LIBUSB may name another library file, such as\n"
     "           the simulated adapter); adapters and devices count from 0, devices in chain order, nearest\n"
     "           TDO first. sample passes (default 2) are whole data-register scans: pins set with --set are\n"
     "           driven from the first update on and read back from the second pass. sample --json prints\n"
     "           {adapter, device, name, package, instruction, shifts, pins: [{name, pin, type, state, in}]},\n"
     "           state the wanted and in the captured level: \"on\", \"off\", \"z\" or \"-\" (unknown);\n"
-    "           --watch K2 puts device K2 of the same chain in SAMPLE and prints its pins too (JSON: \"watch\")\n";
+    "           --watch K2 puts device K2 of the same chain in SAMPLE and prints its pins too (JSON: \"watch\");\n"
+    "           --count N (at most 1000000) records N passes (instead of --shifts) of every pin of --device\n"
+    "           (and --watch) and writes them to FILE as a value change dump (IEEE 1364 VCD, 1 us steps);\n"
+    "           --pins writes only the pins named, K:PIN a pin of device K (JSON: \"recording\")\n"
+    "           snapshot save puts every described chip of adapter N (default 0) in SAMPLE, shifts twice and\n"
+    "           saves each pin's level (0, 1, z, x) to FILE (JSON); snapshot compare does the same and prints\n"
+    "           one line per pin that differs (pins marked \"dontcare\": true in FILE are skipped), exit 1\n"
+    "           when any does\n";
 
 const std::map<std::string, Command> &commands() {
     static const std::map<std::string, Command> table = {
@@ -40,6 +49,7 @@ const std::map<std::string, Command> &commands() {
         {"identify", runIdentify},
         {"render", runRenderCompanion},
         {"sample", runSample},
+        {"snapshot", runSnapshot},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 #include "json_text.h"
 #include "model/jtag_device.h"
 #include "model/pin_map.h"
+#include "sample_recording.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
@@ -24,7 +25,8 @@ namespace {
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
     "                          [--set PIN=on|off|z ...] [--shifts N | --count N] [--watch K2] [--data DIR ...] "
-    "[--json]";
+    "[--json]\n"
+    "                          [--count N --vcd FILE [--pins PIN,K:PIN,...]]";
 
 struct PinRequest {
     std::string name;
@@ -153,10 +155,13 @@ int runSample(const Args &argsIn, std::ostream &out) {
     const std::string deviceText = takeOption(args, "--device", "");
     const std::string instruction = takeOption(args, "--instruction", "SAMPLE");
     const std::string package = takeOption(args, "--package", "");
-    // --count N: N passes, and the rate they reached (--shifts is its older name).
-    const std::string countText = takeOption(args, "--count", "");
-    const int shifts = countText.empty() ? parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1)
-                                         : parseCount(countText, "--count", 1);
+    // --count N: N passes and the rate they reached (--shifts is its older name); with --vcd FILE
+    // the passes are recorded too.
+    const bool shiftsGiven = std::find(args.begin(), args.end(), "--shifts") != args.end();
+    const SampleRecording recording = takeRecordingOptions(args);
+    if (recording.count > 0 && shiftsGiven) throw UsageError("--shifts and --count exclude each other");
+    const int shifts =
+        recording.count > 0 ? recording.count : parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1);
     const std::string watchText = takeOption(args, "--watch", "");
     std::vector<PinRequest> requests;
     while (std::find(args.begin(), args.end(), "--set") != args.end())
@@ -193,7 +198,14 @@ int runSample(const Args &argsIn, std::ostream &out) {
         if (!pin->CanDrive()) throw UsageError("pin \"" + request.name + "\" is an input and cannot be driven");
         pin->SetState(request.state);
     }
-    shiftPasses(device, shifts);
+    RecordingSummary summary;
+    if (recording.active()) {
+        std::vector<RecordedDevice> recorded{{deviceIndex, &device}};
+        if (watched) recorded.push_back({parseCount(watchText, "--watch", 0), watched});
+        summary = recordPasses(recording, recorded, device);
+    } else {
+        shiftPasses(device, shifts);
+    }
     const double rate = chains[static_cast<size_t>(adapter)].chain->CyclesPerSecond();
 
     const TJTAGPins &pins = *device.FPins;
@@ -206,6 +218,12 @@ int runSample(const Args &argsIn, std::ostream &out) {
                          {"shifts", shifts},
                          {"cycles_per_second", rate > 0 ? ordered_json(rate) : ordered_json(nullptr)},
                          {"pins", pinsJson(pins)}};
+        if (recording.active())
+            doc["recording"] = {{"captures", summary.captures},
+                                {"signals", summary.signals},
+                                {"milliseconds", summary.milliseconds},
+                                {"vcd", summary.vcd},
+                                {"written", summary.error.empty()}};
         if (watched)
             doc["watch"] = {{"device", parseCount(watchText, "--watch", 0)},
                             {"name", watched->FName},
@@ -213,6 +231,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
                             {"instruction", watched->FInstruction},
                             {"pins", pinsJson(*watched->FPins)}};
         out << dumpJson(doc) << '\n';
+        if (!summary.error.empty()) throw UsageError(summary.error);
         return 0;
     }
     out << "Adapter " << adapter << ", device " << deviceIndex << ": " << device.FName << ", package " << pins.FPinout
@@ -228,6 +247,13 @@ int runSample(const Args &argsIn, std::ostream &out) {
         out << "\nWatched device " << watchText << ": " << watched->FName << ", package " << watched->FPins->FPinout
             << ", instruction " << watched->FInstruction << '\n';
         printPins(out, *watched->FPins);
+    }
+    if (!summary.error.empty()) throw UsageError(summary.error);
+    if (recording.active()) {
+        char line[160];
+        std::snprintf(line, sizeof line, "\nRecorded %d captures of %d pins in %.1f ms into ", summary.captures,
+                      summary.signals, summary.milliseconds);
+        out << line << summary.vcd << '\n';
     }
     return 0;
 }

@@ -1,0 +1,232 @@
+// A panel's recording: restarting it when the chips' packages change, the watch list with its menu
+// entry and key, snapshots of the chain, and the marks in the tree and the picture.
+#include "panel_recording.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+
+#include "drawing/drawable_ic_pinout.h"
+#include "model/jtag_device.h"
+#include "model/jtag_pins.h"
+#include "paint_box.h"
+#include "scan_chain_panel.h"
+
+namespace vantrel {
+
+namespace {
+
+const QColor kWatchedText(20, 80, 200);
+const QColor kDifferentBackground(255, 190, 190);
+const QColor kDifferentMark(220, 0, 0);
+const QColor kWatchedMark(20, 80, 200);
+
+}  // namespace
+
+TPanelRecording *TPanelRecording::of(TfScanChain *panel) {
+    if (auto *existing = panel->findChild<TPanelRecording *>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+    return new TPanelRecording(panel);
+}
+
+TPanelRecording::TPanelRecording(TfScanChain *panel, std::size_t capacity)
+    : QObject(panel), FPanel(panel), FRecording(std::make_unique<TRecording>(capacity)) {
+    connect(panel, &TfScanChain::Captured, this, &TPanelRecording::Capture);
+    connect(panel->pbPins, &TPaintBox::Paint, this, &TPanelRecording::paintMarks);
+    panel->tvPins->viewport()->installEventFilter(this);
+    panel->tvPins->installEventFilter(this);
+    panel->pbPins->installEventFilter(this);
+}
+
+TPanelRecording::~TPanelRecording() = default;
+
+std::vector<const TJTAGDevice *> TPanelRecording::chainDevices() const {
+    std::vector<const TJTAGDevice *> devices;
+    for (int i = 0; FPanel->GetDevices(i); ++i) devices.push_back(FPanel->GetDevices(i));
+    return devices;
+}
+
+// Chips that show a package are recorded; another package, another chain or another chip's package
+// starts a new recording (the old one no longer fits the pins).
+void TPanelRecording::restartIfChanged() {
+    std::vector<Layout> layout;
+    for (const TJTAGDevice *device : chainDevices())
+        if (device->FPins && device->FPins->Count() > 0)
+            layout.push_back({device, device->FPins.get(), device->FPins->FPinout, device->FPins->Count(),
+                              device->FPins->FBoundaryRegister.size()});
+    if (layout == FLayout) return;
+    FLayout = layout;
+    std::vector<const TJTAGDevice *> devices;
+    std::vector<std::string> names;
+    const auto chain = chainDevices();
+    for (const Layout &entry : layout) {
+        const TJTAGDevice *device = entry.device;
+        devices.push_back(device);
+        const auto index = std::find(chain.begin(), chain.end(), device) - chain.begin();
+        names.push_back(std::to_string(index + 1).insert(0, 1, 'U'));
+    }
+    FRecording->Start(devices, names);
+}
+
+void TPanelRecording::Capture() {
+    restartIfChanged();
+    FRecording->Capture();
+    Q_EMIT Changed();
+}
+
+void TPanelRecording::Clear() {
+    FRecording->Clear();
+    Q_EMIT Changed();
+}
+
+TPanelRecording::PinKey TPanelRecording::keyOf(const TJTAGPin *pin) {
+    return {pin && pin->FParent ? pin->FParent->FParent : nullptr, pin ? pin->FName : std::string()};
+}
+
+bool TPanelRecording::IsWatched(const TJTAGPin *pin) const {
+    return pin && std::find(FWatched.begin(), FWatched.end(), keyOf(pin)) != FWatched.end();
+}
+
+void TPanelRecording::SetWatched(const TJTAGPin *pin, bool watched) {
+    if (!pin || IsWatched(pin) == watched) return;
+    const PinKey key = keyOf(pin);
+    if (watched)
+        FWatched.push_back(key);
+    else
+        FWatched.erase(std::find(FWatched.begin(), FWatched.end(), key));
+    ++FWatchGeneration;
+    MarkTree();
+    FPanel->pbPins->update();
+    Q_EMIT Changed();
+}
+
+void TPanelRecording::ToggleWatched(const TJTAGPin *pin) {
+    SetWatched(pin, !IsWatched(pin));
+}
+
+std::vector<int> TPanelRecording::WatchedSignals() const {
+    std::vector<int> signals;
+    // Pins of chips that a new reading of the chain freed stay on the list but are never touched.
+    const auto live = chainDevices();
+    for (const auto &[device, name] : FWatched) {
+        if (std::find(live.begin(), live.end(), device) == live.end() || !device->FPins) continue;
+        for (int p = 0; p < device->FPins->Count(); ++p) {
+            if (device->FPins->Get(p)->FName != name) continue;
+            if (const int s = FRecording->SignalOf(device, p); s >= 0) signals.push_back(s);
+            break;
+        }
+    }
+    return signals;
+}
+
+void TPanelRecording::AddMenuEntry(QMenu *menu, const TJTAGPin *pin) {
+    QAction *action = menu->addAction(QStringLiteral("Beobachten"));
+    action->setCheckable(true);
+    action->setChecked(IsWatched(pin));
+    action->setShortcut(QKeySequence(Qt::Key_B));
+    action->setEnabled(pin != nullptr);
+    connect(action, &QAction::toggled, this, [this, pin](bool on) { SetWatched(pin, on); });
+}
+
+TSnapshot TPanelRecording::TakeSnapshot() const {
+    std::vector<std::uint32_t> idcodes;
+    const auto devices = chainDevices();
+    for (int i = 0; i < static_cast<int>(devices.size()); ++i) idcodes.push_back(FPanel->IDCode(i));
+    return takeSnapshot(devices, idcodes);
+}
+
+void TPanelRecording::SetDifferences(std::vector<TSnapshotDifference> differences) {
+    FDifferences = std::move(differences);
+    FDifferent.clear();
+    const auto devices = chainDevices();
+    for (const auto &d : FDifferences)
+        if (!d.port.empty() && d.chip >= 0 && d.chip < static_cast<int>(devices.size()))
+            FDifferent.insert({devices[static_cast<size_t>(d.chip)], d.port});
+    MarkTree();
+    FPanel->pbPins->update();
+}
+
+bool TPanelRecording::IsDifferent(const TJTAGPin *pin) const {
+    return pin && FDifferent.count(keyOf(pin)) > 0;
+}
+
+void TPanelRecording::MarkTree() {
+    for (QTreeWidgetItemIterator it(FPanel->tvPins); *it; ++it) {
+        const TJTAGPin *pin = nodePin(*it);
+        const bool watched = IsWatched(pin), different = IsDifferent(pin);
+        QFont font = (*it)->font(0);
+        if (font.bold() != watched) {
+            font.setBold(watched);
+            (*it)->setFont(0, font);
+        }
+        (*it)->setForeground(0, watched ? QBrush(kWatchedText) : QBrush());
+        (*it)->setBackground(0, different ? QBrush(kDifferentBackground) : QBrush());
+    }
+}
+
+TJTAGPin *TPanelRecording::pinAt(QObject *widget, const QPoint &position) const {
+    if (widget == FPanel->pbPins) {
+        if (!FPanel->SelectedPinout || !FPanel->SelectedDev || !FPanel->SelectedDev->FPins) return nullptr;
+        const TDrawableICPin *hit = FPanel->SelectedPinout->GetPinAt(position.x(), position.y());
+        if (!hit) return nullptr;
+        for (int p = 0; p < FPanel->SelectedDev->FPins->Count(); ++p)
+            if (FPanel->SelectedDev->FPins->Get(p)->FDrawable == hit) return FPanel->SelectedDev->FPins->Get(p);
+        return nullptr;
+    }
+    if (widget == FPanel->tvPins->viewport()) return nodePin(FPanel->tvPins->itemAt(position));
+    return nodePin(FPanel->tvPins->currentItem());
+}
+
+// "Beobachten" in the context menu of tree and picture, and the key B on the current pin.
+bool TPanelRecording::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::ContextMenu) {
+        auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        TJTAGPin *pin = pinAt(watched, menuEvent->pos());
+        if (!pin) return false;
+        if (watched == FPanel->tvPins->viewport())
+            for (QTreeWidgetItemIterator it(FPanel->tvPins); *it; ++it)
+                if (nodePin(*it) == pin) FPanel->tvPins->setCurrentItem(*it);
+        QMenu menu;
+        AddMenuEntry(&menu, pin);
+        menu.exec(menuEvent->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && (watched == FPanel->tvPins || watched == FPanel->pbPins)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_B && key->modifiers() == Qt::NoModifier) {
+            if (TJTAGPin *pin = nodePin(FPanel->tvPins->currentItem())) {
+                ToggleWatched(pin);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Over the panel's picture: a blue ring round watched pins, a red one round differing pins.
+void TPanelRecording::paintMarks(QPainter *painter) {
+    if (FWatched.empty() && FDifferent.empty()) return;
+    const TJTAGDevice *device = FPanel->SelectedDev;
+    if (!device || !device->FPins) return;
+    painter->save();
+    painter->setBrush(Qt::NoBrush);
+    for (int p = 0; p < device->FPins->Count(); ++p) {
+        const TJTAGPin *pin = device->FPins->Get(p);
+        if (!pin->FDrawable) continue;
+        const TRect &r = pin->FDrawable->FRect;
+        const QRect rect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
+        if (IsDifferent(pin)) {
+            painter->setPen(QPen(kDifferentMark, 3));
+            painter->drawRect(rect.adjusted(-3, -3, 3, 3));
+        }
+        if (IsWatched(pin)) {
+            painter->setPen(QPen(kWatchedMark, 2));
+            painter->drawRect(rect.adjusted(-1, -1, 1, 1));
+        }
+    }
+    painter->restore();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,101 @@
+// The recording of one scan-chain panel: every capture of every pin of the chain's chips that show a
+// package, the watch list, the differences of the last snapshot comparison, and how the panel's tree
+// and picture mark both. It hangs on the panel as a child object (TPanelRecording::of).
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "record/recording.h"
+#include "record/snapshot.h"
+
+class QMenu;
+class QPainter;
+class QTreeWidgetItem;
+
+namespace vantrel {
+
+class TfScanChain;
+class TJTAGDevice;
+class TJTAGPin;
+
+class TPanelRecording : public QObject {
+    Q_OBJECT
+public:
+    // The panel's recording, made on first use.
+    static TPanelRecording *of(TfScanChain *panel);
+
+    explicit TPanelRecording(TfScanChain *panel, std::size_t capacity = TRecording::kDefaultCapacity);
+    ~TPanelRecording() override;
+
+    TfScanChain *Panel() const { return FPanel; }
+    const TRecording &Recording() const { return *FRecording; }
+
+    // Takes the capture the chain's last shift left in the chips (the panel calls this after each).
+    void Capture();
+    void Clear();
+
+    // The watch list: pins of any chip of the chain, by chip and pin name.
+    bool IsWatched(const TJTAGPin *pin) const;
+    void SetWatched(const TJTAGPin *pin, bool watched);
+    void ToggleWatched(const TJTAGPin *pin);
+    // The recorded signals of the watched pins, in the order they were added (pins not recorded, such
+    // as those of a chip that shows no package, are left out).
+    std::vector<int> WatchedSignals() const;
+    int WatchCount() const { return static_cast<int>(FWatched.size()); }
+    // Counts every change of the watch list.
+    int WatchGeneration() const { return FWatchGeneration; }
+
+    // Adds "Beobachten" (checked when watched) for `pin` to a context menu.
+    void AddMenuEntry(QMenu *menu, const TJTAGPin *pin);
+
+    // Snapshots of the whole chain: the levels of the last shift, with the chain's IDCODEs.
+    TSnapshot TakeSnapshot() const;
+    // Differences of the last comparison, marked in the tree and the picture until cleared.
+    void SetDifferences(std::vector<TSnapshotDifference> differences);
+    const std::vector<TSnapshotDifference> &Differences() const { return FDifferences; }
+    bool IsDifferent(const TJTAGPin *pin) const;
+
+    // Marks watched and differing pins in the panel's tree (text colour, background).
+    void MarkTree();
+
+Q_SIGNALS:
+    // New captures, or another watch list: the waveform view draws again.
+    void Changed();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using PinKey = std::pair<const TJTAGDevice *, std::string>;
+    static PinKey keyOf(const TJTAGPin *pin);
+    std::vector<const TJTAGDevice *> chainDevices() const;
+    void restartIfChanged();
+    TJTAGPin *pinAt(QObject *widget, const QPoint &position) const;
+    void paintMarks(QPainter *painter);
+
+    TfScanChain *FPanel;
+    std::unique_ptr<TRecording> FRecording;
+    std::vector<PinKey> FWatched;
+    int FWatchGeneration = 0;
+    std::vector<TSnapshotDifference> FDifferences;
+    std::set<PinKey> FDifferent;
+    // What the recording was started for: per chip, the device, its pins, package and register. A chain
+    // read again (new devices, perhaps at the same addresses) or another package starts a new one.
+    struct Layout {
+        const TJTAGDevice *device;
+        const void *pins;
+        std::string package;
+        int pinCount;
+        std::size_t cells;
+        bool operator==(const Layout &) const = default;
+    };
+    std::vector<Layout> FLayout;
+};
+
+}  // namespace vantrel

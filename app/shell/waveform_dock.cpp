@@ -1,0 +1,212 @@
+// The waveform dock: its tool row and status line, following the panel on show, and the file actions.
+#include "waveform_dock.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include "record/vcd_writer.h"
+#include "scan_chain_panel.h"
+#include "snapshot_dialog.h"
+#include "text/errors.h"
+
+namespace vantrel {
+
+namespace {
+
+QToolButton *textButton(const QString &text, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setAutoRaise(true);
+    return button;
+}
+
+}  // namespace
+
+TWaveformDock::TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget *parent)
+    : QDockWidget(QStringLiteral("Aufzeichnung"), parent), FPanels(std::move(panels)) {
+    setObjectName(QStringLiteral("WaveformDock"));
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto *body = new QWidget(this);
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(4, 2, 4, 4);
+    layout->setSpacing(2);
+    auto *row = new QHBoxLayout();
+    btSaveRecording = textButton(QStringLiteral("Aufzeichnung speichern…"), body);
+    btClear = textButton(QStringLiteral("Leeren"), body);
+    btFit = textButton(QStringLiteral("Alles zeigen"), body);
+    btSaveSnapshot = textButton(QStringLiteral("Schnappschuss speichern…"), body);
+    btCompareSnapshot = textButton(QStringLiteral("Vergleichen…"), body);
+    btCompareSnapshot->setToolTip(QStringLiteral("Die Platine mit einem gespeicherten Schnappschuss vergleichen"));
+    lStatus = new QLabel(body);
+    // A long status never widens the window: it is cut at the dock's edge.
+    lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    for (QWidget *w :
+         {static_cast<QWidget *>(btSaveRecording), static_cast<QWidget *>(btClear), static_cast<QWidget *>(btFit),
+          static_cast<QWidget *>(btSaveSnapshot), static_cast<QWidget *>(btCompareSnapshot)})
+        row->addWidget(w);
+    row->addSpacing(12);
+    row->addWidget(lStatus, 1);
+    layout->addLayout(row);
+    FView = new TWaveformView(body);
+    FView->setMinimumHeight(120);
+    layout->addWidget(FView, 1);
+    setWidget(body);
+
+    connect(btSaveRecording, &QToolButton::clicked, this, &TWaveformDock::askSaveRecording);
+    connect(btClear, &QToolButton::clicked, this, [this] {
+        if (TPanelRecording *r = Current()) r->Clear();
+        FMessage.clear();
+        lStatus->setStyleSheet(QString());
+        Update();
+    });
+    connect(btFit, &QToolButton::clicked, FView, &TWaveformView::ZoomToFit);
+    connect(btSaveSnapshot, &QToolButton::clicked, this, &TWaveformDock::askSaveSnapshot);
+    connect(btCompareSnapshot, &QToolButton::clicked, this, &TWaveformDock::askCompareSnapshot);
+    // The view draws at most 25 times a second, however fast the chain shifts.
+    FTimer.setInterval(40);
+    connect(&FTimer, &QTimer::timeout, this, &TWaveformDock::Update);
+    FTimer.start();
+}
+
+TPanelRecording *TWaveformDock::Current() {
+    TPanelRecording *shown = nullptr;
+    for (TfScanChain *panel : FPanels()) {
+        TPanelRecording *recording = TPanelRecording::of(panel);
+        if (panel->isVisible() && !shown) shown = recording;
+    }
+    return shown;
+}
+
+// A message of the last action stands before the recording's state until the next action.
+void TWaveformDock::showStatus(const QString &text, bool error) {
+    FMessage = text;
+    lStatus->setStyleSheet(error ? QStringLiteral("color: #c00000") : QString());
+    lStatus->setText(text);
+    FShownEnd = ~std::uint64_t{0};
+}
+
+void TWaveformDock::Update() {
+    TPanelRecording *current = Current();
+    if (current != FShown) {
+        FShown = current;
+        FShownEnd = ~std::uint64_t{0};
+        FShownWatch = -1;
+    }
+    const bool enabled = current != nullptr;
+    for (QToolButton *b : {btSaveRecording, btClear, btFit, btSaveSnapshot, btCompareSnapshot}) b->setEnabled(enabled);
+    if (!current) {
+        FView->SetRecording(nullptr, {});
+        if (FMessage.isEmpty()) lStatus->setText(QStringLiteral("Kein Adapter gewählt"));
+        return;
+    }
+    const TRecording &rec = current->Recording();
+    if (rec.End() == FShownEnd && current->WatchGeneration() == FShownWatch) return;
+    FShownEnd = rec.End();
+    FShownWatch = current->WatchGeneration();
+    FView->SetRecording(&rec, current->WatchedSignals());
+    QString text;
+    if (current->WatchCount() == 0)
+        text = QStringLiteral("Keine Pins beobachtet: Rechtsklick auf einen Pin, „Beobachten“ (Taste B). ");
+    text += QStringLiteral("%1 Aufnahmen").arg(rec.Size());
+    if (!rec.Empty()) {
+        const std::int64_t span = rec.Time(rec.End() - 1) - rec.Time(rec.Begin());
+        text += QStringLiteral(" über %1").arg(timeText(span, std::max<std::int64_t>(span / 1000, 1000)));
+    }
+    if (rec.Dropped() > 0)
+        text +=
+            QStringLiteral(" — %1 ältere Aufnahmen verworfen (Speicher für %2)").arg(rec.Dropped()).arg(rec.Capacity());
+    if (!FMessage.isEmpty()) text = FMessage + QStringLiteral("  |  ") + text;
+    lStatus->setText(text);
+}
+
+bool TWaveformDock::SaveRecording(const QString &file) {
+    TPanelRecording *current = Current();
+    if (!current) return false;
+    try {
+        saveVcd(file.toStdString(), current->Recording(), current->WatchedSignals());
+    } catch (const std::exception &) {
+        showStatus(QStringLiteral("„%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte). "
+                                  "Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.")
+                       .arg(file),
+                   true);
+        return false;
+    }
+    showStatus(
+        QStringLiteral("Aufzeichnung in „%1“ gespeichert (%2 Aufnahmen)").arg(file).arg(current->Recording().Size()),
+        false);
+    return true;
+}
+
+// Snapshots describe the board as it is now: a stopped chain shifts once first.
+void TWaveformDock::freshCapture(TPanelRecording *recording) {
+    TfScanChain *panel = recording->Panel();
+    if (!panel->ShiftLoopRunning() && panel->acSingleShift->isEnabled()) panel->acSingleShiftExecute();
+}
+
+bool TWaveformDock::SaveSnapshot(const QString &file) {
+    TPanelRecording *current = Current();
+    if (!current) return false;
+    freshCapture(current);
+    try {
+        saveSnapshot(file.toStdString(), current->TakeSnapshot());
+    } catch (const std::exception &) {
+        showStatus(QStringLiteral("Schnappschuss „%1“ kann nicht geschrieben werden (Ordner fehlt oder keine "
+                                  "Schreibrechte).")
+                       .arg(file),
+                   true);
+        return false;
+    }
+    showStatus(QStringLiteral("Schnappschuss in „%1“ gespeichert").arg(file), false);
+    return true;
+}
+
+int TWaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
+    TPanelRecording *current = Current();
+    if (!current) return -1;
+    std::vector<TSnapshotDifference> differences;
+    try {
+        const TSnapshot saved = loadSnapshot(file.toStdString());
+        freshCapture(current);
+        differences = compareSnapshot(saved, current->TakeSnapshot(), file.toStdString());
+    } catch (const EFileOpenError &) {
+        showStatus(QStringLiteral("Schnappschuss „%1“ kann nicht gelesen werden.").arg(file), true);
+        return -1;
+    } catch (const ESnapshotError &e) {
+        // The reader's message names the file, the place and the reason.
+        showStatus(QStringLiteral("Nicht verglichen: %1").arg(QString::fromStdString(e.what())), true);
+        if (showDialog) QMessageBox::warning(this, QStringLiteral("Schnappschuss"), lStatus->text());
+        return -1;
+    }
+    current->SetDifferences(differences);
+    showStatus(differences.empty() ? QStringLiteral("Die Platine stimmt mit dem Schnappschuss überein")
+                                   : QStringLiteral("%1 Abweichung(en) vom Schnappschuss").arg(differences.size()),
+               !differences.empty());
+    if (showDialog) {
+        auto *dialog = new TfSnapshotDifferences(differences, file, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+    }
+    return static_cast<int>(differences.size());
+}
+
+void TWaveformDock::askSaveRecording() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Aufzeichnung speichern"), QString(),
+                                                      QStringLiteral("Value Change Dump (*.vcd)"));
+    if (!file.isEmpty()) SaveRecording(file);
+}
+
+void TWaveformDock::askSaveSnapshot() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Schnappschuss speichern"), QString(),
+                                                      QStringLiteral("Schnappschuss (*.json)"));
+    if (!file.isEmpty()) SaveSnapshot(file);
+}
+
+void TWaveformDock::askCompareSnapshot() {
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Mit Schnappschuss vergleichen"), QString(),
+                                                      QStringLiteral("Schnappschuss (*.json);;Alle Dateien (*)"));
+    if (!file.isEmpty()) CompareSnapshot(file);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,63 @@
+// The dock below the panels: the waveform of the watched pins of the panel on show, saving the
+// recording as a value change dump, and saving and comparing snapshots of the chain.
+#pragma once
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "panel_recording.h"
+#include "waveform_view.h"
+
+namespace vantrel {
+
+class TfScanChain;
+
+class TWaveformDock : public QDockWidget {
+    Q_OBJECT
+public:
+    // `panels` lists the scan-chain panels of the window; the dock follows the one on show.
+    explicit TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget *parent = nullptr);
+
+    TWaveformView *View() const { return FView; }
+    // The recording of the panel on show, or null (attaches one to every panel it sees).
+    TPanelRecording *Current();
+
+    QToolButton *btSaveRecording;
+    QToolButton *btClear;
+    QToolButton *btFit;
+    QToolButton *btSaveSnapshot;
+    QToolButton *btCompareSnapshot;
+    QLabel *lStatus;
+
+public Q_SLOTS:
+    // Follows the panel on show and draws what is new (a timer calls it while anything records).
+    void Update();
+    // Writes the recording (watched pins, all pins when none are watched) to `file`; false and a
+    // message in the status line when it cannot be written (the recording stays).
+    bool SaveRecording(const QString &file);
+    bool SaveSnapshot(const QString &file);
+    // Compares the live chain with the file, marks the differences, and shows them in a dialog
+    // (when `showDialog`). Returns the number of differences, -1 when nothing could be compared.
+    int CompareSnapshot(const QString &file, bool showDialog = true);
+
+private:
+    void askSaveRecording();
+    void askSaveSnapshot();
+    void askCompareSnapshot();
+    void freshCapture(TPanelRecording *recording);
+    void showStatus(const QString &text, bool error);
+
+    std::function<QList<TfScanChain *>()> FPanels;
+    TWaveformView *FView;
+    QPointer<TPanelRecording> FShown;
+    QTimer FTimer;
+    std::uint64_t FShownEnd = ~std::uint64_t{0};
+    int FShownWatch = -1;
+    QString FMessage;
+};
+
+}  // namespace vantrel

@@ -1,0 +1,84 @@
+// The waveform view: each watched pin as a digital trace over the host's time, like a logic analyser.
+// Drawn by pixel column: each column asks the recording for the levels over the captures it covers,
+// so a million captures cost no more than a few hundred.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "record/recording.h"
+
+namespace vantrel {
+
+// Colours and sizes shared by the view and its benchmark.
+struct TWaveformStyle {
+    int nameWidth = 150;  // the column of pin names and cursor values
+    int axisHeight = 22;  // the time axis at the top
+    int rowHeight = 24;
+};
+
+// Draws the traces of `signals` over [start, start + span) nanoseconds into `area` (names and axis
+// included), with the cursor at `cursor` (none when negative or outside). `indexes` holds each signal's
+// change index, up to date (same order; a missing one makes that trace read every capture).
+void paintWaveform(QPainter &painter, const QRect &area, const TRecording &recording, const std::vector<int> &signals,
+                   const std::vector<const TChangeIndex *> &indexes, std::int64_t start, std::int64_t span,
+                   std::int64_t cursor, const TWaveformStyle &style = {});
+
+// "12.5 ms", "3.000 s", "250 µs": a time span as the axis and the cursor show it.
+QString timeText(std::int64_t nanoseconds, std::int64_t resolution);
+
+class TWaveformView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWaveformView(QWidget *parent = nullptr);
+
+    // The recording shown (not owned; null for none) and the signals drawn, top to bottom.
+    void SetRecording(const TRecording *recording, std::vector<int> signals);
+    // Called after new captures: a view that shows the newest capture keeps following it.
+    void Refresh();
+    // The whole recording in the view.
+    void ZoomToFit();
+    // Zooms by `factor` (< 1 zooms in) around the time at pixel x of the trace area.
+    void Zoom(double factor, int x);
+    void Pan(int pixels);
+    void SetCursorTime(std::int64_t nanoseconds);
+
+    std::int64_t ViewStart() const { return FStart; }
+    std::int64_t ViewSpan() const { return FSpan; }
+    std::int64_t CursorTime() const { return FCursor; }
+    const std::vector<int> &Signals() const { return FSignals; }
+
+Q_SIGNALS:
+    void CursorMoved();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    QSize sizeHint() const override;
+
+private:
+    int traceWidth() const;
+    std::int64_t timeAt(int x) const;
+    std::int64_t first() const;
+    std::int64_t last() const;
+    void clampView();
+
+    const TRecording *FRecording = nullptr;
+    std::vector<int> FSignals;
+    std::vector<std::unique_ptr<TChangeIndex>> FIndexes;  // one per signal
+    TWaveformStyle FStyle;
+    std::int64_t FStart = 0, FSpan = 1'000'000'000, FCursor = -1;
+    std::uint64_t FSeenEnd = 0;   // End() at the last refresh
+    std::int64_t FSeenFirst = 0;  // the oldest capture's time then
+    bool FFollow = true;          // the view's right edge stays on the newest capture
+    bool FDragging = false, FDragged = false;
+    int FDragX = 0;
+};
+
+}  // namespace vantrel

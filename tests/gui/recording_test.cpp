@@ -1,0 +1,133 @@
+// Watch, record and compare in the program's window on the demo board: the watch list from the tree's
+// context-menu entry and key, the waveform dock, the value change dump, and snapshots.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTreeWidgetItemIterator>
+
+#include "model/jtag_pins.h"
+#include "panel_recording.h"
+#include "record/snapshot.h"
+#include "shell_fixture.h"
+#include "waveform_dock.h"
+
+using namespace vantrel;
+
+namespace {
+
+class RecordingTest : public ShellTest {
+protected:
+    TWaveformDock &dock() { return *FMain->findChild<TWaveformDock *>(); }
+    // Presses B on the tree with the pin of `label` current.
+    void pressWatchKey(TfScanChain &panel, const QString &label) {
+        QTreeWidgetItem *item = node(panel, label);
+        ASSERT_NE(item, nullptr) << label.toStdString();
+        panel.tvPins->setCurrentItem(item);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+        QCoreApplication::sendEvent(panel.tvPins, &press);
+    }
+};
+
+}  // namespace
+
+TEST_F(RecordingTest, WatchZoomSaveCompare) {
+    loadDemoBoard();
+    TfMain &main = makeMain();
+    TfScanChain &panel = onlyPanel();
+    choose(panel, 3, QStringLiteral("TQFP100"), QStringLiteral("SAMPLE"));
+    dock().Update();
+    TPanelRecording *recording = dock().Current();
+    ASSERT_NE(recording, nullptr);
+
+    // The key and the menu entry both watch; the entry is checked for a watched pin and unwatches.
+    pressWatchKey(panel, QStringLiteral("CLK"));
+    pressWatchKey(panel, QStringLiteral("DIN0"));
+    pressWatchKey(panel, QStringLiteral("PA0"));
+    EXPECT_EQ(recording->WatchCount(), 3);
+    QMenu menu;
+    const TJTAGPin *pa0 = nodePin(node(panel, QStringLiteral("PA0")));
+    recording->AddMenuEntry(&menu, pa0);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Beobachten"));
+    EXPECT_TRUE(menu.actions()[0]->isChecked());
+    menu.actions()[0]->trigger();
+    EXPECT_EQ(recording->WatchCount(), 2);
+    EXPECT_TRUE(node(panel, QStringLiteral("CLK"))->font(0).bold());
+
+    for (int i = 0; i < 60; ++i) panel.acSingleShiftExecute();
+    dock().Update();
+    const TRecording &rec = recording->Recording();
+    ASSERT_EQ(rec.Size(), 60u);
+    const std::vector<int> watched = recording->WatchedSignals();
+    ASSERT_EQ(watched.size(), 2u);
+    EXPECT_EQ(rec.Signal(watched[0]).name, "CLK");
+    // The clock toggles at every capture, the counter's first bit at every second.
+    int clockEdges = 0, counterEdges = 0;
+    for (std::uint64_t seq = 1; seq < rec.End(); ++seq) {
+        clockEdges += rec.Level(watched[0], seq) != rec.Level(watched[0], seq - 1);
+        counterEdges += rec.Level(watched[1], seq) != rec.Level(watched[1], seq - 1);
+    }
+    EXPECT_EQ(clockEdges, 59);
+    EXPECT_GE(counterEdges, 28);
+
+    // Zoom in around the middle, then set the cursor there: it shows the time of a capture.
+    TWaveformView &view = *dock().View();
+    view.resize(900, 200);
+    view.ZoomToFit();
+    const std::int64_t whole = view.ViewSpan();
+    view.Zoom(0.1, 150 + 375);
+    EXPECT_LT(view.ViewSpan(), whole / 5);
+    view.SetCursorTime(rec.Time(30));
+    const QImage picture = view.grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+
+    // The recording as a dump (only the watched pins), and a path that cannot be written.
+    QTemporaryDir files;
+    const QString vcd = files.filePath(QStringLiteral("demo.vcd"));
+    ASSERT_TRUE(dock().SaveRecording(vcd));
+    QFile dump(vcd);
+    ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
+    const QByteArray text = dump.readAll();
+    EXPECT_TRUE(text.contains("$var wire 1 ! CLK $end")) << text.left(400).toStdString();
+    EXPECT_FALSE(text.contains("PA_0"));
+    EXPECT_FALSE(dock().SaveRecording(files.filePath(QStringLiteral("no/such/folder/x.vcd"))));
+    EXPECT_TRUE(dock().lStatus->text().contains(QStringLiteral("Die Aufzeichnung bleibt erhalten")));
+    EXPECT_EQ(rec.Size(), 60u);
+
+    // A snapshot, then a driven pin changed: the difference is listed and marked.
+    choose(panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
+    QTreeWidgetItem *pb3 = node(panel, QStringLiteral("PB3"));
+    ASSERT_NE(pb3, nullptr);
+    nodePin(pb3)->SetState(JSON);
+    panel.acSingleShiftExecute();
+    const QString golden = files.filePath(QStringLiteral("golden.json"));
+    ASSERT_TRUE(dock().SaveSnapshot(golden));
+    // U4's clock and counter run on their own: marked "don't care" in the file, as a technician would.
+    TSnapshot snapshot = loadSnapshot(golden.toStdString());
+    for (auto &pin : snapshot.chips[3].pins) pin.dontCare = pin.port == "CLK" || pin.port.rfind("DIN(", 0) == 0;
+    saveSnapshot(golden.toStdString(), snapshot);
+    EXPECT_EQ(dock().CompareSnapshot(golden, false), 0);
+    nodePin(pb3)->SetState(JSOFF);
+    panel.acSingleShiftExecute();
+    // U1 drives PB(3) low now (U2, still in IDCODE, reads nothing either time).
+    ASSERT_EQ(dock().CompareSnapshot(golden, false), 1);
+    const auto &differences = recording->Differences();
+    EXPECT_EQ(differences[0].chip, 0);
+    EXPECT_EQ(differences[0].port, "PB(3)");
+    EXPECT_EQ(differences[0].saved, "1");
+    EXPECT_EQ(differences[0].now, "0");
+    EXPECT_TRUE(recording->IsDifferent(nodePin(pb3)));
+    EXPECT_NE(pb3->background(0), QBrush());
+
+    // A file of another board compares nothing and says why.
+    QFile other(files.filePath(QStringLiteral("other.json")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("{\"format\": \"vantrel-snapshot\", \"version\": 1, \"chips\": []}");
+    other.close();
+    EXPECT_EQ(dock().CompareSnapshot(other.fileName(), false), -1);
+    EXPECT_TRUE(dock().lStatus->text().contains(QStringLiteral("the snapshot holds 0 chips, the chain 5")))
+        << dock().lStatus->text().toStdString();
+    (void)main;
+}

@@ -1,0 +1,116 @@
+// Snapshots: the file round trip, comparing, and files that do not fit.
+#include "record/snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "record_fixture.h"
+#include "text/errors.h"
+
+using namespace vantrel;
+using vantrel::test::captured;
+using vantrel::test::recordChip;
+using vantrel::test::TempDir;
+
+namespace {
+
+struct Board {
+    Board() {
+        captured(*a, 4, true);
+        captured(*a, 3, true);
+        captured(*a, 2, false);
+        captured(*b, 4, false);
+    }
+    TSnapshot take() const { return takeSnapshot({a.get(), nullptr, b.get()}, {0x1000A0B1, 0x2000A0B1, 0x0DDBA11}); }
+    std::unique_ptr<TJTAGDevice> a = recordChip(), b = recordChip("EXTEST");
+};
+
+}  // namespace
+
+TEST(Snapshot, RoundTripThroughTheFile) {
+    Board board;
+    const TSnapshot snap = board.take();
+    ASSERT_EQ(snap.chips.size(), 3u);
+    EXPECT_EQ(snap.chips[0].package, "PKG");
+    ASSERT_EQ(snap.chips[0].pins.size(), 5u);
+    EXPECT_EQ(snap.chips[0].pins[0].designator, "1");
+    EXPECT_EQ(snap.chips[0].pins[0].level, TLevel::High);
+    EXPECT_EQ(snap.chips[0].pins[1].level, TLevel::Low);
+    EXPECT_EQ(snap.chips[0].pins[3].level, TLevel::Unknown);
+    EXPECT_EQ(snap.chips[2].pins[0].level, TLevel::Z);
+    EXPECT_TRUE(snap.chips[1].pins.empty());
+
+    TempDir dir;
+    saveSnapshot(dir.path() / "golden.json", snap);
+    const TSnapshot back = loadSnapshot(dir.path() / "golden.json");
+    EXPECT_EQ(snapshotJson(back), snapshotJson(snap));
+    EXPECT_NE(snapshotJson(snap).find("\"idcode\":\"0x1000A0B1\""), std::string::npos);
+    EXPECT_TRUE(compareSnapshot(back, board.take(), "golden.json").empty());
+}
+
+TEST(Snapshot, DifferencesAndDontCare) {
+    Board board;
+    TSnapshot saved = board.take();
+    captured(*board.a, 2, true);   // IN of chip 0 now high
+    captured(*board.a, 4, false);  // OUT of chip 0 now released
+    board.b->FInstruction = "SAMPLE";
+    auto diffs = compareSnapshot(saved, board.take(), "golden.json");
+    std::vector<std::string> lines;
+    for (const auto &d : diffs) lines.push_back(differenceText(d));
+    EXPECT_EQ(lines, (std::vector<std::string>{"chip 0 (Chip) pin OUT [1]: saved 1, now z",
+                                               "chip 0 (Chip) pin IN [2]: saved 0, now 1",
+                                               "chip 2 (Chip): instruction EXTEST saved, SAMPLE now"}));
+    saved.chips[0].pins[0].dontCare = true;
+    saved.chips[2].instruction = "SAMPLE";
+    diffs = compareSnapshot(parseSnapshot(snapshotJson(saved), "s"), board.take(), "golden.json");
+    ASSERT_EQ(diffs.size(), 1u);
+    EXPECT_EQ(diffs[0].port, "IN");
+}
+
+// Each case: a file that is wrong, and what the message must say; nothing is compared.
+TEST(Snapshot, BadFilesSayWhatIsWrong) {
+    Board board;
+    const std::string good = snapshotJson(board.take());
+    auto replaced = [&](const std::string &from, const std::string &to) {
+        std::string text = good;
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const std::pair<std::string, std::string> parseCases[] = {
+        {"not json at all", "golden.json: line 1: not a snapshot (no valid JSON)"},
+        {"{\"format\": \"other\"}", "not a snapshot"},
+        {replaced("\"version\": 1", "\"version\": 7"), "snapshot version 7 is not supported"},
+        {replaced("\"level\":\"1\"", "\"level\":\"high\""), "chip 0, pin 0 (OUT): level \"high\" must be 0, 1, z or x"},
+        {replaced("\"idcode\":\"0x1000A0B1\"", "\"idcode\":12"), "chip 0: \"idcode\" must be a text"},
+        {replaced("\"idcode\":\"0x1000A0B1\"", "\"idcode\":\"0xZZ\""), "idcode \"0xZZ\" is not a hexadecimal"},
+        {replaced("\"port\":\"IN\"", "\"port\":\"OUT\""), "pin OUT is listed twice"},
+        {replaced("\"pins\":[]", "\"pins\":{}"), "chip 1: \"pins\" must be a list"},
+    };
+    for (const auto &[text, message] : parseCases) {
+        try {
+            parseSnapshot(text, "golden.json");
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const ESnapshotError &e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    const std::pair<std::string, std::string> compareCases[] = {
+        {replaced("\"idcode\":\"0x00DDBA11\"", "\"idcode\":\"0x00DDBA12\""),
+         "chip 2 (Chip): IDCODE 0x00DDBA11, the snapshot has 0x00DDBA12 (another board?); nothing compared"},
+        {replaced("\"port\":\"IN\"", "\"port\":\"NOPE\""), "chip 0 (Chip) has no pin NOPE in package \"PKG\""},
+        {replaced("\"package\":\"PKG\"", "\"package\":\"BGA\""), "package \"PKG\", the snapshot has \"BGA\""},
+    };
+    for (const auto &[text, message] : compareCases) {
+        try {
+            compareSnapshot(parseSnapshot(text, "golden.json"), board.take(), "golden.json");
+            ADD_FAILURE() << "compared: " << message;
+        } catch (const ESnapshotError &e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+    TSnapshot fewer = board.take();
+    fewer.chips.pop_back();
+    EXPECT_THROW(compareSnapshot(fewer, board.take(), "g"), ESnapshotError);
+}
