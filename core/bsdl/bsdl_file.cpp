@@ -1,6 +1,7 @@
 // The object model of a read BSDL file: ownership, order and lookups.
 #include "bsdl/bsdl_file.h"
 
+#include <array>
 #include <iterator>
 #include <sstream>
 
@@ -71,8 +72,15 @@ TValueElements::TValueElements(const TBSDLParameter &statement) {
         while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
         if (b < e) FItems.push_back({text.substr(b, e - b), lineOf(b)});
     };
+    // Most characters are none of '(', ')' and ','; one table look-up passes them by.
+    static constexpr auto special = [] {
+        std::array<bool, 256> table{};
+        table['('] = table[')'] = table[','] = true;
+        return table;
+    }();
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (!special[static_cast<unsigned char>(c)]) continue;
         if (c == '(') {
             ++depth;
         } else if (c == ')') {

@@ -5,6 +5,7 @@
 // text after `end`) is passed over.
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "bsdl/bsdl_file.h"
 #include "text/errors.h"
@@ -42,6 +43,26 @@ bool isPunct(char c) {
     return classOf(c) == Punct;
 }
 
+// True when one of the eight bytes of w equals b.
+constexpr bool hasByte(std::uint64_t w, unsigned char b) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const std::uint64_t x = w ^ (ones * b);
+    return ((x - ones) & ~x & highs) != 0;
+}
+
+// The first CR or LF (or, with quote, '"') from p on, or end. Literals and comments are long runs
+// without them, so eight bytes are tested at a time.
+const char *findLineEnd(const char *p, const char *end, bool quote) {
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        if (hasByte(w, '\n') || hasByte(w, '\r') || (quote && hasByte(w, '"'))) break;
+        p += 8;
+    }
+    while (p < end && *p != '\n' && *p != '\r' && !(quote && *p == '"')) ++p;
+    return p;
+}
+
 class Lexer {
 public:
     explicit Lexer(std::string_view text) : text_(text) {}
@@ -54,8 +75,7 @@ public:
         const char c = text_[pos_];
         if (c == '"') {
             const size_t start = ++pos_;
-            const char *p = text_.data() + pos_, *end = text_.data() + text_.size();
-            while (p < end && *p != '"' && *p != '\n' && *p != '\r') ++p;
+            const char *p = findLineEnd(text_.data() + pos_, text_.data() + text_.size(), true);
             pos_ = static_cast<size_t>(p - text_.data());
             t.kind = Kind::String;
             t.text = text_.substr(start, pos_ - start);
@@ -106,8 +126,7 @@ private:
                 ++pos_;  // blanks, TABs, form feeds, a DOS end-of-file byte and other control bytes
             } else if (c == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '-') {
                 // A comment runs to the end of its line.
-                const char *p = text_.data() + pos_, *end = text_.data() + text_.size();
-                while (p < end && *p != '\n' && *p != '\r') ++p;
+                const char *p = findLineEnd(text_.data() + pos_, text_.data() + text_.size(), false);
                 pos_ = static_cast<size_t>(p - text_.data());
             } else {
                 return;

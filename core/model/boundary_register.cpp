@@ -87,12 +87,12 @@ void parseCell(const CellContext &at, TJTAGBoundaryCell &cell) {
     if (const size_t close = inner.rfind(')'); close != std::string_view::npos) inner = inner.substr(0, close);
     std::array<std::string_view, 8> fields{};
     size_t count = 0;
-    while (true) {
-        const size_t comma = inner.find(',');
+    for (size_t i = 0, begin = 0;; ++i) {  // one pass: the fields are short
+        if (i < inner.size() && inner[i] != ',') continue;
         if (count == fields.size()) at.fail("more than 7 fields");
-        fields[count++] = trimmed(inner.substr(0, comma));
-        if (comma == std::string_view::npos) break;
-        inner = inner.substr(comma + 1);
+        fields[count++] = trimmed(inner.substr(begin, i - begin));
+        if (i == inner.size()) break;
+        begin = i + 1;
     }
     if (count < 3) at.fail("fewer than 4 fields");
 

@@ -2,6 +2,9 @@
 // literal or line, and the device's pins rebuilt from them.
 #include "model/pin_map.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "bsdl/bsdl_file.h"
 #include "model/jtag_device.h"
 #include "model/jtag_pins.h"
@@ -40,13 +43,18 @@ struct EntryContext {
     }
 };
 
-PinMapElement element(const EntryContext &at, std::string_view text, std::string label, std::string port) {
+// The designator of an element, checked: trimmed text.
+std::string_view designator(const EntryContext &at, std::string_view text) {
     const std::string_view d = trimmed(text);
     if (!validDesignator(d)) at.fail("\"" + std::string(d) + "\" is not a pin designator");
+    return d;
+}
+
+PinMapElement element(std::string_view d, std::string label, std::string port) {
     PinMapElement e;
     e.Label = std::move(label);
     e.PortName = std::move(port);
-    e.Designator = std::string(d);
+    e.Designator.assign(d);
     e.Number = IsNumeric(d) ? StrToInt(d) : 0;
     return e;
 }
@@ -88,23 +96,35 @@ std::vector<PinMapEntry> parsePinMap(const TBSDLParameter &map, const TEntityPar
         const std::string_view rest = trimmed(item.Text.substr(colon + 1));
         entry.IsList = !rest.empty() && rest.front() == '(';
         if (!entry.IsList) {
-            entry.Elements.push_back(element(at, rest, entry.Port, entry.Port));
-            entry.Rest = entry.Elements.back().Designator;
+            const std::string_view d = designator(at, rest);
+            entry.Elements.push_back(element(d, entry.Port, entry.Port));
+            entry.Rest.assign(d);
         } else {
             if (rest.back() != ')') at.fail("')' missing");
             const TPortDeclaration *decl = entity.GetPort(entry.Port);
             std::string_view list = rest.substr(1, rest.size() - 2);
-            entry.Rest = "(";
+            entry.Elements.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
+            entry.Rest.reserve(list.size() + 2);
+            entry.Rest += '(';
             for (int k = 0;; ++k) {
                 const size_t comma = list.find(',');
-                const std::string index = std::to_string(decl && decl->Vector ? decl->IndexOf(k) : k);
-                entry.Elements.push_back(
-                    element(at, list.substr(0, comma), entry.Port + index, entry.Port + "(" + index + ")"));
-                entry.Rest += (k ? ", " : "") + entry.Elements.back().Designator;
+                const std::string_view d = designator(at, list.substr(0, comma));
+                char digits[16];
+                const auto [end, ec] =
+                    std::to_chars(digits, digits + sizeof digits, decl && decl->Vector ? decl->IndexOf(k) : k);
+                const std::string_view index(digits, static_cast<size_t>(end - digits));
+                std::string label, port;
+                label.reserve(entry.Port.size() + index.size());
+                label.append(entry.Port).append(index);
+                port.reserve(entry.Port.size() + index.size() + 2);
+                port.append(entry.Port).append(1, '(').append(index).append(1, ')');
+                entry.Elements.push_back(element(d, std::move(label), std::move(port)));
+                if (k) entry.Rest += ", ";
+                entry.Rest += d;
                 if (comma == std::string_view::npos) break;
                 list = list.substr(comma + 1);
             }
-            entry.Rest += ")";
+            entry.Rest += ')';
         }
         entries.push_back(std::move(entry));
     }
@@ -125,15 +145,18 @@ void TJTAGPins::SetPinout(const std::string &name) {
     if (name == FPinout || !FParent || !FParent->FBSDLFile) return;
     FPinout = name;
     Clear();
-    const auto entries = devicePinMap(*FParent, name);
+    auto entries = devicePinMap(*FParent, name);
     if (!entries) return;
     const TJTAGPin::TRegisterIndex index(FBoundaryRegister);
-    for (const PinMapEntry &entry : *entries)
-        for (const PinMapElement &element : entry.Elements) {
+    size_t count = 0;
+    for (const PinMapEntry &entry : *entries) count += entry.Elements.size();
+    FItems.reserve(FItems.size() + count);
+    for (PinMapEntry &entry : *entries)
+        for (PinMapElement &element : entry.Elements) {
             TJTAGPin *pin = Add(std::make_unique<TJTAGPin>(this));
             pin->SetName(element.PortName, index);
             pin->FPin = element.Number;
-            pin->FDesignator = element.Designator;
+            pin->FDesignator = std::move(element.Designator);
         }
 }
 

@@ -43,13 +43,6 @@ std::string_view textAfter(std::string_view s, char marker) {
     return pascalCopy(s, pascalPos(marker, s) + 1);
 }
 
-std::string_view trimmed(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
-
 std::string trimmedCopy(std::string_view s) {
     return std::string(trimmed(s));
 }
@@ -74,10 +67,6 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return lines;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && startsWithNoCase(a, b);
-}
-
 std::string upperAscii(std::string_view s) {
     std::string r(s);
     for (auto &c : r) c = upperChar(c);
@@ -88,13 +77,6 @@ std::string lowerAscii(std::string_view s) {
     std::string r(s);
     for (auto &c : r) c = lowerChar(c);
     return r;
-}
-
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (upperChar(s[i]) != upperChar(prefix[i])) return false;
-    return true;
 }
 
 int posNoCase(std::string_view sub, std::string_view s) {

@@ -23,7 +23,12 @@ std::string_view textAfter(std::string_view s, std::string_view marker);
 std::string_view textAfter(std::string_view s, char marker);
 
 // Removes leading and trailing characters with codes 0 to 32.
-std::string_view trimmed(std::string_view s);
+inline std::string_view trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+}
 std::string trimmedCopy(std::string_view s);
 
 // The one digit test: '0' to '9'.
@@ -36,10 +41,22 @@ inline bool isDigit(char c) {
 std::vector<std::string_view> splitLines(std::string_view text);
 
 std::string upperAscii(std::string_view s);
-// Equal but for the case of ASCII letters.
-bool equalsNoCase(std::string_view a, std::string_view b);
 std::string lowerAscii(std::string_view s);
-bool startsWithNoCase(std::string_view s, std::string_view prefix);
+
+// Inline: the reader and the model compare names this way for every word and cell.
+inline bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const char a = s[i], b = prefix[i];
+        if (a == b) continue;
+        if (((a | 0x20) != (b | 0x20)) || (a | 0x20) < 'a' || (a | 0x20) > 'z') return false;
+    }
+    return true;
+}
+// Equal but for the case of ASCII letters.
+inline bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && startsWithNoCase(a, b);
+}
 // 1-based position of sub in s, comparing ASCII letters without regard to case.
 int posNoCase(std::string_view sub, std::string_view s);
 
