@@ -26,8 +26,8 @@
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
-#include "waveform_dock.h"
 #include "translation.h"
+#include "waveform_dock.h"
 
 namespace vantrel {
 namespace {
