@@ -351,6 +351,8 @@ void TfScanChain::Enumerate() {
     cbDevices->setCurrentIndex(-1);
     Retranslate();  // the hint depends on whether the chain has devices
     lHint->setVisible(true);
+    // A chain that could not be read says why (stuck TDO, a failed transfer, impossible data).
+    if (!read && !FChain->Message.empty()) noteError(QString::fromStdString(FChain->Message));
 }
 
 void TfScanChain::SetLibrary(const QStringList &folders) {

@@ -95,3 +95,15 @@ TEST_F(ContinuousShiftTest, ClosingTheWindowEndsTheLoop) {
     EXPECT_EQ(cycles, 2);
     EXPECT_FALSE(panel->sbContinousShift->isChecked());
 }
+
+TEST_F(ContinuousShiftTest, AChainThatCannotBeReadSaysWhyInTheStatusBar) {
+    ASSERT_EQ(vsim_fault_tdo_stuck(0, 1), 0);
+    panel->Enumerate();
+    EXPECT_EQ(panel->cbDevices->count(), 0);
+    EXPECT_TRUE(panel->lStatusError->text().contains(QStringLiteral("TDO")))
+        << panel->lStatusError->text().toStdString();
+    vsim_clear_faults(0);
+    panel->Enumerate();
+    EXPECT_GT(panel->cbDevices->count(), 0);
+    EXPECT_TRUE(panel->lStatusError->text().isEmpty()) << panel->lStatusError->text().toStdString();
+}
