@@ -31,7 +31,11 @@ bool fileExists(const std::string &path) {
 }
 
 std::string folderOf(const std::string &path) {
+#ifdef _WIN32
+    const size_t slash = path.find_last_of("/\\");  // Windows paths take either separator
+#else
     const size_t slash = path.rfind('/');
+#endif
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 

@@ -150,7 +150,7 @@ TEST_F(BoardTest, TogglesChangeAtEveryCapture) {
     const std::string text =
         "adapter\nchip A bsdl=tiny.bsd core=low\nchip B bsdl=tiny.bsd\nnet A.O0 B.I1\n"
         "toggle A.I0\ntoggle A.I1 every=2 phase=1\ntoggle A.O0 every=3\n";
-    ASSERT_EQ(vsim_load_scenario_text(text.c_str(), dir.c_str()), 0) << vsim_last_error();
+    ASSERT_EQ(vsim_load_scenario_text(text.c_str(), dir.string().c_str()), 0) << vsim_last_error();
     link = std::make_unique<UsbLink>();
     load(kSample, kSample);
     std::string clock, counter, driven;

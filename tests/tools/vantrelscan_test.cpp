@@ -489,9 +489,9 @@ namespace {
 
 // The demo board through the simulated adapter, with the scenario's text changed by `extra` lines.
 void useDemoBoard(const Scratch &scratch, const std::string &extra = "") {
-    ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
+    vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
     if (extra.empty()) {
-        ::unsetenv("VANTREL_SIM_SCENARIO");
+        vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
         return;
     }
     const std::string demo = slurp(fs::path(VANTREL_BIN_DIR) / "data" / "demo.scenario");
@@ -499,7 +499,7 @@ void useDemoBoard(const Scratch &scratch, const std::string &extra = "") {
     for (const auto &entry : fs::directory_iterator(fs::path(VANTREL_BIN_DIR) / "data"))
         if (entry.path().extension() == ".bsd")
             fs::copy_file(entry.path(), scratch.dir() / entry.path().filename(), fs::copy_options::overwrite_existing);
-    ::setenv("VANTREL_SIM_SCENARIO", file.c_str(), 1);
+    vantrel::test::setEnv("VANTREL_SIM_SCENARIO", file.string());
 }
 
 // Value changes per wire name of a dump: "time:value" in order.
@@ -642,5 +642,5 @@ TEST(VantrelscanSnapshot, SaveCompareAndBadFiles) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(countLines(r.err), 1) << r.err;
     }
-    ::unsetenv("VANTREL_SIM_SCENARIO");
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
 }
