@@ -1,12 +1,18 @@
-// Fuzz target: bytes through the BSDL reader, the device build of every entity, every pin map,
-// the pin states, the instructions and one shift pass. Only the model's own error types are
-// expected; any other exception or a sanitizer report is a finding.
+// Fuzz target: bytes through the BSDL reader, the value elements, the device build of every entity
+// (instructions, boundary register with BOUNDARY_LENGTH), every pin map through the one parser, the
+// IDCODE helpers, the pin states, the instructions and one shift pass. Only the model's own error
+// types are expected; any other exception or a sanitizer report is a finding.
+//
+// The text is read once per input and passed from device to device, and the shift buffer is
+// bounded by the register length the model accepts, so one input costs time linear in its size.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "fake_jtag_interface.h"
+#include "model/bsdl_check.h"
 #include "model/jtag_device.h"
+#include "model/pin_map.h"
 #include "text/errors.h"
 
 using namespace vantrel;
@@ -19,7 +25,7 @@ void expectingModelErrors(F &&f) {
         f();
     } catch (const EConvertError &) {
     } catch (const EListError &) {
-    } catch (const EModelError &) {
+    } catch (const EModelError &) {  // ESourceError too: file:line errors of reader and model
     } catch (const EInvalidCast &) {
     }
 }
@@ -28,38 +34,46 @@ void exercisePins(TJTAGPins &pins) {
     for (int p = 0; p < pins.Count(); ++p) {
         TJTAGPin *pin = pins.Get(p);
         for (int c = 0; c < pin->CellCount(); ++c) (void)pin->GetCells(c);
-        expectingModelErrors([&] { pin->SetState(JSON); });
+        expectingModelErrors([&] { pin->SetState(pin->CanDrive() ? JSON : JSTRISTATE); });
         (void)pin->GetState();
         (void)pin->GetInState();
     }
+}
+
+void exerciseDevice(TJTAGDevice &device) {
+    if (const auto *idcode = device.FBSDLDevice->GetParameter("IDCODE_REGISTER")) {
+        const std::string pattern = joinedValue(*idcode);
+        (void)idcodeHex(pattern);
+        (void)idcodeMatches(pattern, 0x4BA00477u);
+    }
+    // An adapter that accepts everything and hands the buffer back unchanged.
+    test::FakeJTAGInterface intf;
+    intf.recording = false;
+    device.SetJTAGInterface(&intf);
+    for (const auto &instruction : device.FInstructions)
+        expectingModelErrors([&] { device.SetInstruction(instruction.NAME); });
+    for (const auto &name : pinMapNames(*device.FBSDLDevice)) {
+        expectingModelErrors([&] { device.FPins->SetPinout(name); });
+        exercisePins(*device.FPins);
+    }
+    device.ShiftInOut();
+    exercisePins(*device.FPins);
+    device.SetJTAGInterface(nullptr);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    TBSDLFile probe;
-    expectingModelErrors([&] { probe.LoadFromText(text); });
-    // Bound the work per input: a handful of entities is enough to reach every path.
-    const int entities = std::min(probe.GetDeviceCount(), 4);
-    for (int i = 0; i < entities; ++i) {
-        auto file = std::make_unique<TBSDLFile>();
-        expectingModelErrors([&] { file->LoadFromText(text); });
-        std::unique_ptr<TJTAGDevice> device;
-        expectingModelErrors([&] { device = std::make_unique<TJTAGDevice>(std::move(file), i); });
-        if (!device) continue;
-        // An adapter that accepts everything and hands the buffer back unchanged.
-        test::FakeJTAGInterface intf;
-        intf.recording = false;
-        device->SetJTAGInterface(&intf);
-        for (const auto &instruction : device->FInstructions)
-            expectingModelErrors([&] { device->SetInstruction(instruction.NAME); });
-        for (const auto &name : pinMapNames(*device->FBSDLFile)) {
-            expectingModelErrors([&] { device->FPins->SetPinout(name); });
-            exercisePins(*device->FPins);
-        }
-        device->ShiftInOut();
-        exercisePins(*device->FPins);
+    auto file = std::make_unique<TBSDLFile>();
+    expectingModelErrors([&] { file->LoadFromText(text, "fuzz.bsd"); });
+    for (int i = 0; i < file->GetDeviceCount(); ++i) {
+        const TEntityParameter *entity = file->GetDeviceByIndex(i);
+        for (int s = 0; s < entity->Count(); ++s) (void)TValueElements(*entity->Get(s)).Items().size();
     }
+    // Devices one after another over the same file; a device that cannot be built ends the walk,
+    // as it ends a check.
+    expectingModelErrors(
+        [&] { forEachEntityDevice(std::move(file), [](TJTAGDevice &device, int) { exerciseDevice(device); }); });
     return 0;
 }

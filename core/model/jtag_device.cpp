@@ -40,7 +40,7 @@ std::string unknownDeviceName(std::int32_t manufacturerID, std::int32_t partNumb
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '%') continue;
         size_t j = i + 1;
-        while (j < pattern.size() && (pattern[j] == '.' || (pattern[j] >= '0' && pattern[j] <= '9'))) ++j;
+        while (j < pattern.size() && (pattern[j] == '.' || isDigit(pattern[j]))) ++j;
         if (j < pattern.size() && pattern[j] == 'x') pattern[j] = 'X';
         i = j;
     }
@@ -289,9 +289,9 @@ void TJTAGDevice::SetInstruction(const std::string &name) {
     if (name == FInstruction) return;
     const std::string opcode = OpcodeOf(name);
     if (opcode.empty()) return;
-    // An opcode that is not a row of digits (two opcodes, an X) is a conversion error, as ever.
+    // An opcode that is not a row of digits (an X) is a conversion error, as ever.
     for (const char c : opcode)
-        if (c < '0' || c > '9') throw EConvertError(std::string(1, c));
+        if (!isDigit(c)) throw EConvertError(std::string(1, c));
     if (!FJTAGInterface) return;
 
     std::vector<std::uint8_t> bytes;

@@ -309,6 +309,7 @@ TEST(BSDLReader, ControlBytesAfterEndAndExtensionStatements) {
 TEST(BSDLReader, OnlyRegularFilesOfSaneSize) {
     test::TempDir dir;
     TBSDLFile file;
+#ifndef _WIN32  // Windows has no named pipes in the file system and no /dev/zero
     const auto fifo = dir.path() / "pipe.bsd";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string &path : {fifo.string(), std::string("/dev/zero")}) {
@@ -319,6 +320,7 @@ TEST(BSDLReader, OnlyRegularFilesOfSaneSize) {
             EXPECT_EQ(std::string(e.what()), path + ": not a regular file");
         }
     }
+#endif
     const auto big = dir.path() / "big.bsd";
     { std::ofstream(big) << "entity E is\n"; }
     std::filesystem::resize_file(big, 65 * 1024 * 1024);  // sparse: no disk space used

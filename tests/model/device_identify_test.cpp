@@ -126,6 +126,7 @@ TEST(DeviceIdentify, FolderNamedLikeABSDLFileIsSearched) {
     EXPECT_EQ(TJTAGDevice(3, 0x42, 0, dir.path()).FName, "Chip");
 }
 
+#ifndef _WIN32  // a named pipe stands for a file that is not regular; Windows has none in the file system
 TEST(DeviceIdentify, UnreadableFilesAreSkippedWithANote) {
     TempDir dir;
     dir.write("a.bsd", "");
@@ -137,6 +138,7 @@ TEST(DeviceIdentify, UnreadableFilesAreSkippedWithANote) {
               (std::vector<std::string>{"skipped: " + (dir.path() / "a.bsd").string() + ": no entity found",
                                         "skipped: " + (dir.path() / "b.bsd").string() + ": not a regular file"}));
 }
+#endif
 
 // An X in the file's IDCODE matches either bit, in the version field and elsewhere.
 TEST(DeviceIdentify, DontCareBitsInTheIdcode) {

@@ -61,12 +61,23 @@ public:
         const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
         Result r;
         r.status = spawnAndWait(args, outFile, errFile);
-        r.out = slurp(outFile);
-        r.err = slurp(errFile);
+        r.out = textLines(slurp(outFile));
+        r.err = textLines(slurp(errFile));
         return r;
     }
 
 private:
+    // The tool writes text lines, ended by "\r\n" on Windows; compared here as "\n".
+    static std::string textLines(std::string text) {
+#ifdef _WIN32
+        std::string lines;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+        return lines;
+#else
+        return text;
+#endif
+    }
 #ifdef _WIN32
     // One argument as the C run-time splits a command line: quoted, with the backslashes before a
     // quote doubled.
@@ -257,7 +268,9 @@ TEST(VantrelscanErrors, OneStderrLineAndExitStatus1) {
         {{"bsdl", at + "badmap.bsd"}, at + "badmap.bsd:2: pin map P: \"2x\" is not a pin designator in entry"},
         {{"bsdl", at + "empty.bsd", "--json"}, at + "empty.bsd: no entity found"},
         {{"bsdl", at + "binary.bsd", "--json"}, at + "binary.bsd: no entity found"},
+#ifndef _WIN32
         {{"bsdl", "/dev/zero"}, "/dev/zero: not a regular file"},
+#endif
         {{"bsdl", at}, at},
         {{"identify", "xyz"}, "\"xyz\""},
         {{"identify", "123456789"}, "123456789"},
@@ -300,7 +313,7 @@ TEST(VantrelscanCheck, OneLinePerFileAndExitStatus) {
     EXPECT_EQ(r.out, "OK   " + (s.dir() / "fixie.bsd").string() +
                          "  Fixie IDCODE 0x10005007 3 cells packages DIP8,SO8  Second IDCODE - 0 cells packages -\n"
                          "FAIL " +
-                         (s.dir() / "sub/Broken.BSDL").string() +
+                         (s.dir() / "sub" / "Broken.BSDL").string() +
                          ":2: cell number \"x\" is not a number in cell \"x (BC_1, A, input, X)\"\n");
     r = s.run({"check", (s.dir() / "fixie.bsd").string(), "--json"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -367,8 +380,8 @@ TEST(VantrelscanCorpusBoard, Stm32f405PortADrivenUnderExtestAndReadBack) {
                                             corpus +
                                             "/st/STM32F405_415_407_417_LQFP64.bsd\n"
                                             "pull U1.PA5 up\n");
-    ::setenv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY, 1);
-    ::setenv("VANTREL_SIM_SCENARIO", scenario.c_str(), 1);
+    vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+    vantrel::test::setEnv("VANTREL_SIM_SCENARIO", scenario.string());
     const std::string levels = "1011001110001";  // PA0 .. PA12
     for (const bool inverted : {false, true}) {
         std::vector<std::string> args{"sample",        "--adapter", "0",      "--device",     "0",
@@ -395,6 +408,6 @@ TEST(VantrelscanCorpusBoard, Stm32f405PortADrivenUnderExtestAndReadBack) {
             EXPECT_EQ(pin["in"], want) << "PA" << i << (inverted ? " inverted" : "");
         }
     }
-    ::unsetenv("VANTREL_SIM_SCENARIO");
-    ::unsetenv("VANTREL_LIBUSB");
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
+    vantrel::test::unsetEnv("VANTREL_LIBUSB");
 }

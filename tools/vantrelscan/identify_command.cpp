@@ -8,6 +8,7 @@
 #include "json_text.h"
 #include "model/jtag_device.h"
 #include "text/program_dir.h"
+#include "text/text_utils.h"
 
 namespace vantrelscan {
 
@@ -24,7 +25,7 @@ std::uint32_t parseIdcode(const std::string &text) {
     std::uint32_t value = 0;
     for (const char c : digits) {
         int v;
-        if (c >= '0' && c <= '9')
+        if (isDigit(c))
             v = c - '0';
         else if (c >= 'a' && c <= 'f')
             v = c - 'a' + 10;

@@ -12,6 +12,7 @@
 #include "model/pin_map.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
+#include "text/utils.h"
 
 namespace vantrelscan {
 
@@ -30,8 +31,7 @@ struct PinRequest {
 };
 
 int parseCount(const std::string &text, const std::string &option, int minimum) {
-    if (text.empty() || text.size() > 6 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 6 || !IsNumeric(text))
         throw UsageError(option + " needs a number, not \"" + text + "\"");
     const int value = std::stoi(text);
     if (value < minimum) throw UsageError(option + " must be at least " + std::to_string(minimum));
