@@ -1,7 +1,9 @@
 // The package view of the scan-chain panel under the offscreen platform: hovering a pin, zooming
 // around the pointer and panning, the fit button, finding a pin with the search box, and
 // switching a pin by double-clicking it in a zoomed picture.
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include "drawing/canvas.h"
@@ -64,6 +66,10 @@ TEST_F(PackageViewTest, HoveringAPinOutlinesItAndItsToolTipTellsAboutIt) {
     const QString tip = pinToolTip(*pa3, panel->SelectedDev);
     for (const char *part : {"PA(3)", "Pin 4", "bidir", "Zellen:", "Eingang gelesen:", "Ausgang soll:"})
         EXPECT_TRUE(tip.contains(QString::fromLatin1(part))) << part << " in " << tip.toStdString();
+    // The tool tip event over the pin shows that text.
+    QHelpEvent help(QEvent::ToolTip, centre(pa3), box->mapToGlobal(centre(pa3)));
+    QCoreApplication::sendEvent(box, &help);
+    EXPECT_EQ(QToolTip::text(), tip);
     // Away from every pin nothing is hovered.
     mouse(box, QEvent::MouseMove, QPoint(box->width() / 2, box->height() / 2), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(box->HoveredPin(), nullptr);
