@@ -36,41 +36,87 @@ const TPortDeclaration *TEntityParameter::GetPort(std::string_view name) const {
     return nullptr;
 }
 
+TValueLines &TValueLines::operator=(const std::vector<std::string> &lines) {
+    clear();
+    FViews.reserve(lines.size());
+    for (const auto &line : lines) appendCopy(line);
+    return *this;
+}
+
+void TValueLines::appendCopy(std::string_view text) {
+    FOwned.emplace_front(text);
+    appendView(FOwned.front());
+}
+
+void TValueLines::clear() {
+    FViews.clear();
+    FOwned.clear();
+    FStrings.reset();
+}
+
+const std::vector<std::string> &TValueLines::Strings() const {
+    if (!FStrings) FStrings = std::make_unique<std::vector<std::string>>(FViews.begin(), FViews.end());
+    return *FStrings;
+}
+
+bool operator==(const TValueLines &a, const std::vector<std::string> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 std::string joinedValue(const TBSDLParameter &statement) {
     std::string text;
-    if (const auto *values = statement.Values())
-        for (const auto &line : *values) text += line;
+    if (const auto *values = statement.ValueViews()) {
+        size_t total = 0;
+        for (const auto line : *values) total += line.size();
+        text.reserve(total);
+        for (const auto line : *values) text += line;
+    }
     return text;
 }
 
-TValueElements::TValueElements(const TBSDLParameter &statement) {
-    const auto *values = statement.Values();
-    const auto *lines = statement.ValueLines();
+std::string TValueElements::Text() const {
+    return joinedValue(FStatement);
+}
+
+// The value is scanned line by line as one text: a position is (line index, offset). An element
+// that begins and ends in one line is a view of it; one that runs over several is joined.
+TValueElements::TValueElements(const TBSDLParameter &statement) : FStatement(statement) {
+    const TValueLines *values = statement.ValueViews();
     if (!values) return;
-    size_t total = 0;
-    for (const auto &v : *values) total += v.size();
-    FText.reserve(total);
-    for (size_t i = 0; i < values->size(); ++i) {
-        const int line = lines && i < lines->size() ? (*lines)[i] : statement.FLine;
-        if (FLineAt.size() < 2 || FLineAt.back() != line) {
-            FLineAt.push_back(static_cast<int>(FText.size()));
-            FLineAt.push_back(line);
+    const auto *lines = statement.ValueLines();
+    const size_t n = values->size();
+    auto lineOf = [&](size_t i) { return lines && i < lines->size() ? (*lines)[i] : statement.FLine; };
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    // The element from (bi, bo) up to (ei, eo), exclusive, trimmed across line boundaries.
+    auto flush = [&](size_t bi, size_t bo, size_t ei, size_t eo) {
+        for (;;) {  // skip leading blanks, and lines they use up
+            const std::string_view line = (*values)[bi];
+            const size_t stop = bi == ei ? eo : line.size();
+            while (bo < stop && isBlank(line[bo])) ++bo;
+            if (bo < stop || bi == ei) break;
+            ++bi;
+            bo = 0;
         }
-        FText += (*values)[i];
-    }
-    size_t run = 0;  // index into FLineAt (pairs) of the run holding the current character
-    auto lineOf = [&](size_t offset) {
-        while (run + 2 < FLineAt.size() && static_cast<size_t>(FLineAt[run + 2]) <= offset) run += 2;
-        return FLineAt.empty() ? statement.FLine : FLineAt[run + 1];
-    };
-    const std::string_view text(FText);
-    int depth = 0;
-    size_t start = 0;
-    auto flush = [&](size_t end) {
-        size_t b = start, e = end;
-        while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
-        while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
-        if (b < e) FItems.push_back({text.substr(b, e - b), lineOf(b)});
+        for (;;) {  // drop trailing blanks, and lines they empty
+            const std::string_view line = (*values)[ei];
+            const size_t from = bi == ei ? bo : 0;
+            while (eo > from && isBlank(line[eo - 1])) --eo;
+            if (eo > from || bi == ei) break;
+            --ei;
+            eo = (*values)[ei].size();
+        }
+        if (bi == ei) {
+            if (bo < eo) FItems.push_back({(*values)[bi].substr(bo, eo - bo), lineOf(bi)});
+            return;
+        }
+        std::string joined((*values)[bi].substr(bo));
+        for (size_t i = bi + 1; i < ei; ++i) joined += (*values)[i];
+        joined += (*values)[ei].substr(0, eo);
+        FJoined.push_front(std::move(joined));
+        FItems.push_back({FJoined.front(), lineOf(bi)});
     };
     // Most characters are none of '(', ')' and ','; one table look-up passes them by.
     static constexpr auto special = [] {
@@ -78,19 +124,25 @@ TValueElements::TValueElements(const TBSDLParameter &statement) {
         table['('] = table[')'] = table[','] = true;
         return table;
     }();
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!special[static_cast<unsigned char>(c)]) continue;
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            if (depth > 0) --depth;
-        } else if (c == ',' && depth == 0) {
-            flush(i);
-            start = i + 1;
+    int depth = 0;
+    size_t si = 0, so = 0;  // where the current element begins
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view text = (*values)[i];
+        for (size_t k = 0; k < text.size(); ++k) {
+            const char c = text[k];
+            if (!special[static_cast<unsigned char>(c)]) continue;
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')') {
+                if (depth > 0) --depth;
+            } else if (depth == 0) {
+                flush(si, so, i, k);
+                si = i;
+                so = k + 1;
+            }
         }
     }
-    flush(text.size());
+    if (n) flush(si, so, n - 1, (*values)[n - 1].size());
 }
 
 TEntityParameter *TBSDLFile::GetDeviceByIndex(int index) const {
@@ -101,13 +153,15 @@ TEntityParameter *TBSDLFile::GetDeviceByIndex(int index) const {
 
 void TBSDLFile::LoadFromFile(const std::string &fileName) {
     // A folder, a FIFO or a device is as unreadable as a missing file.
-    const std::string text = readTextFile(fileName);
-    LoadFromText(text, fileName);
+    loadOwnedText(readTextFile(fileName), fileName);
 }
 
 void TBSDLFile::LoadFromStream(std::istream &stream, const std::string &fileName) {
-    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    LoadFromText(text, fileName);
+    loadOwnedText({std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()}, fileName);
+}
+
+void TBSDLFile::LoadFromText(std::string_view text, const std::string &fileName) {
+    loadOwnedText(std::string(text), fileName);
 }
 
 }  // namespace vantrel

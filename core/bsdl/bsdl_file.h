@@ -1,8 +1,10 @@
 // A BSDL file read into entities and their statements (attributes, constants, generics), each
 // statement keeping its value as the trimmed contents of its string literals, one entry per literal
 // (text outside literals, such as a number, as one entry per line), with the line of each entry.
+// The file keeps the text it read; the value lines of its statements are views into that text.
 #pragma once
 
+#include <forward_list>
 #include <istream>
 #include <memory>
 #include <string>
@@ -10,6 +12,48 @@
 #include <vector>
 
 namespace vantrel {
+
+// The value lines of a statement. Each line is a view: into the text of the file the statement was
+// read from (the file owns the text and every statement, so the text outlives the views), or into a
+// string this list owns (lines assigned or appended as copies). The list can be neither copied nor
+// moved, so a view never outlives or loses what it points into.
+class TValueLines {
+public:
+    using value_type = std::string_view;
+    using const_iterator = std::vector<std::string_view>::const_iterator;
+    using iterator = const_iterator;
+
+    TValueLines() = default;
+    TValueLines(const TValueLines &) = delete;
+    TValueLines &operator=(const TValueLines &) = delete;
+    // Replaces the lines by copies of lines.
+    TValueLines &operator=(const std::vector<std::string> &lines);
+
+    size_t size() const { return FViews.size(); }
+    bool empty() const { return FViews.empty(); }
+    std::string_view operator[](size_t index) const { return FViews[index]; }
+    const_iterator begin() const { return FViews.begin(); }
+    const_iterator end() const { return FViews.end(); }
+
+    // Appends a view of text that outlives this list (the owning file's text).
+    void appendView(std::string_view text) {
+        FViews.push_back(text);
+        FStrings.reset();
+    }
+    // Appends a copy of text.
+    void appendCopy(std::string_view text);
+    void clear();
+
+    // The lines as strings, made once on first use (for callers that keep strings).
+    const std::vector<std::string> &Strings() const;
+
+    friend bool operator==(const TValueLines &a, const std::vector<std::string> &b);
+
+private:
+    std::vector<std::string_view> FViews;
+    std::forward_list<std::string> FOwned;  // the copies; a forward_list never moves its strings
+    mutable std::unique_ptr<std::vector<std::string>> FStrings;
+};
 
 // Common base of entities and statements: a name and an owned, ordered list of children.
 class TBSDLParameter {
@@ -26,6 +70,8 @@ public:
 
     // The value lines of a statement of any kind; null for an entity.
     virtual const std::vector<std::string> *Values() const { return nullptr; }
+    // The same lines as views, without copies; null for an entity.
+    virtual const TValueLines *ValueViews() const { return nullptr; }
     // The source line of each value line (same count as Values); null for an entity.
     virtual const std::vector<int> *ValueLines() const { return nullptr; }
 
@@ -40,9 +86,10 @@ protected:
 class TValueStatement : public TBSDLParameter {
 public:
     using TBSDLParameter::TBSDLParameter;
-    const std::vector<std::string> *Values() const override { return &FParameter; }
+    const std::vector<std::string> *Values() const override { return &FParameter.Strings(); }
+    const TValueLines *ValueViews() const override { return &FParameter; }
     const std::vector<int> *ValueLines() const override { return &FLines; }
-    std::vector<std::string> FParameter;
+    TValueLines FParameter;
     std::vector<int> FLines;  // the line each entry of FParameter was read from
 };
 
@@ -92,7 +139,9 @@ public:
 
 // A statement's value as BSDL defines it: its string literals concatenated, then split into
 // elements at the commas outside parentheses. Each element is trimmed and knows the line its first
-// character came from; empty elements (a comma at the end) are left out.
+// character came from; empty elements (a comma at the end) are left out. An element that lies in
+// one value line is a view into that line (so into the file's text); only an element that runs
+// over several lines is joined, into storage of this object. The statement must outlive it.
 class TValueElements {
 public:
     struct Element {
@@ -105,11 +154,11 @@ public:
 
     const std::vector<Element> &Items() const { return FItems; }
     // The whole concatenated value.
-    const std::string &Text() const { return FText; }
+    std::string Text() const;
 
 private:
-    std::string FText;
-    std::vector<int> FLineAt;  // line of each character of FText, run-length: (offset, line) pairs
+    const TBSDLParameter &FStatement;
+    std::forward_list<std::string> FJoined;  // the elements that run over several lines
     std::vector<Element> FItems;
 };
 
@@ -131,13 +180,20 @@ public:
     // error ("no entity found"); a text that ends inside a statement names the statement and the
     // line it began on. The entities read before an error stay.
     void LoadFromText(std::string_view text, const std::string &fileName = {});
-    virtual void Clear() { FEntities.clear(); }
+    virtual void Clear() {
+        FEntities.clear();
+        FTexts.clear();
+    }
 
     int GetDeviceCount() const { return static_cast<int>(FEntities.size()); }
     // Null when index >= count; a negative index is a list index error.
     TEntityParameter *GetDeviceByIndex(int index) const;
 
 private:
+    void loadOwnedText(std::string text, const std::string &fileName);
+    // The texts read, each kept whole: the value lines of the entities point into them. Declared
+    // before the entities, so the entities go first.
+    std::forward_list<std::string> FTexts;
     std::vector<std::unique_ptr<TEntityParameter>> FEntities;
 };
 

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "bsdl/bsdl_file.h"
 #include "text/errors.h"
@@ -43,22 +46,33 @@ bool isPunct(char c) {
     return classOf(c) == Punct;
 }
 
-// True when one of the eight bytes of w equals b.
-constexpr bool hasByte(std::uint64_t w, unsigned char b) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    const std::uint64_t x = w ^ (ones * b);
-    return ((x - ones) & ~x & highs) != 0;
-}
-
 // The first CR or LF (or, with quote, '"') from p on, or end. Literals and comments are long runs
-// without them, so eight bytes are tested at a time.
+// without them, so sixteen (without SSE2: eight) bytes are tested at a time.
 const char *findLineEnd(const char *p, const char *end, bool quote) {
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const __m128i dq = _mm_set1_epi8(quote ? '"' : '\n');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, dq));
+        if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#else
+    // True when one of the eight bytes of w equals b.
+    auto hasByte = [](std::uint64_t w, unsigned char b) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        const std::uint64_t x = w ^ (ones * b);
+        return ((x - ones) & ~x & highs) != 0;
+    };
     while (end - p >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, sizeof w);
         if (hasByte(w, '\n') || hasByte(w, '\r') || (quote && hasByte(w, '"'))) break;
         p += 8;
     }
+#endif
     while (p < end && *p != '\n' && *p != '\r' && !(quote && *p == '"')) ++p;
     return p;
 }
@@ -122,8 +136,15 @@ private:
             } else if (c == '\r') {
                 ++line_;
                 pos_ += (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1;
+            } else if (c == ' ') {
+                // Indentation comes in long runs of blanks: eight at a time.
+                ++pos_;
+                std::uint64_t w;
+                while (text_.size() - pos_ >= 8 &&
+                       (std::memcpy(&w, text_.data() + pos_, 8), w == 0x2020202020202020ull))
+                    pos_ += 8;
             } else if (classOf(c) == Blank) {
-                ++pos_;  // blanks, TABs, form feeds, a DOS end-of-file byte and other control bytes
+                ++pos_;  // TABs, form feeds, a DOS end-of-file byte and other control bytes
             } else if (c == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '-') {
                 // A comment runs to the end of its line.
                 const char *p = findLineEnd(text_.data() + pos_, text_.data() + text_.size(), false);
@@ -229,10 +250,9 @@ private:
         std::vector<std::string_view> range;
         auto finish = [&] {
             for (const auto &[name, line] : names) {
-                TPortDeclaration p = decl;
-                p.Name = std::string(name);
+                TPortDeclaration &p = current_->FPorts.emplace_back(decl);
+                p.Name.assign(name);
                 p.Line = line;
-                current_->FPorts.push_back(std::move(p));
             }
             names.clear();
             decl = TPortDeclaration{};
@@ -290,7 +310,7 @@ private:
         int lastLine = 0;
         auto flushRun = [&] {
             if (runLine < 0) return;
-            statement.FParameter.emplace_back(raw(runStart, runEnd));
+            statement.FParameter.appendView(raw(runStart, runEnd));
             statement.FLines.push_back(runLine);
             runLine = -1;
         };
@@ -307,7 +327,7 @@ private:
                 flushRun();
                 // A value whose last line holds nothing but the ';' ends with an empty entry.
                 if (!tookOnLine) {
-                    statement.FParameter.emplace_back();
+                    statement.FParameter.appendView({});
                     statement.FLines.push_back(t.line);
                 }
                 return;
@@ -319,7 +339,7 @@ private:
                          std::string("string literal not closed on its line in ") + kind + " " + statement.FName);
                 const std::string_view take = trimmed(t.text);
                 if (!take.empty()) {
-                    statement.FParameter.emplace_back(take);
+                    statement.FParameter.appendView(take);
                     statement.FLines.push_back(t.line);
                     tookOnLine = true;
                 }
@@ -426,7 +446,7 @@ private:
                     if (!isPunct(stop, "&")) text += stop.text;
                 }
             }
-            g->FParameter.emplace_back(trimmed(text));
+            g->FParameter.appendCopy(trimmed(text));
             g->FLines.push_back(keyword.line);
             if (isPunct(stop, ")")) {
                 if (isPunct(lex_.peek(), ";")) lex_.next();
@@ -443,9 +463,17 @@ private:
 
 }  // namespace
 
-void TBSDLFile::LoadFromText(std::string_view text, const std::string &fileName) {
-    Reader reader(text, fileName, FEntities);
-    if (reader.run() == 0) throw ESourceError(fileName, 0, "no entity found");
+// The text is kept before it is read: the entities read before an error stay, and point into it.
+void TBSDLFile::loadOwnedText(std::string text, const std::string &fileName) {
+    FTexts.push_front(std::move(text));
+    const size_t before = FEntities.size();
+    try {
+        Reader reader(FTexts.front(), fileName, FEntities);
+        if (reader.run() == 0) throw ESourceError(fileName, 0, "no entity found");
+    } catch (...) {
+        if (FEntities.size() == before) FTexts.pop_front();
+        throw;
+    }
 }
 
 }  // namespace vantrel

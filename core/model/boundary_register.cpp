@@ -54,23 +54,43 @@ struct CellContext {
     }
 };
 
+// The keyword of the table equal to text without regard to case; -1 for none. The length and the
+// first letter rule out most keywords before a whole comparison.
+template <size_t N>
+int keywordIndex(const std::array<std::string_view, N> &keywords, std::string_view text) {
+    if (text.empty()) return -1;
+    const char first = static_cast<char>(text.front() | 0x20);
+    for (size_t i = 0; i < N; ++i)
+        if (keywords[i].size() == text.size() && keywords[i].front() == first && equalsNoCase(keywords[i], text))
+            return static_cast<int>(i);
+    return -1;
+}
+
 TBoundaryCellFunction parseFunction(std::string_view text, const CellContext &at) {
-    for (size_t i = 0; i < functionKeywords.size(); ++i)
-        if (equalsNoCase(functionKeywords[i], text)) return static_cast<TBoundaryCellFunction>(i);
-    throw ESourceError(at.file, at.line, formatMessage(strUnknownCellType, lowerAscii(text)));
+    const int i = keywordIndex(functionKeywords, text);
+    if (i < 0) throw ESourceError(at.file, at.line, formatMessage(strUnknownCellType, lowerAscii(text)));
+    return static_cast<TBoundaryCellFunction>(i);
 }
 
 TBoundaryCellRslt parseResult(std::string_view text, const CellContext &at) {
-    for (size_t i = 0; i < resultKeywords.size(); ++i)
-        if (equalsNoCase(resultKeywords[i], text)) return static_cast<TBoundaryCellRslt>(i);
-    throw ESourceError(at.file, at.line, formatMessage(strUnknownRsltType, lowerAscii(text)));
+    const int i = keywordIndex(resultKeywords, text);
+    if (i < 0) throw ESourceError(at.file, at.line, formatMessage(strUnknownRsltType, lowerAscii(text)));
+    return static_cast<TBoundaryCellRslt>(i);
 }
 
 // BC_n without regard to case: n; any other type: 0.
 std::int32_t cellTypeNumber(std::string_view type) {
     if (type.size() < 4 || type.size() > 9 || !startsWithNoCase(type, "BC_")) return 0;
-    const std::string_view digits = type.substr(3);
-    return IsNumeric(digits) ? StrToInt(digits) : 0;
+    std::int32_t n = 0;
+    for (const char c : type.substr(3)) {
+        if (!isDigit(c)) return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
 }
 
 // One cell element. Fields are split at the commas inside its parentheses; a missing ')' ends the
@@ -83,22 +103,32 @@ void parseCell(const CellContext &at, TJTAGBoundaryCell &cell) {
     cell.READ = false;
     cell.CELLNUMBER = at.number(element.substr(0, open), "cell number");
 
-    std::string_view inner = element.substr(open + 1);
-    if (const size_t close = inner.rfind(')'); close != std::string_view::npos) inner = inner.substr(0, close);
-    std::array<std::string_view, 8> fields{};
+    const char *p = element.data() + open + 1;
+    const char *end = element.data() + element.size();
+    for (const char *q = end; q > p;)
+        if (*--q == ')') {
+            end = q;
+            break;
+        }
+    std::string_view fields[8];
     size_t count = 0;
-    for (size_t i = 0, begin = 0;; ++i) {  // one pass: the fields are short
-        if (i < inner.size() && inner[i] != ',') continue;
-        if (count == fields.size()) at.fail("more than 7 fields");
-        fields[count++] = trimmed(inner.substr(begin, i - begin));
-        if (i == inner.size()) break;
-        begin = i + 1;
+    for (;;) {  // one pass: the fields are short
+        while (p < end && isBlank(*p)) ++p;
+        const char *b = p;
+        while (p < end && *p != ',') ++p;
+        const char *e = p;
+        while (e > b && isBlank(e[-1])) --e;
+        if (count == 8) at.fail("more than 7 fields");
+        fields[count++] = std::string_view(b, static_cast<size_t>(e - b));
+        if (p == end) break;
+        ++p;
     }
     if (count < 3) at.fail("fewer than 4 fields");
+    if (count == 3) fields[3] = {};
 
-    cell.CELLTYPE = std::string(fields[0]);
+    cell.CELLTYPE.assign(fields[0]);
     cell.CELL = cellTypeNumber(fields[0]);
-    cell.PORT = std::string(fields[1]);
+    cell.PORT.assign(fields[1]);
     cell.CELLFUNCTION = parseFunction(fields[2], at);
     cell.SAFE = firstChar(fields[3]);
     if (cell.SAFE == '1') cell.VALUE = true;
@@ -111,6 +141,125 @@ void parseCell(const CellContext &at, TJTAGBoundaryCell &cell) {
     } else {
         cell.CONTROL_CELL = -1;
     }
+}
+
+// The fields of one cell element as the quick reading finds them.
+struct QuickCell {
+    std::string_view type, port;
+    std::int32_t number, control;
+    int line;
+    TBoundaryCellFunction function;
+    TBoundaryCellRslt result;
+    char safe, disableValue;
+};
+
+// Digits only, below limit: the value; else -1.
+std::int32_t quickNumber(std::string_view t, std::int64_t limit) {
+    if (t.empty() || t.size() > 9) return -1;
+    std::int64_t v = 0;
+    for (const char c : t) {
+        if (!isDigit(c)) return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v < limit ? static_cast<std::int32_t>(v) : -1;
+}
+
+// The usual layout read in one pass over the value lines: every cell element whole in one line,
+// "num (type, port, function, safe[, control, disable value, disable result])", the elements
+// separated by commas. Anything else (an element that runs over lines, a field that is not
+// what it should be) returns false, and the general reading, which names the error, takes over.
+// Where it returns true the cells are exactly what the general reading gives.
+bool quickCells(const TBSDLParameter &reg, std::int64_t limit, std::vector<QuickCell> &cells) {
+    const TValueLines *values = reg.ValueViews();
+    const std::vector<int> *lines = reg.ValueLines();
+    if (!values || !lines || lines->size() != values->size()) return false;
+    bool needComma = false;  // the last element ended its line without a comma
+    for (size_t li = 0; li < values->size(); ++li) {
+        const std::string_view text = (*values)[li];
+        const char *p = text.data(), *const end = p + text.size();
+        for (;;) {
+            while (p < end && isBlank(*p)) ++p;
+            if (p == end) break;
+            if (needComma) {
+                if (*p != ',') return false;
+                needComma = false;
+                continue;
+            }
+            const char *b = p;
+            while (p < end && isDigit(*p)) ++p;
+            QuickCell cell;
+            cell.number = quickNumber({b, static_cast<size_t>(p - b)}, limit);
+            if (cell.number < 0) return false;
+            while (p < end && isBlank(*p)) ++p;
+            if (p == end || *p != '(') return false;
+            ++p;
+            // Each field is taken as it ends: type, port, function, safe value, then the control
+            // part (control cell, disable value, disable result).
+            size_t count = 0;
+            int depth = 1;
+            b = p;
+            cell.control = -1;
+            cell.disableValue = '\0';
+            cell.result = BRZ;
+            for (;; ++p) {  // fields end at every comma, the element at its matching ')'
+                if (p == end) return false;
+                const char c = *p;
+                if (c == '(') {
+                    ++depth;
+                    continue;
+                }
+                if (c == ')' && --depth > 0) continue;
+                if (c != ',' && c != ')') continue;
+                const std::string_view field = trimmed({b, static_cast<size_t>(p - b)});
+                switch (count++) {
+                    case 0:
+                        cell.type = field;
+                        break;
+                    case 1:
+                        cell.port = field;
+                        break;
+                    case 2: {
+                        const int function = keywordIndex(functionKeywords, field);
+                        if (function < 0) return false;
+                        cell.function = static_cast<TBoundaryCellFunction>(function);
+                        break;
+                    }
+                    case 3:
+                        cell.safe = firstChar(field);
+                        break;
+                    case 4:
+                        cell.control = quickNumber(field, limit);
+                        if (cell.control < 0) return false;
+                        break;
+                    case 5:
+                        cell.disableValue = firstChar(field);
+                        break;
+                    case 6: {
+                        const int result = keywordIndex(resultKeywords, field);
+                        if (result < 0) return false;
+                        cell.result = static_cast<TBoundaryCellRslt>(result);
+                        break;
+                    }
+                    default:
+                        return false;
+                }
+                b = p + 1;
+                if (c == ')') break;
+            }
+            ++p;
+            if (count != 4 && count != 7) return false;
+            cell.line = (*lines)[li];
+            cells.push_back(cell);
+            while (p < end && isBlank(*p)) ++p;
+            if (p == end) {
+                needComma = true;
+                break;
+            }
+            if (*p != ',') return false;
+            ++p;
+        }
+    }
+    return true;
 }
 
 // BOUNDARY_LENGTH as a number between 1 and maxBoundaryLength.
@@ -153,6 +302,31 @@ void TJTAGPins::SetBoundaryRegister(const std::vector<std::string> &lines) {
 void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParameter *boundaryLength,
                                     const std::string &fileName) {
     const std::int64_t limit = boundaryLength ? declaredLength(*boundaryLength, fileName) : maxBoundaryLength;
+    std::vector<QuickCell> quick;
+    quick.reserve(boundaryLength ? static_cast<size_t>(limit) : 0);
+    if (quickCells(reg, limit, quick)) {
+        FBoundaryRegister.clear();
+        FBoundaryRegister.reserve(quick.size());
+        std::int32_t max = 0;
+        for (auto it = quick.rbegin(); it != quick.rend(); ++it) {
+            const QuickCell &q = *it;
+            TJTAGBoundaryCell &cell = FBoundaryRegister.emplace_back();
+            cell.CELLNUMBER = q.number;
+            cell.CELL = cellTypeNumber(q.type);
+            cell.PORT.assign(q.port);
+            cell.CELLFUNCTION = q.function;
+            cell.SAFE = q.safe;
+            cell.VALUE = q.safe == '1';
+            cell.CONTROL_CELL = q.control;
+            cell.DISABLE_VALUE = q.disableValue;
+            cell.DISABLE_RESULT = q.result;
+            cell.CELLTYPE.assign(q.type);
+            cell.LINE = q.line;
+            if (q.number > max) max = q.number;
+        }
+        FBoundaryLength = boundaryLength ? static_cast<std::int32_t>(limit - 1) : max;
+        return;
+    }
     const TValueElements elements(reg);
     const auto &items = elements.Items();
     const size_t count = items.size();

@@ -24,8 +24,8 @@ constexpr const char *idcodeIndexName = "idcodes.dat";
 
 std::string joinedValues(const TBSDLParameter &statement, std::string_view separator) {
     std::string text;
-    if (const auto *values = statement.Values())
-        for (const auto &line : *values) {
+    if (const auto *values = statement.ValueViews())
+        for (const auto line : *values) {
             text += line;
             text += separator;
         }
@@ -201,7 +201,7 @@ void TJTAGDevice::SetBSDLFile(std::unique_ptr<TBSDLFile> file) {
     FBSDLFile = std::move(file);
     if (!FBSDLDevice) return;
     const std::string &fileName = FBSDLDevice->FFileName;
-    if (const auto *reg = FBSDLDevice->GetParameter("BOUNDARY_REGISTER"); reg && reg->Values())
+    if (const auto *reg = FBSDLDevice->GetParameter("BOUNDARY_REGISTER"); reg && reg->ValueViews())
         FPins->SetBoundaryRegister(*reg, FBSDLDevice->GetParameter("BOUNDARY_LENGTH"), fileName);
     if (const auto *pinMap = FBSDLDevice->GetParameter("PHYSICAL_PIN_MAP"))
         FDefaultPinout = joinedValues(*pinMap, "\r\n");
@@ -245,8 +245,8 @@ int TJTAGDevice::IRLength() const {
         if (!instruction.VALUE.empty() && IsNumeric(instruction.VALUE))
             return static_cast<int>(instruction.VALUE.size());
     if (FBSDLDevice)
-        if (const auto *length = FBSDLDevice->GetParameter("INSTRUCTION_LENGTH"); length && length->Values())
-            for (const auto &line : *length->Values())
+        if (const auto *length = FBSDLDevice->GetParameter("INSTRUCTION_LENGTH"); length && length->ValueViews())
+            for (const auto line : *length->ValueViews())
                 if (const auto digits = trimmed(line); !digits.empty() && digits.size() < 10 && IsNumeric(digits))
                     return StrToInt(digits);
     return FMeasuredIRLength;

@@ -82,12 +82,16 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
     }
 }
 
-std::vector<size_t> TJTAGPin::TRegisterIndex::cellsOf(std::string_view port) const {
-    std::vector<size_t> cells;
+size_t TJTAGPin::TRegisterIndex::firstOf(std::string_view port) const {
     const size_t mask = portSlots.size() - 1;
     size_t s = hashNoCase(port) & mask;
     while (portSlots[s] != npos && !equalsNoCase(reg[portSlots[s]].PORT, port)) s = (s + 1) & mask;
-    for (size_t i = portSlots[s]; i != npos; i = next[i]) cells.push_back(i);
+    return portSlots[s];
+}
+
+std::vector<size_t> TJTAGPin::TRegisterIndex::cellsOf(std::string_view port) const {
+    std::vector<size_t> cells;
+    for (size_t i = firstOf(port); i != npos; i = next[i]) cells.push_back(i);
     return cells;
 }
 
@@ -96,40 +100,49 @@ std::vector<size_t> TJTAGPin::TRegisterIndex::cellsOf(std::string_view port) con
 // output cell's element names.
 void TJTAGPin::SetName(const std::string &name) {
     if (name == FName) return;
-    std::vector<size_t> candidates;
     const auto &reg = FParent->FBoundaryRegister;
+    const size_t none = reg.size();
+    TPicked picked{none, none, none};
     for (size_t i = 0; i < reg.size(); ++i)
-        if (equalsNoCase(reg[i].PORT, name)) candidates.push_back(i);
+        if (equalsNoCase(reg[i].PORT, name)) {
+            if (picked.first == none) picked.first = i;
+            if (picked.output == none && drives(reg[i].CELLFUNCTION)) picked.output = i;
+            if (picked.input == none && senses(reg[i].CELLFUNCTION)) picked.input = i;
+        }
     FName = name;
-    attach(candidates, nullptr);
+    attach(picked, nullptr);
 }
 
 void TJTAGPin::SetName(const std::string &name, const TRegisterIndex &index) {
     if (name == FName) return;
     FName = name;
-    attach(index.cellsOf(name), &index);
+    const auto &reg = FParent->FBoundaryRegister;
+    const size_t none = reg.size();
+    TPicked picked{none, none, none};
+    for (size_t i = index.firstOf(name); i != npos; i = index.next[i]) {
+        if (picked.first == none) picked.first = i;
+        if (picked.output == none && drives(reg[i].CELLFUNCTION)) picked.output = i;
+        if (picked.input == none && senses(reg[i].CELLFUNCTION)) picked.input = i;
+    }
+    attach(picked, &index);
 }
 
-void TJTAGPin::attach(const std::vector<size_t> &candidates, const TRegisterIndex *index) {
-    FCells.clear();
+void TJTAGPin::attach(const TPicked &picked, const TRegisterIndex *index) {
+    FCellCount = 0;
     FHasControl = false;
     FInputItem = 0;
     auto &reg = FParent->FBoundaryRegister;
     const size_t none = reg.size();
-    size_t output = none, input = none;
-    for (const size_t i : candidates) {
-        if (output == none && drives(reg[i].CELLFUNCTION)) output = i;
-        if (input == none && senses(reg[i].CELLFUNCTION)) input = i;
-    }
-    if (candidates.empty()) return;
-    const size_t data = output != none ? output : candidates.front();
-    FCells.push_back(data);
+    const size_t output = picked.output, input = picked.input;
+    if (picked.first == none) return;
+    const size_t data = output != none ? output : picked.first;
+    FCells[FCellCount++] = static_cast<std::uint32_t>(data);
     // The control cell is the cell with that number. Where the file lists the cells from the top
     // down, its position in the register is the same number; files that list them upwards are
     // stored the other way round, and a lookup by position would take a stranger's cell.
     const size_t control = controlCellOf(reg, reg[data].CONTROL_CELL, index);
     if (control < reg.size()) {
-        FCells.push_back(control);
+        FCells[FCellCount++] = static_cast<std::uint32_t>(control);
         FHasControl = true;
         auto &ctl = reg[control];
         if (ctl.DISABLE_VALUE == '0')
@@ -138,8 +151,8 @@ void TJTAGPin::attach(const std::vector<size_t> &candidates, const TRegisterInde
             ctl.VALUE = true;
     }
     if (output != none && input != none && input != output) {
-        FInputItem = static_cast<int>(FCells.size());
-        FCells.push_back(input);
+        FInputItem = FCellCount;
+        FCells[FCellCount++] = static_cast<std::uint32_t>(input);
     }
 }
 
@@ -153,17 +166,17 @@ bool TJTAGPin::disabledControlValue() const {
 }
 
 TBoundaryCellFunction TJTAGPin::GetType() const {
-    return FCells.empty() ? BFINTERNAL : cell(0).CELLFUNCTION;
+    return FCellCount == 0 ? BFINTERNAL : cell(0).CELLFUNCTION;
 }
 
 TJTAGPinState TJTAGPin::GetState() const {
-    if (FCells.empty() || !cell(0).READ) return JSUNKNOWN;
+    if (FCellCount == 0 || !cell(0).READ) return JSUNKNOWN;
     if (hasControlCell() && cell(1).VALUE == disabledControlValue()) return JSTRISTATE;
     return cell(0).VALUE ? JSON : JSOFF;
 }
 
 void TJTAGPin::SetState(TJTAGPinState state) {
-    if (FCells.empty()) throw EListError(0);
+    if (FCellCount == 0) throw EListError(0);
     const bool drive = state == JSON || state == JSOFF;
     if (hasControlCell()) cell(1).VALUE = drive ? !disabledControlValue() : disabledControlValue();
     cell(0).VALUE = state == JSON;
@@ -174,11 +187,11 @@ TJTAGBoundaryCell &TJTAGPin::inputCell() const {
 }
 
 bool TJTAGPin::CanDrive() const {
-    return !FCells.empty() && drives(cell(0).CELLFUNCTION);
+    return !FCellCount == 0 && drives(cell(0).CELLFUNCTION);
 }
 
 TJTAGPinState TJTAGPin::GetInState() const {
-    if (FCells.empty() || !inputCell().READ) return JSUNKNOWN;
+    if (FCellCount == 0 || !inputCell().READ) return JSUNKNOWN;
     return inputCell().INVALUE ? JSON : JSOFF;
 }
 

@@ -74,6 +74,8 @@ public:
         explicit TRegisterIndex(const std::vector<TJTAGBoundaryCell> &reg);
         // The positions of the port's elements, in register order.
         std::vector<size_t> cellsOf(std::string_view port) const;
+        // The position of the port's first element (walk on with next), npos for none.
+        size_t firstOf(std::string_view port) const;
         const std::vector<TJTAGBoundaryCell> &reg;
         std::vector<size_t> portSlots;  // open addressing by port (without regard to case): first position
         std::vector<size_t> next;       // the next position of the same port, npos at the last
@@ -81,7 +83,7 @@ public:
     };
     // SetName through an index of the parent's register.
     void SetName(const std::string &name, const TRegisterIndex &index);
-    int CellCount() const { return static_cast<int>(FCells.size()); }
+    int CellCount() const { return FCellCount; }
     TJTAGBoundaryCell GetCells(int index) const;  // list index error outside the cell count
     TBoundaryCellFunction GetType() const;
     TJTAGPinState GetState() const;
@@ -97,14 +99,20 @@ public:
     std::string FDesignator;  // the pin map's designator as text: "12", "A1", "AC17", "BARE158"
 
 private:
-    void attach(const std::vector<size_t> &candidates, const TRegisterIndex *index);
+    // The port's cells picked from its register elements: the first, the first that drives and the
+    // first that senses (positions; the register's size for none).
+    struct TPicked {
+        size_t first, output, input;
+    };
+    void attach(const TPicked &picked, const TRegisterIndex *index);
     TJTAGBoundaryCell &cell(int item) const;
     TJTAGBoundaryCell &inputCell() const;
     bool hasControlCell() const { return FHasControl; }
     bool disabledControlValue() const;
-    std::vector<size_t> FCells;
+    std::uint32_t FCells[3] = {};  // positions in the register: data, control, input (at most three)
+    std::uint8_t FCellCount = 0;
     bool FHasControl = false;
-    int FInputItem = 0;  // the item of FCells read back
+    std::uint8_t FInputItem = 0;  // the item of FCells read back
 };
 
 class TJTAGPins {

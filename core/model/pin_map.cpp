@@ -81,53 +81,85 @@ std::vector<std::string> pinMapNames(const TBSDLFile &file) {
     return first ? pinMapNames(*first) : std::vector<std::string>{};
 }
 
-std::vector<PinMapEntry> parsePinMap(const TBSDLParameter &map, const TEntityParameter &entity) {
-    std::vector<PinMapEntry> entries;
+namespace {
+
+// Walks the entries of a pin map: entry(port, rest, isList, line) for each entry, then
+// element(designator, index) for each of its designators, index the element's index in the port's
+// declared range (k for element k of a port the port clause does not declare; -1 for a scalar).
+template <typename OnEntry, typename OnElement>
+void walkPinMap(const TBSDLParameter &map, const TEntityParameter &entity, OnEntry &&onEntry, OnElement &&onElement) {
     const TValueElements elements(map);
-    entries.reserve(elements.Items().size());
     for (const auto &item : elements.Items()) {
         const EntryContext at{entity.FFileName, map.FName, item.Line, item.Text};
         const size_t colon = item.Text.find(':');
         if (colon == std::string_view::npos) at.fail("':' missing");
-        PinMapEntry entry;
-        entry.Line = item.Line;
-        entry.Port = trimmedCopy(item.Text.substr(0, colon));
-        if (entry.Port.empty()) at.fail("port name missing");
+        const std::string_view port = trimmed(item.Text.substr(0, colon));
+        if (port.empty()) at.fail("port name missing");
         const std::string_view rest = trimmed(item.Text.substr(colon + 1));
-        entry.IsList = !rest.empty() && rest.front() == '(';
-        if (!entry.IsList) {
+        const bool isList = !rest.empty() && rest.front() == '(';
+        if (!isList) {
             const std::string_view d = designator(at, rest);
-            entry.Elements.push_back(element(d, entry.Port, entry.Port));
-            entry.Rest.assign(d);
-        } else {
-            if (rest.back() != ')') at.fail("')' missing");
-            const TPortDeclaration *decl = entity.GetPort(entry.Port);
-            std::string_view list = rest.substr(1, rest.size() - 2);
-            entry.Elements.reserve(static_cast<size_t>(std::count(list.begin(), list.end(), ',')) + 1);
-            entry.Rest.reserve(list.size() + 2);
-            entry.Rest += '(';
-            for (int k = 0;; ++k) {
-                const size_t comma = list.find(',');
-                const std::string_view d = designator(at, list.substr(0, comma));
-                char digits[16];
-                const auto [end, ec] =
-                    std::to_chars(digits, digits + sizeof digits, decl && decl->Vector ? decl->IndexOf(k) : k);
-                const std::string_view index(digits, static_cast<size_t>(end - digits));
-                std::string label, port;
-                label.reserve(entry.Port.size() + index.size());
-                label.append(entry.Port).append(index);
-                port.reserve(entry.Port.size() + index.size() + 2);
-                port.append(entry.Port).append(1, '(').append(index).append(1, ')');
-                entry.Elements.push_back(element(d, std::move(label), std::move(port)));
-                if (k) entry.Rest += ", ";
-                entry.Rest += d;
-                if (comma == std::string_view::npos) break;
-                list = list.substr(comma + 1);
-            }
-            entry.Rest += ')';
+            onEntry(port, d, false, item.Line);
+            onElement(d, -1);
+            continue;
         }
-        entries.push_back(std::move(entry));
+        if (rest.back() != ')') at.fail("')' missing");
+        onEntry(port, rest, true, item.Line);
+        const TPortDeclaration *decl = entity.GetPort(port);
+        std::string_view list = rest.substr(1, rest.size() - 2);
+        for (int k = 0;; ++k) {
+            const size_t comma = list.find(',');
+            onElement(designator(at, list.substr(0, comma)), decl && decl->Vector ? decl->IndexOf(k) : k);
+            if (comma == std::string_view::npos) break;
+            list = list.substr(comma + 1);
+        }
     }
+}
+
+// The decimal text of index into digits; the view of it.
+std::string_view indexText(char (&digits)[16], int index) {
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, index);
+    return {digits, static_cast<size_t>(end - digits)};
+}
+
+}  // namespace
+
+std::vector<PinMapEntry> parsePinMap(const TBSDLParameter &map, const TEntityParameter &entity) {
+    std::vector<PinMapEntry> entries;
+    walkPinMap(
+        map, entity,
+        [&](std::string_view port, std::string_view rest, bool isList, int line) {
+            PinMapEntry &entry = entries.emplace_back();
+            entry.Line = line;
+            entry.Port.assign(port);
+            entry.IsList = isList;
+            if (isList) {
+                entry.Elements.reserve(static_cast<size_t>(std::count(rest.begin(), rest.end(), ',')) + 1);
+                entry.Rest.reserve(rest.size());
+                entry.Rest += '(';
+            } else {
+                entry.Rest.assign(rest);
+            }
+        },
+        [&](std::string_view d, int index) {
+            PinMapEntry &entry = entries.back();
+            if (index < 0) {
+                entry.Elements.push_back(element(d, entry.Port, entry.Port));
+                return;
+            }
+            char digits[16];
+            const std::string_view i = indexText(digits, index);
+            std::string label, port;
+            label.reserve(entry.Port.size() + i.size());
+            label.append(entry.Port).append(i);
+            port.reserve(entry.Port.size() + i.size() + 2);
+            port.append(entry.Port).append(1, '(').append(i).append(1, ')');
+            entry.Elements.push_back(element(d, std::move(label), std::move(port)));
+            if (entry.Rest.size() > 1) entry.Rest += ", ";
+            entry.Rest += d;
+        });
+    for (auto &entry : entries)
+        if (entry.IsList) entry.Rest += ')';
     return entries;
 }
 
@@ -145,19 +177,31 @@ void TJTAGPins::SetPinout(const std::string &name) {
     if (name == FPinout || !FParent || !FParent->FBSDLFile) return;
     FPinout = name;
     Clear();
-    auto entries = devicePinMap(*FParent, name);
-    if (!entries) return;
+    const TEntityParameter *entity =
+        FParent->FBSDLDevice ? FParent->FBSDLDevice : FParent->FBSDLFile->GetDeviceByIndex(0);
+    const TBSDLParameter *map = entity ? findPinMap(*entity, name) : nullptr;
+    if (!map) return;
     const TJTAGPin::TRegisterIndex index(FBoundaryRegister);
-    size_t count = 0;
-    for (const PinMapEntry &entry : *entries) count += entry.Elements.size();
-    FItems.reserve(FItems.size() + count);
-    for (PinMapEntry &entry : *entries)
-        for (PinMapElement &element : entry.Elements) {
-            TJTAGPin *pin = Add(std::make_unique<TJTAGPin>(this));
-            pin->SetName(element.PortName, index);
-            pin->FPin = element.Number;
-            pin->FDesignator = std::move(element.Designator);
-        }
+    std::string port, portName;  // the entry's port; the element's port name
+    try {
+        walkPinMap(
+            *map, *entity, [&](std::string_view p, std::string_view, bool, int) { port.assign(p); },
+            [&](std::string_view d, int i) {
+                const std::string *pinName = &port;
+                if (i >= 0) {
+                    char digits[16];
+                    portName.assign(port).append(1, '(').append(indexText(digits, i)).append(1, ')');
+                    pinName = &portName;
+                }
+                TJTAGPin *pin = Add(std::make_unique<TJTAGPin>(this));
+                pin->SetName(*pinName, index);
+                pin->FPin = IsNumeric(d) ? StrToInt(d) : 0;
+                pin->FDesignator.assign(d);
+            });
+    } catch (...) {
+        Clear();
+        throw;
+    }
 }
 
 }  // namespace vantrel
