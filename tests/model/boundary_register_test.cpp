@@ -98,6 +98,45 @@ TEST(BoundaryRegister, LayoutsOfTheCellElements) {
     }
 }
 
+// Layouts at the edge of the usual one-cell-per-line form: elements that only join up across line
+// ends, vector ports, text after the ')' and empty elements are read as the value's concatenated
+// text says, whichever way the register is read.
+TEST(BoundaryRegister, EdgesOfTheUsualLayout) {
+    const struct {
+        const char *name;
+        Lines lines;
+        const char *want;  // the cells in register order ("number port function control;"), or the error
+    } cases[] = {
+        {"vector ports",
+         {"1 (BC_1, D(1), output3, X, 2, 0, Z), 0 (BC_1, D(0), input, X),", "2 (BC_1, *, control, 0)"},
+         "2 * control -1;0 D(0) input -1;1 D(1) output3 2;"},
+        {"no comma between lines",
+         {"1 (BC_1, A, input, X)", "0 (BC_1, B, input, X)"},
+         "line 1: control cell \"B\" is not a number in cell \"1 (BC_1, A, input, X)0 (BC_1, B, input, X)\""},
+        {"comma at the start of the next line",
+         {"1 (BC_1, A, input, X)", ", 0 (BC_1, B, input, X)"},
+         "0 B input -1;1 A input -1;"},
+        {"number split over lines", {"1", "2 (BC_1, A, input, X)"}, "12 A input -1;"},
+        {"text after the parenthesis", {"3 (BC_1, D(3), input, X) junk"}, "3 D(3) input -1;"},
+        {"empty elements", {", 0 (BC_1, A, input, X),,", ","}, "0 A input -1;"},
+        {"an eighth field", {"0 (BC_1, A, output3, X, 0, 0, Z, more)"}, "0 A output3 0;"},
+    };
+    for (const auto &c : cases) {
+        TJTAGPins pins(nullptr);
+        std::string got;
+        try {
+            pins.SetBoundaryRegister(c.lines);
+            for (const auto &cell : pins.FBoundaryRegister)
+                got += std::to_string(cell.CELLNUMBER) + " " + cell.PORT + " " +
+                       std::string(cellFunctionKeyword(cell.CELLFUNCTION)) + " " + std::to_string(cell.CONTROL_CELL) +
+                       ";";
+        } catch (const EModelError &e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+}
+
 TEST(BoundaryRegister, CellTypesReadWhole) {
     TJTAGPins pins(nullptr);
     pins.SetBoundaryRegister({"2 (BC_ENVLOW, A, input, X),", "1 (bc_4, B, input, X),", "0 (BC_10, C, input, X)"});
