@@ -128,27 +128,41 @@ public:
 
 private:
     void skipBlanks() {
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
+        const char *const base = text_.data();
+        const size_t size = text_.size();
+        while (pos_ < size) {
+#ifdef __SSE2__
+            // Sixteen bytes at a time: the run of blanks at pos_, and the line ends in it.
+            if (size - pos_ >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + pos_));
+                const __m128i space = _mm_set1_epi8(' ');
+                const __m128i blank =
+                    _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space), _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
+                const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
+                const unsigned run = blanks == 0xFFFFu ? 16u : static_cast<unsigned>(__builtin_ctz(~blanks));
+                const unsigned prefix = (1u << run) - 1u;
+                const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+                if ((cr & prefix) == 0) {  // a CR (perhaps of a CR LF) is counted one byte at a time
+                    const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+                    for (unsigned m = lf & prefix; m; m &= m - 1) ++line_;  // mostly none or one
+                    pos_ += run;
+                    if (run == 16) continue;
+                    if (base[pos_] != '-' || pos_ + 1 >= size || base[pos_ + 1] != '-') return;
+                }
+            }
+#endif
+            const char c = base[pos_];
             if (c == '\n') {
                 ++line_;
                 ++pos_;
             } else if (c == '\r') {
                 ++line_;
-                pos_ += (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1;
-            } else if (c == ' ') {
-                // Indentation comes in long runs of blanks: eight at a time.
-                ++pos_;
-                std::uint64_t w;
-                while (text_.size() - pos_ >= 8 &&
-                       (std::memcpy(&w, text_.data() + pos_, 8), w == 0x2020202020202020ull))
-                    pos_ += 8;
+                pos_ += (pos_ + 1 < size && base[pos_ + 1] == '\n') ? 2 : 1;
             } else if (classOf(c) == Blank) {
-                ++pos_;  // TABs, form feeds, a DOS end-of-file byte and other control bytes
-            } else if (c == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '-') {
+                ++pos_;  // blanks, TABs, form feeds, a DOS end-of-file byte and other control bytes
+            } else if (c == '-' && pos_ + 1 < size && base[pos_ + 1] == '-') {
                 // A comment runs to the end of its line.
-                const char *p = findLineEnd(text_.data() + pos_, text_.data() + text_.size(), false);
-                pos_ = static_cast<size_t>(p - text_.data());
+                pos_ = static_cast<size_t>(findLineEnd(base + pos_, base + size, false) - base);
             } else {
                 return;
             }

@@ -2,6 +2,9 @@
 // "num (type, port, function, safe[, control, disable value, disable result])" read by its fields.
 #include <array>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "bsdl/bsdl_file.h"
 #include "model/jtag_pins.h"
@@ -64,6 +67,34 @@ int keywordIndex(const std::array<std::string_view, N> &keywords, std::string_vi
         if (keywords[i].size() == text.size() && keywords[i].front() == first && equalsNoCase(keywords[i], text))
             return static_cast<int>(i);
     return -1;
+}
+
+// The cell function named by text; -1 for none. Picked by length and a letter before the one
+// comparison, as every cell of every file passes here.
+int functionIndex(std::string_view t) {
+    auto is = [&](TBoundaryCellFunction f) { return equalsNoCase(functionKeywords[f], t) ? f : -1; };
+    switch (t.size()) {
+        case 5:  // input, bidir, clock
+            switch (t[0] | 0x20) {
+                case 'i':
+                    return is(BFINPUT);
+                case 'b':
+                    return is(BFBIDIR);
+                case 'c':
+                    return is(BFCLOCK);
+                default:
+                    return -1;
+            }
+        case 7:  // control, output2, output3
+            if ((t[0] | 0x20) == 'c') return is(BFCONTROL);
+            return t[6] == '2' ? is(BFOUTPUT2) : is(BFOUTPUT3);
+        case 8:
+            return (t[0] | 0x20) == 'i' ? is(BFINTERNAL) : is(BFCONTROLR);
+        case 12:
+            return is(BFOBSERVEONLY);
+        default:
+            return -1;
+    }
 }
 
 TBoundaryCellFunction parseFunction(std::string_view text, const CellContext &at) {
@@ -164,6 +195,22 @@ std::int32_t quickNumber(std::string_view t, std::int64_t limit) {
     return v < limit ? static_cast<std::int32_t>(v) : -1;
 }
 
+// The first ',', '(' or ')' from p on, or end; sixteen bytes at a time where SSE2 is there.
+const char *findFieldMark(const char *p, const char *end) {
+#ifdef __SSE2__
+    const __m128i comma = _mm_set1_epi8(','), open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, open)), _mm_cmpeq_epi8(v, close));
+        if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != ',' && *p != '(' && *p != ')') ++p;
+    return p;
+}
+
 // The usual layout read in one pass over the value lines: every cell element whole in one line,
 // "num (type, port, function, safe[, control, disable value, disable result])", the elements
 // separated by commas. Anything else (an element that runs over lines, a field that is not
@@ -202,6 +249,7 @@ bool quickCells(const TBSDLParameter &reg, std::int64_t limit, std::vector<Quick
             cell.disableValue = '\0';
             cell.result = BRZ;
             for (;; ++p) {  // fields end at every comma, the element at its matching ')'
+                p = findFieldMark(p, end);
                 if (p == end) return false;
                 const char c = *p;
                 if (c == '(') {
@@ -219,7 +267,7 @@ bool quickCells(const TBSDLParameter &reg, std::int64_t limit, std::vector<Quick
                         cell.port = field;
                         break;
                     case 2: {
-                        const int function = keywordIndex(functionKeywords, field);
+                        const int function = functionIndex(field);
                         if (function < 0) return false;
                         cell.function = static_cast<TBoundaryCellFunction>(function);
                         break;
