@@ -118,19 +118,14 @@ TValueElements::TValueElements(const TBSDLParameter &statement) : FStatement(sta
         FJoined.push_front(std::move(joined));
         FItems.push_back({FJoined.front(), lineOf(bi)});
     };
-    // Most characters are none of '(', ')' and ','; one table look-up passes them by.
-    static constexpr auto special = [] {
-        std::array<bool, 256> table{};
-        table['('] = table[')'] = table[','] = true;
-        return table;
-    }();
     int depth = 0;
     size_t si = 0, so = 0;  // where the current element begins
     for (size_t i = 0; i < n; ++i) {
         const std::string_view text = (*values)[i];
-        for (size_t k = 0; k < text.size(); ++k) {
-            const char c = text[k];
-            if (!special[static_cast<unsigned char>(c)]) continue;
+        const char *const begin = text.data(), *const end = begin + text.size();
+        for (const char *p = begin; (p = findFirstOf(p, end, '(', ')', ',')) != end; ++p) {
+            const char c = *p;
+            const auto k = static_cast<size_t>(p - begin);
             if (c == '(') {
                 ++depth;
             } else if (c == ')') {

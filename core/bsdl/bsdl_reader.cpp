@@ -38,6 +38,13 @@ constexpr std::array<CharClass, 256> charClasses = [] {
     return table;
 }();
 
+// Word characters other than '-' (which may begin a comment).
+constexpr std::array<bool, 256> wordBody = [] {
+    std::array<bool, 256> table{};
+    for (size_t c = 0; c < 256; ++c) table[c] = charClasses[c] == WordChar && c != '-';
+    return table;
+}();
+
 CharClass classOf(char c) {
     return charClasses[static_cast<unsigned char>(c)];
 }
@@ -46,35 +53,9 @@ bool isPunct(char c) {
     return classOf(c) == Punct;
 }
 
-// The first CR or LF (or, with quote, '"') from p on, or end. Literals and comments are long runs
-// without them, so sixteen (without SSE2: eight) bytes are tested at a time.
+// The first CR or LF (or, with quote, '"') from p on, or end.
 const char *findLineEnd(const char *p, const char *end, bool quote) {
-#ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-    const __m128i dq = _mm_set1_epi8(quote ? '"' : '\n');
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, dq));
-        if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
-    }
-#else
-    // True when one of the eight bytes of w equals b.
-    auto hasByte = [](std::uint64_t w, unsigned char b) {
-        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        const std::uint64_t x = w ^ (ones * b);
-        return ((x - ones) & ~x & highs) != 0;
-    };
-    while (end - p >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, sizeof w);
-        if (hasByte(w, '\n') || hasByte(w, '\r') || (quote && hasByte(w, '"'))) break;
-        p += 8;
-    }
-#endif
-    while (p < end && *p != '\n' && *p != '\r' && !(quote && *p == '"')) ++p;
-    return p;
+    return findFirstOf(p, end, '\n', '\r', quote ? '"' : '\n');
 }
 
 class Lexer {
@@ -109,8 +90,12 @@ public:
         const size_t start = pos_;
         while (pos_ < text_.size()) {
             const char d = text_[pos_];
-            if (classOf(d) != WordChar) break;
-            if (d == '-' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '-') break;
+            if (wordBody[static_cast<unsigned char>(d)]) {
+                ++pos_;
+                continue;
+            }
+            // A '-' belongs to the word unless a comment begins with it.
+            if (d != '-' || (pos_ + 1 < text_.size() && text_[pos_ + 1] == '-')) break;
             ++pos_;
         }
         t.kind = Kind::Word;

@@ -195,21 +195,45 @@ std::int32_t quickNumber(std::string_view t, std::int64_t limit) {
     return v < limit ? static_cast<std::int32_t>(v) : -1;
 }
 
-// The first ',', '(' or ')' from p on, or end; sixteen bytes at a time where SSE2 is there.
-const char *findFieldMark(const char *p, const char *end) {
-#ifdef __SSE2__
-    const __m128i comma = _mm_set1_epi8(','), open = _mm_set1_epi8('('), close = _mm_set1_epi8(')');
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i hit =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, open)), _mm_cmpeq_epi8(v, close));
-        if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
+// The field marks (',', '(' and ')') of one line, found sixteen bytes at a time and handed out in
+// order: the bytes at the end of a line that fill no whole block are looked at once, not again
+// for every field.
+class FieldMarks {
+public:
+    FieldMarks(const char *begin, const char *end) : end_(end) { load(begin); }
+    // The first mark at or after p (p never goes back), or end.
+    const char *next(const char *p) {
+        if (p >= block_ + 16) load(p);
+        auto mask = mask_ & (~0u << (p - block_));
+        while (mask == 0) {
+            if (block_ + 16 >= end_) return end_;
+            load(block_ + 16);
+            mask = mask_;
+        }
+        return block_ + __builtin_ctz(mask);
     }
+
+private:
+    void load(const char *at) {
+        block_ = at;
+        mask_ = 0;
+#ifdef __SSE2__
+        if (end_ - at >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i hit =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('('))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8(')')));
+            mask_ = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            return;
+        }
 #endif
-    while (p < end && *p != ',' && *p != '(' && *p != ')') ++p;
-    return p;
-}
+        for (int k = 0; k < 16 && at + k < end_; ++k)
+            if (at[k] == ',' || at[k] == '(' || at[k] == ')') mask_ |= 1u << k;
+    }
+    const char *block_ = nullptr;
+    unsigned mask_ = 0;
+    const char *end_;
+};
 
 // The usual layout read in one pass over the value lines: every cell element whole in one line,
 // "num (type, port, function, safe[, control, disable value, disable result])", the elements
@@ -224,6 +248,7 @@ bool quickCells(const TBSDLParameter &reg, std::int64_t limit, std::vector<Quick
     for (size_t li = 0; li < values->size(); ++li) {
         const std::string_view text = (*values)[li];
         const char *p = text.data(), *const end = p + text.size();
+        FieldMarks marks(p, end);
         for (;;) {
             while (p < end && isBlank(*p)) ++p;
             if (p == end) break;
@@ -249,7 +274,7 @@ bool quickCells(const TBSDLParameter &reg, std::int64_t limit, std::vector<Quick
             cell.disableValue = '\0';
             cell.result = BRZ;
             for (;; ++p) {  // fields end at every comma, the element at its matching ')'
-                p = findFieldMark(p, end);
+                p = marks.next(p);
                 if (p == end) return false;
                 const char c = *p;
                 if (c == '(') {

@@ -1,5 +1,6 @@
 // Pins of the package: attaching cells by port name, and the drive and sense states.
 #include <algorithm>
+#include <cstring>
 
 #include "model/jtag_pins.h"
 #include "text/errors.h"
@@ -48,12 +49,16 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-// FNV-1a over the upper-cased name.
+// A hash of the name that ignores the case of letters: eight bytes at a time, each with bit 5
+// cleared (which folds a..z onto A..Z; other bytes it folds together only cost a comparison).
 size_t hashNoCase(std::string_view s) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (char c : s) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    constexpr std::uint64_t fold = ~0x2020202020202020ull, k = 0xFF51AFD7ED558CCDull;
+    std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < s.size(); i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, std::min<size_t>(8, s.size() - i));
+        h = (h ^ (w & fold)) * k;
+        h ^= h >> 32;
     }
     return static_cast<size_t>(h);
 }
@@ -62,8 +67,12 @@ size_t hashNoCase(std::string_view s) {
 
 TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r) : reg(r) {
     std::int32_t highest = -1;
-    for (const auto &cell : reg) highest = std::max(highest, cell.CELLNUMBER);
-    byNumber.assign(static_cast<size_t>(highest + 1), npos);
+    bool inPlace = true;  // every cell at the position of its number: a lookup by number needs no table
+    for (size_t i = 0; i < reg.size(); ++i) {
+        highest = std::max(highest, reg[i].CELLNUMBER);
+        inPlace = inPlace && reg[i].CELLNUMBER == static_cast<std::int32_t>(i);
+    }
+    if (!inPlace) byNumber.assign(static_cast<size_t>(highest + 1), npos);
     size_t size = 16;
     while (size < 2 * reg.size()) size *= 2;
     portSlots.assign(size, npos);
@@ -71,7 +80,7 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
     std::vector<size_t> last(size, npos);  // the last position of each slot's port so far
     for (size_t i = 0; i < reg.size(); ++i) {
         const auto n = static_cast<size_t>(reg[i].CELLNUMBER);
-        if (reg[i].CELLNUMBER >= 0 && byNumber[n] == npos) byNumber[n] = i;
+        if (!inPlace && reg[i].CELLNUMBER >= 0 && byNumber[n] == npos) byNumber[n] = i;
         size_t s = hashNoCase(reg[i].PORT) & (size - 1);
         while (portSlots[s] != npos && !equalsNoCase(reg[portSlots[s]].PORT, reg[i].PORT)) s = (s + 1) & (size - 1);
         if (portSlots[s] == npos)
@@ -197,17 +206,28 @@ TJTAGPinState TJTAGPin::GetInState() const {
 
 TJTAGPin *TJTAGPins::Get(int index) const {
     if (index < 0 || index >= Count()) throw EListError(index);
-    return FItems[static_cast<size_t>(index)].get();
+    return FItems[static_cast<size_t>(index)];
 }
 
 TJTAGPin *TJTAGPins::Add(std::unique_ptr<TJTAGPin> pin) {
-    FItems.push_back(std::move(pin));
-    return FItems.back().get();
+    FAdded.push_back(std::move(pin));
+    FItems.push_back(FAdded.back().get());
+    return FItems.back();
+}
+
+TJTAGPin *TJTAGPins::makePin() {
+    if (FMade.empty() || FMade.back().size() == FMade.back().capacity()) {
+        const size_t room = FMade.empty() ? 64 : std::min<size_t>(FMade.back().capacity() * 2, 1024);
+        FMade.emplace_back().reserve(room);
+    }
+    TJTAGPin *pin = &FMade.back().emplace_back(this);
+    FItems.push_back(pin);
+    return pin;
 }
 
 TJTAGPin *TJTAGPins::GetPin(std::string_view name) const {
-    for (const auto &pin : FItems)
-        if (pin->FName == name) return pin.get();
+    for (TJTAGPin *pin : FItems)
+        if (pin->FName == name) return pin;
     return nullptr;
 }
 

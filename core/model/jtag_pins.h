@@ -79,7 +79,9 @@ public:
         const std::vector<TJTAGBoundaryCell> &reg;
         std::vector<size_t> portSlots;  // open addressing by port (without regard to case): first position
         std::vector<size_t> next;       // the next position of the same port, npos at the last
-        std::vector<size_t> byNumber;   // position of the first element numbered n; npos for none
+        // The position of the first element numbered n, npos for none; empty where every element
+        // lies at the position of its number (the usual top-down listing).
+        std::vector<size_t> byNumber;
     };
     // SetName through an index of the parent's register.
     void SetName(const std::string &name, const TRegisterIndex &index);
@@ -129,7 +131,11 @@ public:
     // bounds the cell numbers. Errors are ESourceError naming the file and the line.
     void SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParameter *boundaryLength,
                              const std::string &fileName);
-    virtual void Clear() { FItems.clear(); }
+    virtual void Clear() {
+        FItems.clear();
+        FAdded.clear();
+        FMade.clear();
+    }
     int Count() const { return static_cast<int>(FItems.size()); }
     TJTAGPin *Get(int index) const;  // list index error outside 0..Count-1
     TJTAGPin *Add(std::unique_ptr<TJTAGPin> pin);
@@ -143,7 +149,13 @@ public:
     std::string FPinout;
 
 private:
-    std::vector<std::unique_ptr<TJTAGPin>> FItems;
+    // A package pin made by the pin map (SetPinout), in a block of pins made together.
+    TJTAGPin *makePin();
+    std::vector<TJTAGPin *> FItems;                 // in order; each owned by FAdded or FMade
+    std::vector<std::unique_ptr<TJTAGPin>> FAdded;  // the pins handed in through Add
+    // The pins of the pin map: blocks that never grow beyond the room reserved for them, so a pin
+    // never moves while it exists.
+    std::vector<std::vector<TJTAGPin>> FMade;
 };
 
 class TBSDLFile;

@@ -193,7 +193,7 @@ void TJTAGPins::SetPinout(const std::string &name) {
                     portName.assign(port).append(1, '(').append(indexText(digits, i)).append(1, ')');
                     pinName = &portName;
                 }
-                TJTAGPin *pin = Add(std::make_unique<TJTAGPin>(this));
+                TJTAGPin *pin = makePin();
                 pin->SetName(*pinName, index);
                 pin->FPin = IsNumeric(d) ? StrToInt(d) : 0;
                 pin->FDesignator.assign(d);

@@ -2,6 +2,10 @@
 // arithmetic on malformed input can never index past a string.
 #pragma once
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +67,23 @@ int posNoCase(std::string_view sub, std::string_view s);
 // Decimal text to a 32-bit integer: leading blanks and a sign allowed, nothing else.
 // Throws EConvertError naming the text.
 int StrToInt(std::string_view s);
+
+// The first of the characters a, b and c from p on, or end. Sixteen bytes are tested at a time
+// where the processor allows: the reader and the model look for separators in every value.
+inline const char *findFirstOf(const char *p, const char *end, char a, char b, char c) {
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)), _mm_cmpeq_epi8(v, vc));
+        if (const int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        p += 16;
+    }
+#endif
+    while (p < end && *p != a && *p != b && *p != c) ++p;
+    return p;
+}
 
 // First character of s, or NUL when s is empty.
 inline char firstChar(std::string_view s) {
