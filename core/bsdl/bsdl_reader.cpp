@@ -73,7 +73,7 @@ public:
             const char *p = findLineEnd(text_.data() + pos_, text_.data() + text_.size(), true);
             pos_ = static_cast<size_t>(p - text_.data());
             t.kind = Kind::String;
-            t.text = text_.substr(start, pos_ - start);
+            t.text = std::string_view(text_.data() + start, pos_ - start);
             if (pos_ < text_.size() && text_[pos_] == '"')
                 ++pos_;
             else
@@ -83,7 +83,7 @@ public:
         if (isPunct(c)) {
             t.kind = Kind::Punct;
             const size_t n = (c == ':' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '=') ? 2 : 1;
-            t.text = text_.substr(pos_, n);
+            t.text = std::string_view(text_.data() + pos_, n);
             pos_ += n;
             return t;
         }
@@ -99,7 +99,7 @@ public:
             ++pos_;
         }
         t.kind = Kind::Word;
-        t.text = text_.substr(start, pos_ - start);
+        t.text = std::string_view(text_.data() + start, pos_ - start);
         return t;
     }
 
@@ -254,7 +254,9 @@ private:
                 p.Line = line;
             }
             names.clear();
-            decl = TPortDeclaration{};
+            decl.Mode.clear();
+            decl.Vector = false;
+            decl.First = decl.Last = 0;
             range.clear();
             part = 0;
         };
@@ -291,7 +293,7 @@ private:
             if (part == 0 && depth == 1)
                 names.emplace_back(t.text, t.line);
             else if (part == 1 && decl.Mode.empty())
-                decl.Mode = std::string(t.text);
+                decl.Mode.assign(t.text);
             else if (part == 2)
                 range.push_back(t.text);
         }

@@ -203,6 +203,42 @@ TEST(BSDLReader, EndOfInputInsideValueKeepsWhatWasRead) {
     EXPECT_EQ(valuesOf(e->Get(1)), (Lines{"x", "y"}));
 }
 
+// The file keeps what it read: its values stay readable when the caller's text is gone, also
+// after a load that failed half-way, and lines put in later replace what was read.
+TEST(BSDLReader, ValuesOutliveTheTextHandedIn) {
+    TBSDLFile file;
+    {
+        std::string text = "entity E is\nattribute A of E : entity is \"a,\" &\n\"b\";\nend E;\n";
+        file.LoadFromText(text);
+        text.assign(text.size(), '#');
+    }
+    {
+        std::string broken = "entity F is\nattribute B of F : entity is \"c\" &";
+        EXPECT_THROW(file.LoadFromText(broken), ESourceError);
+        broken.assign(broken.size(), '#');
+    }
+    ASSERT_EQ(file.GetDeviceCount(), 2);
+    auto *a = dynamic_cast<TAttribute *>(file.GetDeviceByIndex(0)->GetParameter("A"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(valuesOf(a), (Lines{"a,", "b"}));
+    EXPECT_EQ(valuesOf(file.GetDeviceByIndex(1)->GetParameter("B")), Lines{"c"});
+    {
+        const TValueElements elements(*a);
+        ASSERT_EQ(elements.Items().size(), 2u);
+        EXPECT_EQ(elements.Items()[1].Text, "b");
+        EXPECT_EQ(elements.Items()[1].Line, 3);
+    }
+    a->FParameter = Lines{"x (1,", "2), y"};
+    a->FLines = {7, 8};
+    EXPECT_EQ(valuesOf(a), (Lines{"x (1,", "2), y"}));
+    const TValueElements elements(*a);
+    ASSERT_EQ(elements.Items().size(), 2u);
+    EXPECT_EQ(elements.Items()[0].Text, "x (1,2)");  // joined over the two lines
+    EXPECT_EQ(elements.Items()[0].Line, 7);
+    EXPECT_EQ(elements.Items()[1].Text, "y");
+    EXPECT_EQ(elements.Text(), "x (1,2), y");
+}
+
 TEST(BSDLReader, LineEnds) {
     for (const char *eol : {"\n", "\r", "\r\n"}) {
         const std::string n(eol);
