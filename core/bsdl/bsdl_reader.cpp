@@ -116,9 +116,16 @@ private:
         const char *const base = text_.data();
         const size_t size = text_.size();
         while (pos_ < size) {
+            const char c = base[pos_];
+            if (classOf(c) != Blank) {
+                if (c != '-' || pos_ + 1 >= size || base[pos_ + 1] != '-') return;
+                // A comment runs to the end of its line.
+                pos_ = static_cast<size_t>(findLineEnd(base + pos_, base + size, false) - base);
+                continue;
+            }
 #ifdef __SSE2__
-            // Sixteen bytes at a time: the run of blanks at pos_, and the line ends in it.
-            if (size - pos_ >= 16) {
+            // A longer run of blanks (indentation, line ends) sixteen bytes at a time.
+            if (size - pos_ >= 16 && classOf(base[pos_ + 1]) == Blank) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(base + pos_));
                 const __m128i space = _mm_set1_epi8(' ');
                 const __m128i blank =
@@ -131,25 +138,18 @@ private:
                     const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
                     for (unsigned m = lf & prefix; m; m &= m - 1) ++line_;  // mostly none or one
                     pos_ += run;
-                    if (run == 16) continue;
-                    if (base[pos_] != '-' || pos_ + 1 >= size || base[pos_ + 1] != '-') return;
+                    continue;
                 }
             }
 #endif
-            const char c = base[pos_];
             if (c == '\n') {
                 ++line_;
                 ++pos_;
             } else if (c == '\r') {
                 ++line_;
                 pos_ += (pos_ + 1 < size && base[pos_ + 1] == '\n') ? 2 : 1;
-            } else if (classOf(c) == Blank) {
-                ++pos_;  // blanks, TABs, form feeds, a DOS end-of-file byte and other control bytes
-            } else if (c == '-' && pos_ + 1 < size && base[pos_ + 1] == '-') {
-                // A comment runs to the end of its line.
-                pos_ = static_cast<size_t>(findLineEnd(base + pos_, base + size, false) - base);
             } else {
-                return;
+                ++pos_;  // blanks, TABs, form feeds, a DOS end-of-file byte and other control bytes
             }
         }
     }

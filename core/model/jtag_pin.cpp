@@ -18,8 +18,9 @@ size_t controlCellOf(const TJTAGBoundaryRegister &reg, std::int32_t number, cons
     const auto at = static_cast<size_t>(number);
     if (at < reg.size() && reg[at].CELLNUMBER == number) return at;
     if (index)
-        return at < index->byNumber.size() && index->byNumber[at] != std::string::npos ? index->byNumber[at]
-                                                                                       : reg.size();
+        return at < index->byNumber.size() && index->byNumber[at] != TJTAGPin::TRegisterIndex::none
+                   ? index->byNumber[at]
+                   : reg.size();
     for (size_t i = 0; i < reg.size(); ++i)
         if (reg[i].CELLNUMBER == number) return i;
     return reg.size();
@@ -72,35 +73,33 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
         highest = std::max(highest, reg[i].CELLNUMBER);
         inPlace = inPlace && reg[i].CELLNUMBER == static_cast<std::int32_t>(i);
     }
-    if (!inPlace) byNumber.assign(static_cast<size_t>(highest + 1), npos);
+    if (!inPlace) byNumber.assign(static_cast<size_t>(highest + 1), none);
     size_t size = 16;
     while (size < 2 * reg.size()) size *= 2;
-    portSlots.assign(size, npos);
-    next.assign(reg.size(), npos);
-    std::vector<size_t> last(size, npos);  // the last position of each slot's port so far
-    for (size_t i = 0; i < reg.size(); ++i) {
-        const auto n = static_cast<size_t>(reg[i].CELLNUMBER);
-        if (!inPlace && reg[i].CELLNUMBER >= 0 && byNumber[n] == npos) byNumber[n] = i;
+    portSlots.assign(size, none);
+    next.assign(reg.size(), none);
+    // From the last element to the first, each becomes the head of its port's chain: the chains end
+    // up in register order, and byNumber keeps the first element of each number.
+    for (size_t i = reg.size(); i-- > 0;) {
+        const auto position = static_cast<std::uint32_t>(i);
+        if (!inPlace && reg[i].CELLNUMBER >= 0) byNumber[static_cast<size_t>(reg[i].CELLNUMBER)] = position;
         size_t s = hashNoCase(reg[i].PORT) & (size - 1);
-        while (portSlots[s] != npos && !equalsNoCase(reg[portSlots[s]].PORT, reg[i].PORT)) s = (s + 1) & (size - 1);
-        if (portSlots[s] == npos)
-            portSlots[s] = i;
-        else
-            next[last[s]] = i;
-        last[s] = i;
+        while (portSlots[s] != none && !equalsNoCase(reg[portSlots[s]].PORT, reg[i].PORT)) s = (s + 1) & (size - 1);
+        next[i] = portSlots[s];
+        portSlots[s] = position;
     }
 }
 
 size_t TJTAGPin::TRegisterIndex::firstOf(std::string_view port) const {
     const size_t mask = portSlots.size() - 1;
     size_t s = hashNoCase(port) & mask;
-    while (portSlots[s] != npos && !equalsNoCase(reg[portSlots[s]].PORT, port)) s = (s + 1) & mask;
-    return portSlots[s];
+    while (portSlots[s] != none && !equalsNoCase(reg[portSlots[s]].PORT, port)) s = (s + 1) & mask;
+    return portSlots[s] == none ? npos : portSlots[s];
 }
 
 std::vector<size_t> TJTAGPin::TRegisterIndex::cellsOf(std::string_view port) const {
     std::vector<size_t> cells;
-    for (size_t i = firstOf(port); i != npos; i = next[i]) cells.push_back(i);
+    for (size_t i = firstOf(port); i != npos; i = nextOf(i)) cells.push_back(i);
     return cells;
 }
 
@@ -128,7 +127,7 @@ void TJTAGPin::SetName(const std::string &name, const TRegisterIndex &index) {
     const auto &reg = FParent->FBoundaryRegister;
     const size_t none = reg.size();
     TPicked picked{none, none, none};
-    for (size_t i = index.firstOf(name); i != npos; i = index.next[i]) {
+    for (size_t i = index.firstOf(name); i != npos; i = index.nextOf(i)) {
         if (picked.first == none) picked.first = i;
         if (picked.output == none && drives(reg[i].CELLFUNCTION)) picked.output = i;
         if (picked.input == none && senses(reg[i].CELLFUNCTION)) picked.input = i;

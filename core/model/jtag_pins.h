@@ -74,14 +74,17 @@ public:
         explicit TRegisterIndex(const std::vector<TJTAGBoundaryCell> &reg);
         // The positions of the port's elements, in register order.
         std::vector<size_t> cellsOf(std::string_view port) const;
-        // The position of the port's first element (walk on with next), npos for none.
+        // The position of the port's first element (walk on with nextOf), npos for none.
         size_t firstOf(std::string_view port) const;
+        // The position of the next element of the same port after position i, npos at the last.
+        size_t nextOf(size_t i) const { return next[i] == none ? std::string::npos : next[i]; }
+        static constexpr std::uint32_t none = UINT32_MAX;  // no position (a register is far shorter)
         const std::vector<TJTAGBoundaryCell> &reg;
-        std::vector<size_t> portSlots;  // open addressing by port (without regard to case): first position
-        std::vector<size_t> next;       // the next position of the same port, npos at the last
-        // The position of the first element numbered n, npos for none; empty where every element
+        std::vector<std::uint32_t> portSlots;  // open addressing by port (without regard to case): first position
+        std::vector<std::uint32_t> next;       // the next position of the same port, none at the last
+        // The position of the first element numbered n, none for none; empty where every element
         // lies at the position of its number (the usual top-down listing).
-        std::vector<size_t> byNumber;
+        std::vector<std::uint32_t> byNumber;
     };
     // SetName through an index of the parent's register.
     void SetName(const std::string &name, const TRegisterIndex &index);
