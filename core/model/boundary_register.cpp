@@ -200,7 +200,7 @@ std::int32_t quickNumber(std::string_view t, std::int64_t limit) {
 // for every field.
 class FieldMarks {
 public:
-    FieldMarks(const char *begin, const char *end) : end_(end) { load(begin); }
+    FieldMarks(const char *begin, const char *end) : begin_(begin), end_(end) { load(begin); }
     // The first mark at or after p (p never goes back), or end.
     const char *next(const char *p) {
         if (p >= block_ + 16) load(p);
@@ -218,12 +218,15 @@ private:
         block_ = at;
         mask_ = 0;
 #ifdef __SSE2__
-        if (end_ - at >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        // The last bytes of a line are taken with the block that ends at the line's end, their
+        // marks before `at` dropped.
+        if (end_ - begin_ >= 16) {
+            if (end_ - at < 16) block_ = end_ - 16;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block_));
             const __m128i hit =
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('('))),
                              _mm_cmpeq_epi8(v, _mm_set1_epi8(')')));
-            mask_ = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            mask_ = static_cast<unsigned>(_mm_movemask_epi8(hit)) & (~0u << (at - block_));
             return;
         }
 #endif
@@ -232,7 +235,7 @@ private:
     }
     const char *block_ = nullptr;
     unsigned mask_ = 0;
-    const char *end_;
+    const char *begin_, *end_;
 };
 
 // The usual layout read in one pass over the value lines: every cell element whole in one line,
