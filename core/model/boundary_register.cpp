@@ -1,5 +1,6 @@
 // Building the boundary register from the BOUNDARY_REGISTER attribute: each cell element
 // "num (type, port, function, safe[, control, disable value, disable result])" read by its fields.
+#include <algorithm>
 #include <array>
 #include <limits>
 #ifdef __SSE2__
@@ -379,7 +380,13 @@ void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParame
                                     const std::string &fileName) {
     const std::int64_t limit = boundaryLength ? declaredLength(*boundaryLength, fileName) : maxBoundaryLength;
     std::vector<QuickCell> quick;
-    quick.reserve(boundaryLength ? static_cast<size_t>(limit) : 0);
+    if (const TValueLines *values = reg.ValueViews()) {
+        // Room for BOUNDARY_LENGTH cells, but never more than the text can hold ("0(A,B,C,D)" is
+        // the shortest cell): a large length over a short text reserves nothing large.
+        size_t chars = 0;
+        for (const auto line : *values) chars += line.size();
+        quick.reserve(std::min(static_cast<size_t>(limit), chars / 10 + 1));
+    }
     if (quickCells(reg, limit, quick)) {
         FBoundaryRegister.clear();
         FBoundaryRegister.reserve(quick.size());
