@@ -107,6 +107,25 @@ public:
         Lexer copy = *this;
         return copy.next();
     }
+
+    // The bulk of a long value, read without tokens: a literal closed on its line, with the '&'
+    // that follows it on the same line (and its blanks). False, having passed over blanks and
+    // comments only, where the next token is something else: the caller takes it with next().
+    bool literalAndAmpersand(std::string_view &contents, int &line) {
+        skipBlanks();
+        const size_t size = text_.size();
+        if (pos_ >= size || text_[pos_] != '"') return false;
+        const char *const base = text_.data();
+        const char *close = findLineEnd(base + pos_ + 1, base + size, true);
+        if (close == base + size || *close != '"') return false;  // unclosed: next() reports it
+        contents = std::string_view(base + pos_ + 1, static_cast<size_t>(close - base - pos_ - 1));
+        line = line_;
+        pos_ = static_cast<size_t>(close - base) + 1;
+        size_t at = pos_;
+        while (at < size && (text_[at] == ' ' || text_[at] == '\t')) ++at;
+        if (at < size && text_[at] == '&') pos_ = at + 1;
+        return true;
+    }
     size_t offset() const { return pos_; }
     std::string_view source() const { return text_; }
     int line() const { return line_; }
@@ -316,6 +335,21 @@ private:
             runLine = -1;
         };
         for (;;) {
+            if (runLine < 0) {
+                std::string_view contents;
+                int line = 0;
+                if (lex_.literalAndAmpersand(contents, line)) {  // what the String and '&' tokens do
+                    if (line != lastLine) tookOnLine = false;
+                    lastLine = line;
+                    const std::string_view take = trimmed(contents);
+                    if (!take.empty()) {
+                        statement.FParameter.appendView(take);
+                        statement.FLines.push_back(line);
+                        tookOnLine = true;
+                    }
+                    continue;
+                }
+            }
             const Token t = lex_.next();
             if (t.kind == Kind::End) {
                 flushRun();

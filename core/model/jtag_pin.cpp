@@ -55,9 +55,16 @@ constexpr size_t npos = std::string::npos;
 size_t hashNoCase(std::string_view s) {
     constexpr std::uint64_t fold = ~0x2020202020202020ull, k = 0xFF51AFD7ED558CCDull;
     std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
-    for (size_t i = 0; i < s.size(); i += 8) {
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ (w & fold)) * k;
+        h ^= h >> 32;
+    }
+    if (i < s.size()) {  // the last one to seven bytes
         std::uint64_t w = 0;
-        std::memcpy(&w, s.data() + i, std::min<size_t>(8, s.size() - i));
+        for (size_t b = 0; i + b < s.size(); ++b) w |= std::uint64_t{static_cast<unsigned char>(s[i + b])} << (8 * b);
         h = (h ^ (w & fold)) * k;
         h ^= h >> 32;
     }
