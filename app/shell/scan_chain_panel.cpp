@@ -391,9 +391,7 @@ void TfScanChain::cbDevicesChange() {
     showChecks(dev);
     lHint->setVisible(!dev);
     // The box shows the instruction in force, and the shift controls agree with it.
-    const bool chosen = cbInstruction->currentIndex() >= 0;
-    acSingleShift->setEnabled(chosen);
-    sbContinousShift->setEnabled(chosen);
+    enableShiftControls();
     cbPinoutChange();
     updateStatus();
 }
@@ -441,20 +439,22 @@ void TfScanChain::cbInstructionChange() {
         stopContinuousShift();
         noteError(QString::fromUtf8(e.what()));
         setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
-        const bool chosen = cbInstruction->currentIndex() >= 0;
-        acSingleShift->setEnabled(chosen);
-        sbContinousShift->setEnabled(chosen);
+        enableShiftControls();
         DisplayData();
         throw;
     }
     if (SelectedDev->FInstruction != before) forgetLevels();
     setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
-    const bool chosen = cbInstruction->currentIndex() >= 0;
-    acSingleShift->setEnabled(chosen);
-    sbContinousShift->setEnabled(chosen);
+    enableShiftControls();
     refreshDriveHints();
     updateStatus();
     DisplayData();
+}
+
+void TfScanChain::enableShiftControls() {
+    const bool chosen = cbInstruction->currentIndex() >= 0;
+    acSingleShift->setEnabled(chosen);
+    sbContinousShift->setEnabled(chosen);
 }
 
 void TfScanChain::acResetExecute() {
@@ -463,8 +463,7 @@ void TfScanChain::acResetExecute() {
     FChain->Reset();
     forgetLevels();
     cbInstruction->setCurrentIndex(-1);
-    acSingleShift->setEnabled(false);
-    sbContinousShift->setEnabled(false);
+    enableShiftControls();
     refreshDriveHints();
     updateStatus();
     DisplayData();
