@@ -32,6 +32,7 @@ namespace {
 constexpr int kDesignWidth = 512;
 constexpr int kDesignHeight = 457;
 constexpr int kStatusHeight = 22;
+constexpr int kTreeWidth = 210;  // the pin tree's share of the view at first
 // How often the continuous shift measures its rate.
 constexpr qint64 kRateWindowMs = 500;
 
@@ -199,7 +200,8 @@ void TfScanChain::buildControls() {
     Splitter1->addWidget(pbPins);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({286, 494 - 286 - 5});
+    // The tree as wide as its pin rows need; the picture gets the rest and all the panel grows.
+    Splitter1->setSizes({kTreeWidth, 494 - kTreeWidth - Splitter1->handleWidth()});
 
     lHint = new QLabel(pView);
     lHint->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -50,7 +51,7 @@ TWaveformDock::TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidg
     row->addWidget(lStatus, 1);
     layout->addLayout(row);
     FView = new TWaveformView(body);
-    FView->setMinimumHeight(120);
+    FView->setMinimumHeight(FView->sizeHint().height());  // the time axis and two traces
     layout->addWidget(FView, 1);
     setWidget(body);
 
@@ -104,8 +105,10 @@ void TWaveformDock::Update() {
     const TRecording &rec = current->Recording();
     if (rec.End() == FShownEnd && current->WatchGeneration() == FShownWatch) return;
     FShownEnd = rec.End();
+    const bool watchChanged = current->WatchGeneration() != FShownWatch;
     FShownWatch = current->WatchGeneration();
     FView->SetRecording(&rec, current->WatchedSignals());
+    if (watchChanged) growToTraces();
     QString text;
     if (current->WatchCount() == 0)
         text = QStringLiteral("Keine Pins beobachtet: Rechtsklick auf einen Pin, „Beobachten“ (Taste B). ");
@@ -119,6 +122,16 @@ void TWaveformDock::Update() {
             QStringLiteral(" — %1 ältere Aufnahmen verworfen (Speicher für %2)").arg(rec.Dropped()).arg(rec.Capacity());
     if (!FMessage.isEmpty()) text = FMessage + QStringLiteral("  |  ") + text;
     lStatus->setText(text);
+}
+
+// The dock starts low, leaving the window to the panel; once more pins are watched than the view
+// shows, it grows to show them all, by at most half the window's height.
+void TWaveformDock::growToTraces() {
+    auto *main = qobject_cast<QMainWindow *>(parentWidget());
+    const int missing = FView->sizeHint().height() - FView->height();
+    if (!main || isFloating() || missing <= 0) return;
+    const int most = main->height() / 2;
+    if (height() < most) main->resizeDocks({this}, {std::min(height() + missing, most)}, Qt::Vertical);
 }
 
 bool TWaveformDock::SaveRecording(const QString &file) {

@@ -50,6 +50,7 @@ private:
     void askCompareSnapshot();
     void freshCapture(TPanelRecording *recording);
     void showStatus(const QString &text, bool error);
+    void growToTraces();
 
     std::function<QList<TfScanChain *>()> FPanels;
     TWaveformView *FView;
