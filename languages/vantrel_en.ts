@@ -2,6 +2,81 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>vantrel::CoreMessages</name>
+    <message>
+        <source>Adapter antwortet nicht: %1</source>
+        <translation>The adapter does not answer: %1</translation>
+    </message>
+    <message>
+        <source>TAP-Zustand %1</source>
+        <translation>TAP state %1</translation>
+    </message>
+    <message>
+        <source>%1 Bytes schieben (%2)</source>
+        <translation>shifting %1 bytes (%2)</translation>
+    </message>
+    <message>
+        <source>%1 Bytes lesen (%2)</source>
+        <translation>reading %1 bytes (%2)</translation>
+    </message>
+    <message>
+        <source>BYPASS laden</source>
+        <translation>loading BYPASS</translation>
+    </message>
+    <message>
+        <source>BYPASS-Pfad leeren</source>
+        <translation>emptying the BYPASS path</translation>
+    </message>
+    <message>
+        <source>Befehlspfad messen</source>
+        <translation>measuring the instruction path</translation>
+    </message>
+    <message>
+        <source>Bausteine zählen</source>
+        <translation>counting the chips</translation>
+    </message>
+    <message>
+        <source>IDCODEs lesen</source>
+        <translation>reading the IDCODEs</translation>
+    </message>
+    <message>
+        <source>Befehlsregister prüfen</source>
+        <translation>checking the instruction registers</translation>
+    </message>
+    <message>
+        <source>Boundary-Register messen</source>
+        <translation>measuring the boundary registers</translation>
+    </message>
+    <message>
+        <source>TDO bleibt auf 0 (low): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at 0 (low): no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at 1 (high): no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>Die Kette ist nicht eindeutig lesbar: im BYPASS %1 Bausteine gezählt, beim Lesen der IDCODEs %2. Verbindung, Takt und Versorgung der Platine prüfen.</source>
+        <translation>The chain cannot be read unambiguously: %1 chips counted in BYPASS, %2 when reading the IDCODEs. Check the connection, the clock and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht in %2 geladen werden: die Länge des Befehlsregisters von %3 ist unbekannt (BSDL-Datei fehlt, die Kette misst sie nicht eindeutig).</source>
+        <translation>%1 cannot be loaded into %2: the instruction register length of %3 is unknown (its BSDL file is missing and the chain does not measure it unambiguously).</translation>
+    </message>
+    <message>
+        <source>Unmögliche Daten aus der Kette: %1 muss im BYPASS 0 liefern, lieferte 1. %2</source>
+        <translation>Impossible data from the chain: %1 must give 0 in BYPASS but gave 1. %2</translation>
+    </message>
+    <message>
+        <source>Unmögliche Daten aus der Kette: %1 lieferte den IDCODE %2. %3</source>
+        <translation>Impossible data from the chain: %1 gave the IDCODE %2. %3</translation>
+    </message>
+    <message>
+        <source>Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt fest oder die Kette ist unterbrochen.</source>
+        <translation>A BSDL file does not fit its chip (see the comparison under Manufacturer and Device), TDO is stuck or the chain is broken.</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TApplication</name>
     <message>
         <source>Unbekannter Fehler</source>

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "chain/scan_chain.h"
+#include "core_messages.h"
 #include "drawing/drawable_ic_pinout.h"
 #include "image_lists.h"
 #include "model/bsdl_index.h"
@@ -573,8 +574,9 @@ void TfScanChain::updateStatus() {
                                             : tr("Dauerschieben läuft"));
     else
         lStatusRate->setText(FNote);
-    lStatusError->setText(FLastError.isEmpty() ? QString() : tr("Fehler: %1").arg(FLastError));
-    lStatusError->setToolTip(FLastError);
+    const QString error = translatedCoreMessage(FLastError);
+    lStatusError->setText(error.isEmpty() ? QString() : tr("Fehler: %1").arg(error));
+    lStatusError->setToolTip(error);
 }
 
 // The refresh after a shift or a pin change: first the tree's nodes, then the picture's pin states,

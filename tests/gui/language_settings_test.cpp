@@ -227,3 +227,51 @@ TEST_F(ShellTest, ChainCheckLineFollowsTheLanguage) {
             << panel.lChecks->toolTip().toStdString();
     }
 }
+
+// The core's messages follow the language in the status bar and in error boxes: the fixed parts are
+// translated, the parts the core fills in (numbers, names, a nested message) kept, and a message
+// the window does not know is shown as it is.
+TEST_F(ShellTest, CoreMessagesFollowTheLanguage) {
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd"), 0)
+        << vsim_last_error();
+    ASSERT_EQ(vsim_fault_tdo_stuck(0, 1), 0);
+    const QString languages = QDir(FConfig.path()).filePath(QStringLiteral("languages.txt"));
+    writeFile(languages, "Deutsch\nEnglish\n");
+    TfMain &main = makeMain(languages);
+    TfScanChain &panel = onlyPanel();
+    const QString german = QStringLiteral(
+        "Fehler: TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine "
+        "prüfen.");
+    EXPECT_EQ(panel.lStatusError->text(), german);
+    languageItem(main, QStringLiteral("English"))->trigger();
+    EXPECT_EQ(panel.lStatusError->text(),
+              QStringLiteral("Error: TDO stays at 1 (high): no chip answers. Check the TDO line, the cable and the "
+                             "board's power supply."));
+
+    const char *causes =
+        "Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt "
+        "fest oder die Kette ist unterbrochen.";
+    const struct {
+        std::string core;
+        const char *english;
+    } cases[] = {
+        {"Adapter antwortet nicht: 12 Bytes schieben (IDCODEs lesen)",
+         "The adapter does not answer: shifting 12 bytes (reading the IDCODEs)"},
+        {"Adapter antwortet nicht: TAP-Zustand Shift-IR", "The adapter does not answer: TAP state Shift-IR"},
+        {std::string("Unmögliche Daten aus der Kette: U%1 lieferte den IDCODE 0x00000000. ") + causes,
+         "Impossible data from the chain: U%1 gave the IDCODE 0x00000000. A BSDL file does not fit its chip (see "
+         "the comparison under Manufacturer and Device), TDO is stuck or the chain is broken."},
+        {"U1: Adapter antwortet nicht: ShiftInData", "U1: Adapter antwortet nicht: ShiftInData"},
+        {"no entity found", "no entity found"},
+    };
+    ShownErrors shown;
+    for (const auto &c : cases) ShowError(QString::fromStdString(c.core));
+    languageItem(main, QStringLiteral("Deutsch"))->trigger();
+    for (const auto &c : cases) ShowError(QString::fromStdString(c.core));
+    ASSERT_EQ(shown.Messages.size(), 2 * std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(shown.Messages[static_cast<qsizetype>(i)].toStdString(), cases[i].english);
+        EXPECT_EQ(shown.Messages[static_cast<qsizetype>(i + std::size(cases))].toStdString(), cases[i].core);
+    }
+    EXPECT_EQ(panel.lStatusError->text(), german);
+}
