@@ -199,6 +199,13 @@
     </message>
 </context>
 <context>
+    <name>vantrel::TPanelRecording</name>
+    <message>
+        <source>Beobachten</source>
+        <translation>Watch</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TPinSearch</name>
     <message>
         <source>Pin suchen (Name oder Nummer)</source>
@@ -207,6 +214,113 @@
     <message>
         <source>Findet einen Pin nach Portname oder Gehäuse-Bezeichnung (z. B. PB3, 12, AC17); Eingabe springt zum nächsten Treffer</source>
         <translation>Finds a pin by port name or package designator (e.g. PB3, 12, AC17); Enter jumps to the next match</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TWaveformDock</name>
+    <message>
+        <source>Aufzeichnung</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung speichern…</source>
+        <translation>Save recording…</translation>
+    </message>
+    <message>
+        <source>Leeren</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Alles zeigen</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>Schnappschuss speichern…</source>
+        <translation>Save snapshot…</translation>
+    </message>
+    <message>
+        <source>Vergleichen…</source>
+        <translation>Compare…</translation>
+    </message>
+    <message>
+        <source>Die Platine mit einem gespeicherten Schnappschuss vergleichen</source>
+        <translation>Compare the board with a saved snapshot</translation>
+    </message>
+    <message>
+        <source>Kein Adapter gewählt</source>
+        <translation>No adapter chosen</translation>
+    </message>
+    <message>
+        <source>Keine Pins beobachtet: Rechtsklick auf einen Pin, „Beobachten“ (Taste B). </source>
+        <translation>No pins watched: right-click a pin, “Watch” (key B). </translation>
+    </message>
+    <message>
+        <source>%1 Aufnahmen</source>
+        <translation>%1 captures</translation>
+    </message>
+    <message>
+        <source> über %1</source>
+        <translation> over %1</translation>
+    </message>
+    <message>
+        <source> — %1 ältere Aufnahmen verworfen (Speicher für %2)</source>
+        <translation> — %1 older captures dropped (room for %2)</translation>
+    </message>
+    <message>
+        <source>„%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte). Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.</source>
+        <translation>“%1” cannot be written (the folder is missing or not writable). The recording is kept: please choose another place.</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung in „%1“ gespeichert (%2 Aufnahmen)</source>
+        <translation>Recording saved in “%1” (%2 captures)</translation>
+    </message>
+    <message>
+        <source>Schnappschuss „%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte).</source>
+        <translation>Snapshot “%1” cannot be written (the folder is missing or not writable).</translation>
+    </message>
+    <message>
+        <source>Schnappschuss in „%1“ gespeichert</source>
+        <translation>Snapshot saved in “%1”</translation>
+    </message>
+    <message>
+        <source>Schnappschuss „%1“ kann nicht gelesen werden.</source>
+        <translation>Snapshot “%1” cannot be read.</translation>
+    </message>
+    <message>
+        <source>Nicht verglichen: %1</source>
+        <translation>Not compared: %1</translation>
+    </message>
+    <message>
+        <source>Schnappschuss</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>Die Platine stimmt mit dem Schnappschuss überein</source>
+        <translation>The board matches the snapshot</translation>
+    </message>
+    <message>
+        <source>%1 Abweichung(en) vom Schnappschuss</source>
+        <translation>%1 difference(s) from the snapshot</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung speichern</source>
+        <translation>Save recording</translation>
+    </message>
+    <message>
+        <source>Schnappschuss speichern</source>
+        <translation>Save snapshot</translation>
+    </message>
+    <message>
+        <source>Schnappschuss (*.json)</source>
+        <translation>Snapshot (*.json)</translation>
+    </message>
+    <message>
+        <source>Mit Schnappschuss vergleichen</source>
+        <translation>Compare with snapshot</translation>
+    </message>
+    <message>
+        <source>Schnappschuss (*.json);;Alle Dateien (*)</source>
+        <translation>Snapshot (*.json);;All files (*)</translation>
     </message>
 </context>
 <context>
@@ -594,6 +708,65 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>IDCODE-Version</source>
         <translation>IDCODE version</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TfSnapshotDifferences</name>
+    <message>
+        <source>0 (aus)</source>
+        <translation>0 (off)</translation>
+    </message>
+    <message>
+        <source>1 (an)</source>
+        <translation>1 (on)</translation>
+    </message>
+    <message>
+        <source>Z (hochohmig)</source>
+        <translation>Z (high-impedance)</translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Vergleich mit Schnappschuss</source>
+        <translation>Comparison with snapshot</translation>
+    </message>
+    <message>
+        <source>Die Platine stimmt mit „%1“ überein.</source>
+        <translation>The board matches “%1”.</translation>
+    </message>
+    <message>
+        <source>%1 Abweichung(en) von „%2“:</source>
+        <translation>%1 difference(s) from “%2”:</translation>
+    </message>
+    <message>
+        <source>Baustein</source>
+        <translation>Chip</translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>Anschluss</source>
+        <translation>Package pin</translation>
+    </message>
+    <message>
+        <source>Gespeichert</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>Jetzt</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>(Instruktion)</source>
+        <translation>(instruction)</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

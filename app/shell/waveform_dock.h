@@ -44,7 +44,11 @@ public Q_SLOTS:
     // (when `showDialog`). Returns the number of differences, -1 when nothing could be compared.
     int CompareSnapshot(const QString &file, bool showDialog = true);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
     void askSaveRecording();
     void askSaveSnapshot();
     void askCompareSnapshot();

@@ -14,6 +14,8 @@
 #include "info_dialog.h"
 #include "pin_search.h"
 #include "shell_fixture.h"
+#include "snapshot_dialog.h"
+#include "waveform_dock.h"
 
 using namespace vantrel;
 
@@ -274,4 +276,28 @@ TEST_F(ShellTest, CoreMessagesFollowTheLanguage) {
         EXPECT_EQ(shown.Messages[static_cast<qsizetype>(i + std::size(cases))].toStdString(), cases[i].core);
     }
     EXPECT_EQ(panel.lStatusError->text(), german);
+}
+
+// The recording dock and the differences dialog follow the language like the panel.
+TEST_F(LanguageTest, RecordingDockAndDifferencesFollowTheLanguage) {
+    TfMain &main = makeMain(languages);
+    auto *dock = main.findChild<TWaveformDock *>();
+    ASSERT_NE(dock, nullptr);
+    const TSnapshotDifference difference{0, "VT40D", "PB(3)", "4", "1", "0"};
+    const struct {
+        const char *language, *title, *clear, *status, *header, *saved;
+    } cases[] = {{"English", "Recording", "Clear", "No pins watched: ", "Chip", "1 (on)"},
+                 {"Deutsch", "Aufzeichnung", "Leeren", "Keine Pins beobachtet: ", "Baustein", "1 (an)"}};
+    for (const auto &c : cases) {
+        languageItem(main, QString::fromUtf8(c.language))->trigger();
+        dock->Update();  // what its timer does
+        EXPECT_EQ(dock->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(dock->btClear->text(), QString::fromUtf8(c.clear));
+        EXPECT_TRUE(dock->lStatus->text().startsWith(QString::fromUtf8(c.status)))
+            << dock->lStatus->text().toStdString();
+        TfSnapshotDifferences dialog({difference}, QStringLiteral("golden.json"), &main);
+        EXPECT_EQ(dialog.tvDifferences->headerItem()->text(0), QString::fromUtf8(c.header));
+        ASSERT_EQ(dialog.tvDifferences->topLevelItemCount(), 1);
+        EXPECT_EQ(dialog.tvDifferences->topLevelItem(0)->text(3), QString::fromUtf8(c.saved));
+    }
 }
