@@ -84,7 +84,8 @@ void TWaveformDock::retranslate() {
 void TWaveformDock::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        FShownEnd = ~std::uint64_t{0};  // the next update writes the status line in the new language
+        FShownEnd = ~std::uint64_t{0};  // the status line again, in the new language
+        if (FShown) Update();           // (a dock that has shown nothing yet waits for its timer)
     }
     QDockWidget::changeEvent(event);
 }
