@@ -26,6 +26,7 @@
 #include "pin_search.h"
 #include "scan_chain_panel.h"
 #include "text/program_dir.h"
+#include "waveform_dock.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ void showDevice(TfMain &main, TfScanChain &panel, int device, const QString &pac
     }
     for (int i = 0; i < 3; ++i) panel.acSingleShiftExecute();
     panel.tvPins->scrollToTop();
+    // The waveform dock as its timer would have drawn it by now.
+    if (auto *dock = main.findChild<TWaveformDock *>()) dock->Update();
 }
 
 // The window with a widget drawn over it at pos (a menu or a tool tip, which are windows of their own).
