@@ -211,17 +211,6 @@ TEST_F(DriveTest, RefreshWithoutChangeDrawsNothing) {
     EXPECT_TRUE(panel->LastPictureDrawn());
 }
 
-class DemoPanelTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        loadDemoBoard();
-        makeMain();
-        panel = &onlyPanel();
-    }
-    TfScanChain *panel = nullptr;
-};
-
 // After switching chips and back, the box shows the instruction each chip holds and the shift
 // buttons agree; the levels are unknown until the next capture.
 TEST_F(DemoPanelTest, InstructionBoxAndButtonsAgreeAfterADeviceSwitch) {
