@@ -10,11 +10,14 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "chain/scan_chain.h"
+#include "core_messages.h"
 #include "error_application.h"
 #include "info_dialog.h"
 #include "pin_search.h"
 #include "shell_fixture.h"
 #include "snapshot_dialog.h"
+#include "test_support.h"
 #include "waveform_dock.h"
 
 using namespace vantrel;
@@ -299,5 +302,51 @@ TEST_F(LanguageTest, RecordingDockAndDifferencesFollowTheLanguage) {
         EXPECT_EQ(dialog.tvDifferences->headerItem()->text(0), QString::fromUtf8(c.header));
         ASSERT_EQ(dialog.tvDifferences->topLevelItemCount(), 1);
         EXPECT_EQ(dialog.tvDifferences->topLevelItem(0)->text(3), QString::fromUtf8(c.saved));
+    }
+}
+
+// The table knows the messages the core really gives: each failure below, made by the chain itself,
+// reads in English with nothing German left.
+TEST_F(LanguageTest, CoreMessagesOfRealFailuresAreTranslated) {
+    TfMain &main = makeMain(languages);
+    languageItem(main, QStringLiteral("English"))->trigger();
+    using vantrel::test::RecordingInterface;
+    const auto enumerate = [](const std::function<void(RecordingInterface &)> &fault) {
+        auto intf = std::make_unique<RecordingInterface>();
+        fault(*intf);
+        TScanChain chain(std::move(intf), {});
+        EXPECT_FALSE(chain.Enumerate());
+        return chain.Message;
+    };
+    const auto unknownLength = [] {
+        auto a = vantrel::test::deviceWithOpcodes("\"SAMPLE (0010),\" &\n\"BYPASS (1111)\"");
+        auto b = vantrel::test::deviceWithOpcodes("\"EXTEST (10001),\" &\n\"BYPASS (11111)\"");
+        auto c = vantrel::test::deviceWithOpcodes("\"SAMPLE (0010),\" &\n\"BYPASS (1111)\"");
+        c->FInstructions.clear();  // as for a chip without a BSDL file
+        RecordingInterface intf;
+        for (auto *d : {a.get(), b.get(), c.get()}) d->SetJTAGInterface(&intf);
+        TScanChain path(intf, {a.get(), b.get(), c.get()});
+        try {
+            b->SetInstruction("EXTEST");
+        } catch (const std::exception &e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const struct {
+        std::string core;
+        const char *english;
+    } cases[] = {
+        {enumerate([](RecordingInterface &i) { i.shiftIrOk = false; }), "The adapter does not answer: TAP state "},
+        {enumerate([](RecordingInterface &i) { i.shiftInOk = false; }), "The adapter does not answer: shifting "},
+        {enumerate([](RecordingInterface &i) { i.captured.assign(1 << 16, 0x00); }), "TDO stays at 0 (low)"},
+        {enumerate([](RecordingInterface &i) { i.captured.assign(1 << 16, 0xFF); }), "TDO stays at 1 (high)"},
+        {unknownLength(), "EXTEST cannot be loaded into Chip: the instruction register length of Chip is unknown"},
+    };
+    for (const auto &c : cases) {
+        const QString shown = translatedCoreMessage(QString::fromStdString(c.core));
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.english))) << c.core << " -> " << shown.toStdString();
+        for (const char *german : {"antwortet", "Zustand", "Bytes schieben", "laden", "bleibt", "Baustein", "geladen"})
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(german))) << c.core << " -> " << shown.toStdString();
     }
 }
