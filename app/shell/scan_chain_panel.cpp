@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "chain/scan_chain.h"
+#include "core_messages.h"
 #include "drawing/drawable_ic_pinout.h"
 #include "image_lists.h"
 #include "model/bsdl_index.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr int kDesignWidth = 512;
 constexpr int kDesignHeight = 457;
 constexpr int kStatusHeight = 22;
+constexpr int kTreeWidth = 210;  // the pin tree's share of the view at first
 // How often the continuous shift measures its rate.
 constexpr qint64 kRateWindowMs = 500;
 
@@ -199,7 +201,8 @@ void TfScanChain::buildControls() {
     Splitter1->addWidget(pbPins);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({286, 494 - 286 - 5});
+    // The tree as wide as its pin rows need; the picture gets the rest and all the panel grows.
+    Splitter1->setSizes({kTreeWidth, 494 - kTreeWidth - Splitter1->handleWidth()});
 
     lHint = new QLabel(pView);
     lHint->setAlignment(Qt::AlignCenter);
@@ -249,6 +252,7 @@ void TfScanChain::Retranslate() {
     pbPins->setToolTip(tr("Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben."));
     lHint->setText(cbDevices->count() > 0 ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
                                           : tr("Keine Bausteine in der Kette gefunden."));
+    showChecks(SelectedDev);
     refreshDriveHints();
     updateStatus();
 }
@@ -391,9 +395,7 @@ void TfScanChain::cbDevicesChange() {
     showChecks(dev);
     lHint->setVisible(!dev);
     // The box shows the instruction in force, and the shift controls agree with it.
-    const bool chosen = cbInstruction->currentIndex() >= 0;
-    acSingleShift->setEnabled(chosen);
-    sbContinousShift->setEnabled(chosen);
+    enableShiftControls();
     cbPinoutChange();
     updateStatus();
 }
@@ -407,9 +409,12 @@ void TfScanChain::showChecks(const TJTAGDevice *dev) {
         lChecks->setText(QStringLiteral("-"));
         return;
     }
+    // The chain names its checks in German; these are their names for the translation.
+    [[maybe_unused]] static constexpr const char *checkNames[] = {
+        QT_TR_NOOP("IR-Länge"), QT_TR_NOOP("IR-Capture"), QT_TR_NOOP("Boundary-Länge"), QT_TR_NOOP("IDCODE-Version")};
     QStringList failed, notes, tip;
     for (const TDeviceCheck &check : dev->FChecks) {
-        const QString name = QString::fromStdString(check.check), file = QString::fromStdString(check.expected),
+        const QString name = tr(check.check.c_str()), file = QString::fromStdString(check.expected),
                       chip = QString::fromStdString(check.measured);
         tip << (check.ok ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) +
                    tr("%1: Datei %2, Baustein %3").arg(name, file, chip);
@@ -441,20 +446,22 @@ void TfScanChain::cbInstructionChange() {
         stopContinuousShift();
         noteError(QString::fromUtf8(e.what()));
         setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
-        const bool chosen = cbInstruction->currentIndex() >= 0;
-        acSingleShift->setEnabled(chosen);
-        sbContinousShift->setEnabled(chosen);
+        enableShiftControls();
         DisplayData();
         throw;
     }
     if (SelectedDev->FInstruction != before) forgetLevels();
     setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
-    const bool chosen = cbInstruction->currentIndex() >= 0;
-    acSingleShift->setEnabled(chosen);
-    sbContinousShift->setEnabled(chosen);
+    enableShiftControls();
     refreshDriveHints();
     updateStatus();
     DisplayData();
+}
+
+void TfScanChain::enableShiftControls() {
+    const bool chosen = cbInstruction->currentIndex() >= 0;
+    acSingleShift->setEnabled(chosen);
+    sbContinousShift->setEnabled(chosen);
 }
 
 void TfScanChain::acResetExecute() {
@@ -463,8 +470,7 @@ void TfScanChain::acResetExecute() {
     FChain->Reset();
     forgetLevels();
     cbInstruction->setCurrentIndex(-1);
-    acSingleShift->setEnabled(false);
-    sbContinousShift->setEnabled(false);
+    enableShiftControls();
     refreshDriveHints();
     updateStatus();
     DisplayData();
@@ -568,8 +574,9 @@ void TfScanChain::updateStatus() {
                                             : tr("Dauerschieben läuft"));
     else
         lStatusRate->setText(FNote);
-    lStatusError->setText(FLastError.isEmpty() ? QString() : tr("Fehler: %1").arg(FLastError));
-    lStatusError->setToolTip(FLastError);
+    const QString error = translatedCoreMessage(FLastError);
+    lStatusError->setText(error.isEmpty() ? QString() : tr("Fehler: %1").arg(error));
+    lStatusError->setToolTip(error);
 }
 
 // The refresh after a shift or a pin change: first the tree's nodes, then the picture's pin states,

@@ -41,18 +41,9 @@ void pressKey(QWidget *w, int key, const QString &text) {
 
 }  // namespace
 
-// One VT40D whose port B is wired to its own port D (as in the panel tests).
-class DriveTest : public ShellTest {
+// The VT40D with port B wired to port D, with pins chosen by label and levels shifted out and back.
+class DriveTest : public LoopbackPanelTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        std::string chain = "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd";
-        for (int i = 0; i < 8; ++i) chain += "; net U1.PB(" + std::to_string(i) + ") U1.PD(" + std::to_string(i) + ")";
-        ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain.c_str()), 0) << vsim_last_error();
-        makeMain().resize(1000, 700);
-        QCoreApplication::processEvents();
-        panel = &onlyPanel();
-    }
     // Two passes: the first puts the requested levels out, the second reads them back.
     void shiftTwice() {
         panel->acSingleShift->trigger();
@@ -64,7 +55,6 @@ protected:
         panel->tvPins->setCurrentItem(item);
         return nodePin(item);
     }
-    TfScanChain *panel = nullptr;
 };
 
 // A two-state output has no control cell: double-clicks alternate 1 and 0 and the chip follows.
@@ -137,7 +127,11 @@ TEST_F(DriveTest, ContextMenuDrivesAndNamesTheSharedControlCell) {
     ASSERT_EQ(pa0->GetInState(), JSON);
     ASSERT_EQ(vsim_drive_pin("U1", "PA(0)", -1), 0);
     menu.reset(panel->PinMenu(pa0, panel));
-    EXPECT_EQ(actionTexts(*menu).size(), 4);  // its control cell serves PA0 alone
+    // Its control cell serves PA0 alone: the four driving entries and no note (the recording's
+    // "Beobachten" joins once the waveform dock's timer has seen the panel).
+    QStringList own = actionTexts(*menu);
+    own.removeAll(QStringLiteral("Beobachten"));
+    EXPECT_EQ(own, QStringList({"1", "0", "Z", "wie gelesen übernehmen"}));
     menuAction(*menu, QStringLiteral("wie gelesen übernehmen"))->trigger();
     EXPECT_EQ(pa0->GetState(), JSON);
     shiftTwice();
@@ -216,17 +210,6 @@ TEST_F(DriveTest, RefreshWithoutChangeDrawsNothing) {
     EXPECT_EQ(panel->LastChangedNodes(), 1);
     EXPECT_TRUE(panel->LastPictureDrawn());
 }
-
-class DemoPanelTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        loadDemoBoard();
-        makeMain();
-        panel = &onlyPanel();
-    }
-    TfScanChain *panel = nullptr;
-};
 
 // After switching chips and back, the box shows the instruction each chip holds and the shift
 // buttons agree; the levels are unknown until the next capture.
