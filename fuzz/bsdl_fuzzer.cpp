@@ -1,13 +1,16 @@
 // Fuzz target: bytes through the BSDL reader, the value elements, the device build of every entity
 // (instructions, boundary register with BOUNDARY_LENGTH), every pin map through the one parser, the
 // IDCODE helpers, the pin states, the instructions and one shift pass. Only the model's own error
-// types are expected; any other exception or a sanitizer report is a finding.
+// types are expected; any other exception or a sanitizer report is a finding, and so is a register
+// that the one-pass reading of the usual layout reads otherwise than the general reading.
 //
 // The text is read once per input and passed from device to device, and the shift buffer is
 // bounded by the register length the model accepts, so one input costs time linear in its size.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "chain/scan_chain.h"
 #include "fake_jtag_interface.h"
@@ -63,6 +66,38 @@ void exerciseDevice(TJTAGDevice &device) {
     device.SetJTAGInterface(nullptr);
 }
 
+// The register as the reading gives it, or the error it raises, as text.
+std::string registerOutcome(const TBSDLParameter &reg, const TBSDLParameter *length) {
+    TJTAGPins pins(nullptr);
+    try {
+        pins.SetBoundaryRegister(reg, length, "fuzz.bsd");
+    } catch (const EModelError &e) {
+        return std::string("error: ") + e.what();
+    }
+    std::string text = std::to_string(pins.FBoundaryLength);
+    for (const auto &c : pins.FBoundaryRegister)
+        text += ";" + std::to_string(c.CELLNUMBER) + "," + std::to_string(c.CELL) + "," + c.PORT + "," +
+                std::to_string(c.CELLFUNCTION) + "," + c.SAFE + "," + std::to_string(c.CONTROL_CELL) + "," +
+                c.DISABLE_VALUE + "," + std::to_string(c.DISABLE_RESULT) + "," + std::to_string(c.VALUE) + "," +
+                c.CELLTYPE + "," + std::to_string(c.LINE);
+    return text;
+}
+
+// The one-pass reading of the usual cell layout must give what the general reading gives; an
+// empty element in front (left out by the general reading) makes the one pass hand over.
+void compareRegisterReadings(const TEntityParameter &entity) {
+    const TBSDLParameter *reg = entity.GetParameter("BOUNDARY_REGISTER");
+    if (!reg || !reg->ValueViews()) return;
+    const TBSDLParameter *length = entity.GetParameter("BOUNDARY_LENGTH");
+    TAttribute forced("BOUNDARY_REGISTER");
+    std::vector<std::string> lines{","};
+    lines.insert(lines.end(), reg->Values()->begin(), reg->Values()->end());
+    forced.FParameter = lines;
+    forced.FLines = {reg->FLine};
+    forced.FLines.insert(forced.FLines.end(), reg->ValueLines()->begin(), reg->ValueLines()->end());
+    if (registerOutcome(*reg, length) != registerOutcome(forced, length)) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -72,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (int i = 0; i < file->GetDeviceCount(); ++i) {
         const TEntityParameter *entity = file->GetDeviceByIndex(i);
         for (int s = 0; s < entity->Count(); ++s) (void)TValueElements(*entity->Get(s)).Items().size();
+        compareRegisterReadings(*entity);
     }
     // Devices one after another over the same file; a device that cannot be built ends the walk,
     // as it ends a check.

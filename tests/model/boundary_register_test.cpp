@@ -1,6 +1,9 @@
 // Building the boundary register from BOUNDARY_REGISTER value lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <tuple>
+
 #include "bsdl/bsdl_file.h"
 #include "model/jtag_pins.h"
 #include "text/errors.h"
@@ -135,6 +138,47 @@ TEST(BoundaryRegister, EdgesOfTheUsualLayout) {
         }
         EXPECT_EQ(got, c.want) << c.name;
     }
+}
+
+// Every field of a cell, for comparing whole registers.
+auto fieldsOf(const TJTAGBoundaryCell &c) {
+    return std::tie(c.CELLNUMBER, c.CELL, c.PORT, c.CELLFUNCTION, c.SAFE, c.CONTROL_CELL, c.DISABLE_VALUE,
+                    c.DISABLE_RESULT, c.VALUE, c.INVALUE, c.READ, c.CELLTYPE, c.LINE);
+}
+
+// The usual layout is read in one pass, anything else by the general reading: both give the same
+// register for every vendor file. An empty element in front, which the general reading leaves out,
+// makes the one pass hand over.
+TEST(BoundaryRegister, OnePassAndGeneralReadingAgreeOnTheCorpus) {
+    bool any = false;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(VANTREL_CORPUS_DIR)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+        const std::string name = entry.path().filename().string();
+        TBSDLFile file;
+        file.LoadFromFile(entry.path().string());
+        for (int i = 0; i < file.GetDeviceCount(); ++i) {
+            const TEntityParameter *e = file.GetDeviceByIndex(i);
+            const TBSDLParameter *reg = e->GetParameter("BOUNDARY_REGISTER");
+            if (!reg) continue;
+            const TBSDLParameter *length = e->GetParameter("BOUNDARY_LENGTH");
+            TAttribute forced("BOUNDARY_REGISTER");
+            Lines lines{","};
+            lines.insert(lines.end(), reg->Values()->begin(), reg->Values()->end());
+            forced.FParameter = lines;
+            forced.FLines = {reg->FLine};
+            forced.FLines.insert(forced.FLines.end(), reg->ValueLines()->begin(), reg->ValueLines()->end());
+            TJTAGPins quick(nullptr), general(nullptr);
+            quick.SetBoundaryRegister(*reg, length, name);
+            general.SetBoundaryRegister(forced, length, name);
+            ASSERT_EQ(quick.FBoundaryRegister.size(), general.FBoundaryRegister.size()) << name;
+            EXPECT_EQ(quick.FBoundaryLength, general.FBoundaryLength) << name;
+            for (size_t k = 0; k < quick.FBoundaryRegister.size(); ++k)
+                ASSERT_TRUE(fieldsOf(quick.FBoundaryRegister[k]) == fieldsOf(general.FBoundaryRegister[k]))
+                    << name << " cell at " << k << " (line " << quick.FBoundaryRegister[k].LINE << ")";
+            any = true;
+        }
+    }
+    EXPECT_TRUE(any) << "no boundary register in " << VANTREL_CORPUS_DIR;
 }
 
 TEST(BoundaryRegister, CellTypesReadWhole) {
