@@ -51,12 +51,15 @@ void TValueLines::appendCopy(std::string_view text) {
 void TValueLines::clear() {
     FViews.clear();
     FOwned.clear();
-    FStrings.reset();
+    FStringsMade = false;
 }
 
 const std::vector<std::string> &TValueLines::Strings() const {
-    if (!FStrings) FStrings = std::make_unique<std::vector<std::string>>(FViews.begin(), FViews.end());
-    return *FStrings;
+    if (!FStringsMade) {
+        FStrings.assign(FViews.begin(), FViews.end());
+        FStringsMade = true;
+    }
+    return FStrings;
 }
 
 bool operator==(const TValueLines &a, const std::vector<std::string> &b) {

@@ -38,13 +38,13 @@ public:
     // Appends a view of text that outlives this list (the owning file's text).
     void appendView(std::string_view text) {
         FViews.push_back(text);
-        FStrings.reset();
+        FStringsMade = false;
     }
     // Appends a copy of text.
     void appendCopy(std::string_view text);
     void clear();
 
-    // The lines as strings, made once on first use (for callers that keep strings).
+    // The lines as strings, made on first use (for callers that keep strings).
     const std::vector<std::string> &Strings() const;
 
     friend bool operator==(const TValueLines &a, const std::vector<std::string> &b);
@@ -52,7 +52,10 @@ public:
 private:
     std::vector<std::string_view> FViews;
     std::forward_list<std::string> FOwned;  // the copies; a forward_list never moves its strings
-    mutable std::unique_ptr<std::vector<std::string>> FStrings;
+    // Made again on the first use after a change; the vector itself stays, so a pointer to it that a
+    // caller keeps never dangles.
+    mutable std::vector<std::string> FStrings;
+    mutable bool FStringsMade = false;
 };
 
 // Common base of entities and statements: a name and an owned, ordered list of children.
