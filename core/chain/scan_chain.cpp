@@ -245,7 +245,7 @@ void TScanChain::SetLibrary(std::vector<std::filesystem::path> folders, std::fil
 
 // Devices with an IDCODE are identified; one without is named by its place in the list.
 void TScanChain::makeDevices(const std::vector<std::uint32_t> &idcodes) {
-    if (FIndex && !idcodes.empty()) FIndex->Update(TBSDLIndex::LibraryFiles(FLibrary));
+    if (FIndex && !idcodes.empty()) FIndex->UpdateLibrary(FLibrary);
     for (size_t i = 0; i < idcodes.size(); ++i) {
         const std::uint32_t idcode = idcodes[i];
         std::unique_ptr<TJTAGDevice> device;
