@@ -301,8 +301,21 @@ void TScanChain::Reset() {
     for (auto *device : FPath) device->SetInstruction(idcodeInstruction);
 }
 
+// Opcodes of another length than the instruction register would shift every other bit of the path
+// into the wrong register: such a load is refused before anything is sent.
 void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
     const std::string opcode = target.OpcodeOf(name);
+    auto refuse = [&](const TJTAGDevice &device, std::size_t bits) {
+        const int declared = device.DeclaredIRLength();
+        if (declared <= 0 || bits == static_cast<std::size_t>(declared)) return;
+        const std::string lengths = " " + std::to_string(bits) + " Bits, das Befehlsregister (INSTRUCTION_LENGTH) " +
+                                    std::to_string(declared) + " Bits. Die BSDL-Datei von " + device.FName + " prüfen.";
+        if (&device == &target)
+            throw EModelError(name + " kann nicht in " + target.FName + " geladen werden: der Befehl hat" + lengths);
+        throw EModelError(name + " kann nicht in " + target.FName + " geladen werden: die Befehle von " + device.FName +
+                          " haben" + lengths);
+    };
+    refuse(target, opcode.size());
     std::vector<std::string> opcodes;
     std::vector<TJTAGDevice *> toBypass;
     if (FPath.size() <= 1) {
@@ -319,6 +332,7 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
                 throw EModelError(name + " kann nicht in " + target.FName +
                                   " geladen werden: die Länge des Befehlsregisters von " + device->FName +
                                   " ist unbekannt (BSDL-Datei fehlt, die Kette misst sie nicht eindeutig).");
+            refuse(*device, static_cast<std::size_t>(length));
             if (!isDigits(held) || static_cast<int>(held.size()) != length) {
                 held.assign(static_cast<size_t>(length), '1');
                 toBypass.push_back(device);
