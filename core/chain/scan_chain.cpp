@@ -24,6 +24,15 @@ constexpr std::array<std::string_view, 17> tapStateNames = {
     "Exit1-DR", "Pause-DR",         "Exit2-DR",      "Update-DR",      "Select-IR-Scan", "Capture-IR",
     "Shift-IR", "Exit1-IR",         "Pause-IR",      "Exit2-IR",       "Update-IR"};
 
+// Fewest clocks of the guard: the shift's first clocks, ones and zeros in turn, which leave the chain
+// after the whole data path. A TDO that works gives both levels back; one stuck at a level gives only it.
+constexpr std::int64_t minGuardBits = 2;
+
+std::string stuckTdoMessage(bool high, const char *when) {
+    return std::string("TDO bleibt") + when + " auf " + (high ? "1 (high)" : "0 (low)") +
+           ": kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.";
+}
+
 std::string_view tapStateName(TTapState state) {
     return state < tapStateNames.size() ? tapStateNames[state] : tapStateNames[0];
 }
@@ -177,16 +186,12 @@ void TScanChain::countDevices() {
 // of the bypass path at once; a TDO that never leaves one level gives back only one of them.
 bool TScanChain::tdoAnswers() {
     if (DeviceCount < 0) {
-        Message =
-            "TDO bleibt auf 0 (low): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der "
-            "Platine prüfen.";
+        Message = stuckTdoMessage(false, "");
         return false;
     }
     if (InstructionPathLength < 0) {
         DeviceCount = -1;
-        Message =
-            "TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der "
-            "Platine prüfen.";
+        Message = stuckTdoMessage(true, "");
         return false;
     }
     return true;
@@ -351,7 +356,8 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
 
 // The adapter clocks bit k of a shift (k = 0 first) from, and records TDO bit k into, bit k mod 8 of
 // byte n-1-k div 8. Cell c of a device whose register starts `offset` bits from TDO leaves the chain
-// at clock offset + c, and keeps the bit clocked at padding + offset + c when the shift ends.
+// at clock offset + c, and keeps the bit clocked at padding + offset + c when the shift ends. The
+// padding, at least minGuardBits clocks, is the guard: it leaves the chain behind the whole path.
 void TScanChain::ShiftDataPath() {
     std::vector<Segment> segments;
     std::int64_t pathBits = 0;
@@ -359,10 +365,11 @@ void TScanChain::ShiftDataPath() {
         segments.push_back({device, pathBits, device->SelectsBoundaryRegister()});
         pathBits += device->DataRegisterLength();
     }
-    const std::int64_t byteCount = (pathBits + 7) / 8;
+    const std::int64_t byteCount = pathBits == 0 ? 0 : (pathBits + minGuardBits + 7) / 8;
     const std::int64_t padding = byteCount * 8 - pathBits;
     std::vector<std::uint8_t> buffer(static_cast<size_t>(byteCount));
     auto byteOf = [&](std::int64_t k) -> std::uint8_t & { return buffer[static_cast<size_t>(byteCount - 1 - k / 8)]; };
+    for (std::int64_t k = 0; k < padding; k += 2) byteOf(k) |= static_cast<std::uint8_t>(1u << (k % 8));
 
     for (const auto &segment : segments) {
         if (!segment.boundary) continue;
@@ -382,6 +389,10 @@ void TScanChain::ShiftDataPath() {
         moveTo(TAP_STATE_SHIFT_DR);
         shiftIn(buffer.data(), length, what);
         shiftOut(buffer.data(), length, what);
+        // With the guard's ones and zeros behind the path, one level throughout is a stuck TDO.
+        if (length > 0 && (std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xFF; }) ||
+                           std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0x00; })))
+            throw EModelError(stuckTdoMessage(buffer.front() != 0, " beim Schieben"));
         checkCapture(segments, [&](std::int64_t k) { return (byteOf(k) >> (k % 8)) & 1u; });
         moveTo(TAP_STATE_UPDATE_DR);
     } catch (const std::exception &) {
