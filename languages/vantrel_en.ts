@@ -325,6 +325,14 @@ Disclaimer: The software is provided without any warranty. No liability is accep
         <source>das Wurzelelement ist nicht %1</source>
         <translation>the root element is not %1</translation>
     </message>
+    <message>
+        <source>BSDL-Ordner…</source>
+        <translation>BSDL folders…</translation>
+    </message>
+    <message>
+        <source>Die Ordner der BSDL-Bibliothek ansehen, hinzufügen und entfernen</source>
+        <translation>View, add and remove the folders of the BSDL library</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::TfScanChain</name>
@@ -479,6 +487,45 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>%1 hat keine Steuerzelle und kann nicht hochohmig werden.</source>
         <translation>%1 has no control cell and cannot go high-impedance.</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TfBSDLFolders</name>
+    <message>
+        <source>BSDL-Ordner</source>
+        <translation>BSDL folders</translation>
+    </message>
+    <message>
+        <source>Bausteine werden zuerst im Datenordner des Programms gesucht, dann in diesen Ordnern und ihren Unterordnern:</source>
+        <translation>Chips are looked up in the program&apos;s data folder first, then in these folders and their sub-folders:</translation>
+    </message>
+    <message>
+        <source>Hinzufügen…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>Einen Ordner mit BSDL-Dateien zur Bibliothek hinzufügen</source>
+        <translation>Add a folder of BSDL files to the library</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Die gewählten Ordner aus der Bibliothek nehmen (die Dateien bleiben, wo sie sind)</source>
+        <translation>Take the chosen folders out of the library (the files stay where they are)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>BSDL-Ordner hinzufügen</source>
+        <translation>Add a BSDL folder</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "bsdl_folders_dialog.h"
 #include "device_watcher.h"
 #include "error_application.h"
 #include "image_lists.h"
@@ -165,7 +165,7 @@ void TfMain::retranslate() {
     acInfo->setText(tr("Info"));
     miInfo->setText(tr("Info"));
     miBSDLFolders->setText(tr("BSDL-Ordner…"));
-    miBSDLFolders->setToolTip(tr("Einen Ordner mit BSDL-Dateien zur Bibliothek hinzufügen"));
+    miBSDLFolders->setToolTip(tr("Die Ordner der BSDL-Bibliothek ansehen, hinzufügen und entfernen"));
     miInfo->setToolTip(tr("Programm, Lizenz, Änderungen und Systemleistung"));
     acRefresh->setToolTip(tr("Die Kette des gewählten Adapters neu einlesen"));
     BitBtn1->setToolTip(acRefresh->toolTip());
@@ -332,16 +332,16 @@ QStringList TfMain::BSDLFolders() const {
     return Properties.Value(kBSDLFolders).split(QDir::listSeparator(), Qt::SkipEmptyParts);
 }
 
-// A folder chosen is added to the library (sub-folders included) and every chain is read again in it.
+// The folders of the library in a dialog, where the user adds and removes them.
 void TfMain::miBSDLFoldersClick() {
-    const QStringList folders = BSDLFolders();
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("BSDL-Ordner hinzufügen") +
-                  (folders.isEmpty()
-                       ? QString()
-                       : QStringLiteral(" (bisher: ") + folders.join(QStringLiteral(", ")) + QStringLiteral(")")));
-    if (folder.isEmpty() || folders.contains(folder)) return;
-    Properties.SetValue(kBSDLFolders, (folders + QStringList{folder}).join(QDir::listSeparator()));
+    TfBSDLFolders dialog(BSDLFolders(), this);
+    if (dialog.exec() == QDialog::Accepted) SetBSDLFolders(dialog.Folders());
+}
+
+// A changed library is kept in the settings and every chain is read again in it.
+void TfMain::SetBSDLFolders(const QStringList &folders) {
+    if (folders == BSDLFolders()) return;
+    Properties.SetValue(kBSDLFolders, folders.join(QDir::listSeparator()));
     for (TfScanChain *panel : Panels()) {
         panel->SetLibrary(BSDLFolders());
         panel->Enumerate();
