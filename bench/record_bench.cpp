@@ -7,12 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "link/adapter_scan.h"
-#include "link/libusb_binding.h"
-#include "link/vantrel_jtag_interface.h"
 #include "record/vcd_writer.h"
 #include "record_fixture.h"
-#include "vantrel_usbsim.h"
+#include "sim_bench_fixture.h"
 
 namespace {
 
@@ -21,30 +18,12 @@ namespace fs = std::filesystem;
 
 // Shift passes of the VT100Q in SAMPLE (TQFP100), recording each (arg 1) or not (arg 0).
 void BM_ShiftCycleVT100Q(benchmark::State &state) {
-    setenv(libusbOverrideVariable, VANTREL_USBSIM_LIB, 1);
-    LoadDLL();
-    vsim_reset();
-    if (vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip U4 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt100q.bsd") < 0) {
-        state.SkipWithError(vsim_last_error());
-        return;
-    }
-    const auto adapters = ScanAdapters();
-    if (adapters.size() != 1) {
-        state.SkipWithError("no simulated adapter");
-        return;
-    }
-    TVantrelJTAGInterface intf(adapters.front());
-    auto file = std::make_unique<TBSDLFile>();
-    file->LoadFromFile(VANTREL_SOURCE_DATA_DIR "/vt100q.bsd");
-    TJTAGDevice device(std::move(file), 0);
-    device.SetJTAGInterface(&intf);
-    device.FPins->SetPinout("TQFP100");
-    intf.SetTapState(TAP_STATE_RESET);
-    device.SetInstruction("SAMPLE");
-    if (device.FInstruction != "SAMPLE") {
-        state.SkipWithError("device not set up");
-        return;
-    }
+    bench::TBenchSimulator sim(state, "adapter\nchip U4 bsdl=vt100q.bsd\n", VANTREL_SOURCE_DATA_DIR);
+    if (!sim.Adapter()) return;
+    TVantrelJTAGInterface intf(sim.Adapter());
+    bench::TLoneDevice lone(intf, VANTREL_SOURCE_DATA_DIR "/vt100q.bsd", "TQFP100");
+    TJTAGDevice &device = *lone.device;
+    if (!bench::loadSample(state, intf, device)) return;
     const bool record = state.range(0) != 0;
     TRecording recording;
     recording.Start({&device});
@@ -55,8 +34,6 @@ void BM_ShiftCycleVT100Q(benchmark::State &state) {
     state.SetLabel(record ? "recording" : "not recording");
     state.counters["cycles/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    vsim_reset();
-    UnloadDLL();
 }
 BENCHMARK(BM_ShiftCycleVT100Q)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -10,11 +10,9 @@
 #include <sstream>
 
 #include "chain/scan_chain.h"
-#include "link/adapter_scan.h"
-#include "link/libusb_binding.h"
 #include "link/vantrel_jtag_interface.h"
 #include "model/jtag_device.h"
-#include "vantrel_usbsim.h"
+#include "sim_bench_fixture.h"
 
 namespace {
 
@@ -62,37 +60,19 @@ void ShiftInOutThroughSimulator(benchmark::State &state) {
     const fs::path bsdl = dir / "big2000.bsd";
     std::ofstream(bsdl) << bigChipBsdl();
 
-    setenv(libusbOverrideVariable, VANTREL_USBSIM_LIB, 1);
-    LoadDLL();
-    vsim_reset();
-    if (vsim_load_scenario_text("adapter\nchip big bsdl=big2000.bsd\n", dir.c_str()) != 0) {
-        state.SkipWithError(vsim_last_error());
-        return;
-    }
-    const auto adapters = ScanAdapters();
-    if (adapters.size() != 1) {
-        state.SkipWithError("no simulated adapter");
-        return;
-    }
-    TVantrelJTAGInterface intf(adapters.front());
-    auto file = std::make_unique<TBSDLFile>();
-    file->LoadFromFile(bsdl.string());
-    TJTAGDevice device(std::move(file), 0);
-    device.SetJTAGInterface(&intf);
-    TScanChain chain(intf, {&device});
-    device.FPins->SetPinout("PKG");
-    intf.SetTapState(TAP_STATE_RESET);
-    device.SetInstruction("SAMPLE");
-    if (device.FInstruction != "SAMPLE" || device.FPins->FBoundaryLength != cellCount - 1) {
+    bench::TBenchSimulator sim(state, "adapter\nchip big bsdl=big2000.bsd\n", dir.string());
+    if (!sim.Adapter()) return;
+    TVantrelJTAGInterface intf(sim.Adapter());
+    bench::TLoneDevice lone(intf, bsdl.string(), "PKG");
+    TJTAGDevice &device = *lone.device;
+    if (!bench::loadSample(state, intf, device)) return;
+    if (device.FPins->FBoundaryLength != cellCount - 1) {
         state.SkipWithError("device not set up");
         return;
     }
     for (auto _ : state) device.ShiftInOut();
     state.counters["passes_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-
-    vsim_reset();
-    UnloadDLL();
     fs::remove_all(dir);
 }
 BENCHMARK(ShiftInOutThroughSimulator)->Unit(benchmark::kMicrosecond);
@@ -100,22 +80,12 @@ BENCHMARK(ShiftInOutThroughSimulator)->Unit(benchmark::kMicrosecond);
 // Reading a chain of 16 demo chips (four of each, from the data folder) through the simulated
 // adapter: counting, the walk of the IDCODEs, identification and every check against the files.
 void Enumerate16ChipChainWithChecks(benchmark::State &state) {
-    setenv(libusbOverrideVariable, VANTREL_USBSIM_LIB, 1);
-    LoadDLL();
-    vsim_reset();
     std::string scenario = "adapter\n";
     const char *files[] = {"vt40d.bsd", "vt44q.bsd", "vt32m.bsd", "vt100q.bsd"};
     for (int i = 0; i < 16; ++i) scenario += "chip U" + std::to_string(i) + " bsdl=" + files[i % 4] + "\n";
-    if (vsim_load_scenario_text(scenario.c_str(), VANTREL_SOURCE_DATA_DIR) != 0) {
-        state.SkipWithError(vsim_last_error());
-        return;
-    }
-    const auto adapters = ScanAdapters();
-    if (adapters.size() != 1) {
-        state.SkipWithError("no simulated adapter");
-        return;
-    }
-    TScanChain chain(std::make_unique<TVantrelJTAGInterface>(adapters.front()), VANTREL_SOURCE_DATA_DIR);
+    bench::TBenchSimulator sim(state, scenario, VANTREL_SOURCE_DATA_DIR);
+    if (!sim.Adapter()) return;
+    TScanChain chain(std::make_unique<TVantrelJTAGInterface>(sim.Adapter()), VANTREL_SOURCE_DATA_DIR);
     int checks = 0;
     for (auto _ : state) {
         if (!chain.Enumerate() || chain.Count() != 16) {
@@ -127,8 +97,6 @@ void Enumerate16ChipChainWithChecks(benchmark::State &state) {
             for (const auto &check : chain.GetDevices(i)->FChecks) checks += check.ok ? 1 : 1000;
     }
     state.counters["checks_passed"] = checks;
-    vsim_reset();
-    UnloadDLL();
 }
 BENCHMARK(Enumerate16ChipChainWithChecks)->Unit(benchmark::kMillisecond);
 

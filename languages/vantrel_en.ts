@@ -119,12 +119,8 @@
         <translation>Mouse wheel: zoom &amp;middot; drag: pan &amp;middot; double-click: switch the pin</translation>
     </message>
     <message>
-        <source>Einpassen</source>
-        <translation>Fit</translation>
-    </message>
-    <message>
-        <source>Das ganze Gehäuse zeigen</source>
-        <translation>Show the whole package</translation>
+        <source>Einpassen: das ganze Gehäuse zeigen</source>
+        <translation>Fit: show the whole package</translation>
     </message>
 </context>
 <context>
@@ -327,7 +323,7 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     </message>
     <message>
         <source>BSDL-Ordner…</source>
-        <translation>BSDL folders…</translation>
+        <translation>BSDL Folders…</translation>
     </message>
     <message>
         <source>Die Ordner der BSDL-Bibliothek ansehen, hinzufügen und entfernen</source>
@@ -487,6 +483,42 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>%1 hat keine Steuerzelle und kann nicht hochohmig werden.</source>
         <translation>%1 has no control cell and cannot go high-impedance.</translation>
+    </message>
+    <message>
+        <source>%1: Datei %2, Baustein %3</source>
+        <translation>%1: file %2, chip %3</translation>
+    </message>
+    <message>
+        <source>Abgleich mit der BSDL-Datei</source>
+        <translation>Checked against the BSDL file</translation>
+    </message>
+    <message>
+        <source>Stimmt mit der BSDL-Datei überein</source>
+        <translation>Matches the BSDL file</translation>
+    </message>
+    <message>
+        <source>BSDL-Datei weicht ab: </source>
+        <translation>BSDL file differs: </translation>
+    </message>
+    <message>
+        <source>Hinweis: </source>
+        <translation>Note: </translation>
+    </message>
+    <message>
+        <source>IR-Länge</source>
+        <translation>IR length</translation>
+    </message>
+    <message>
+        <source>IR-Capture</source>
+        <translation>IR capture</translation>
+    </message>
+    <message>
+        <source>Boundary-Länge</source>
+        <translation>boundary length</translation>
+    </message>
+    <message>
+        <source>IDCODE-Version</source>
+        <translation>IDCODE version</translation>
     </message>
 </context>
 <context>

@@ -137,44 +137,48 @@ void TPaintBox::placeButtons() {
     const QSize help = HelpButton->sizeHint(), fit = FitButton->sizeHint();
     HelpButton->setGeometry(width() - help.width() - 2, 2, help.width(), help.height());
     FitButton->setGeometry(HelpButton->x() - fit.width() - 2, 2, fit.width(), fit.height());
-    FitButton->setVisible(FZoom > 1.0);
+    FitButton->setVisible(Zoom() > 1.0);
 }
 
 TRect TPaintBox::PictureRect() const {
-    const int x = static_cast<int>(std::lround(FOffset.x())), y = static_cast<int>(std::lround(FOffset.y()));
-    return {x, y, x + static_cast<int>(std::lround(width() * FZoom)),
-            y + static_cast<int>(std::lround(height() * FZoom))};
+    const int x = static_cast<int>(std::lround(FX.PixelOf(0.0, width())));
+    const int y = static_cast<int>(std::lround(FY.PixelOf(0.0, height())));
+    return {x, y, x + static_cast<int>(std::lround(width() * Zoom())),
+            y + static_cast<int>(std::lround(height() * Zoom()))};
 }
 
-void TPaintBox::clampOffset() {
-    const double minX = width() - width() * FZoom, minY = height() - height() * FZoom;
-    FOffset.setX(std::clamp(FOffset.x(), std::min(0.0, minX), 0.0));
-    FOffset.setY(std::clamp(FOffset.y(), std::min(0.0, minY), 0.0));
+void TPaintBox::clampView() {
+    FX.KeepWithin(0.0, 1.0);
+    FY.KeepWithin(0.0, 1.0);
 }
 
 void TPaintBox::ZoomAt(QPointF pos, double factor) {
-    const double zoom = std::clamp(FZoom * factor, 1.0, kMaxZoom);
-    if (zoom == FZoom) return;
-    // The picture point under pos stays under pos.
-    FOffset = pos - (pos - FOffset) * (zoom / FZoom);
-    FZoom = zoom;
-    clampOffset();
+    // The picture point under pos stays under pos; zoom 1..kMaxZoom is a span of 1..1/kMaxZoom.
+    const TViewWindow beforeX = FX;
+    FX.ZoomAround(pos.x(), std::max(1, width()), 1.0 / factor, 1.0 / kMaxZoom, 1.0);
+    if (FX.Span == beforeX.Span) {
+        FX = beforeX;
+        return;
+    }
+    FY.ZoomAround(pos.y(), std::max(1, height()), 1.0 / factor, 1.0 / kMaxZoom, 1.0);
+    clampView();
     placeButtons();
     setHovered(nullptr);
     Q_EMIT ViewChanged();
 }
 
 void TPaintBox::PanBy(QPoint delta) {
-    const QPointF before = FOffset;
-    FOffset += delta;
-    clampOffset();
-    if (FOffset != before) Q_EMIT ViewChanged();
+    const TViewWindow beforeX = FX, beforeY = FY;
+    // The picture follows delta: the view moves the other way.
+    FX.PanBy(-delta.x(), std::max(1, width()));
+    FY.PanBy(-delta.y(), std::max(1, height()));
+    clampView();
+    if (FX != beforeX || FY != beforeY) Q_EMIT ViewChanged();
 }
 
 void TPaintBox::Fit() {
-    if (FZoom == 1.0 && FOffset.isNull()) return;
-    FZoom = 1.0;
-    FOffset = QPointF();
+    if (FX == TViewWindow{} && FY == TViewWindow{}) return;
+    FX = FY = TViewWindow{};
     placeButtons();
     setHovered(nullptr);
     Q_EMIT ViewChanged();
@@ -244,13 +248,9 @@ void TPaintBox::paintEvent(QPaintEvent *) {
     outline(FHovered, Qt::black);
 }
 
-void TPaintBox::resizeEvent(QResizeEvent *event) {
-    // A zoomed view keeps its zoom and the picture point at the box's centre.
-    if (FZoom > 1.0 && event->oldSize().isValid() && event->oldSize().width() > 0 && event->oldSize().height() > 0) {
-        const QSize old = event->oldSize();
-        FOffset = QPointF(FOffset.x() * width() / old.width(), FOffset.y() * height() / old.height());
-        clampOffset();
-    }
+void TPaintBox::resizeEvent(QResizeEvent *) {
+    // A zoomed view keeps its zoom and the picture point at the box's centre: the window is kept
+    // in shares of the picture, which a new size does not change.
     placeButtons();
     Q_EMIT Resized();
 }
@@ -266,7 +266,7 @@ void TPaintBox::mousePressEvent(QMouseEvent *event) {
 void TPaintBox::mouseMoveEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
     if (FPressed && (event->buttons() & Qt::LeftButton)) {
-        if (!FDragging && (pos - FPressPos).manhattanLength() > kDragThreshold && FZoom > 1.0) {
+        if (!FDragging && (pos - FPressPos).manhattanLength() > kDragThreshold && Zoom() > 1.0) {
             FDragging = true;
             setCursor(Qt::ClosedHandCursor);
         }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "model/drawable_ic_pin.h"
+#include "view_window.h"
 
 namespace vantrel {
 
@@ -23,7 +24,7 @@ public:
     // Where the picture is laid out, in widget coordinates: the whole box at zoom 1, larger and
     // shifted when zoomed in. The owner draws the pin-out into this rectangle.
     TRect PictureRect() const;
-    double Zoom() const { return FZoom; }
+    double Zoom() const { return 1.0 / FX.Span; }
     // Zooms by factor (1..kMaxZoom overall) keeping the picture point under pos in place.
     void ZoomAt(QPointF pos, double factor);
     // Moves the picture by delta pixels, as far as it still covers the box.
@@ -68,15 +69,16 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void clampOffset();
+    void clampView();
     bool current(const TDrawableICPin *pin) const;
     void setHovered(const TDrawableICPin *pin);
     const TDrawableICPin *pinAt(QPoint pos) const;
     void placeButtons();
     void retranslate();
 
-    double FZoom = 1.0;
-    QPointF FOffset;  // the picture's top-left corner in widget coordinates (<= 0)
+    // The part of the picture in view, across and down, in shares of the picture (0..1): the
+    // same zoom both ways, and unchanged when the box is resized.
+    TViewWindow FX, FY;
     QPoint FPressPos, FLastDragPos;
     bool FDragging = false, FPressed = false;
     const TDrawableICPin *FHovered = nullptr;

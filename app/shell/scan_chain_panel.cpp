@@ -249,6 +249,7 @@ void TfScanChain::Retranslate() {
     pbPins->setToolTip(tr("Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben."));
     lHint->setText(cbDevices->count() > 0 ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
                                           : tr("Keine Bausteine in der Kette gefunden."));
+    showChecks(SelectedDev);
     refreshDriveHints();
     updateStatus();
 }
@@ -391,9 +392,7 @@ void TfScanChain::cbDevicesChange() {
     showChecks(dev);
     lHint->setVisible(!dev);
     // The box shows the instruction in force, and the shift controls agree with it.
-    const bool chosen = cbInstruction->currentIndex() >= 0;
-    acSingleShift->setEnabled(chosen);
-    sbContinousShift->setEnabled(chosen);
+    enableShiftControls();
     cbPinoutChange();
     updateStatus();
 }
@@ -407,9 +406,12 @@ void TfScanChain::showChecks(const TJTAGDevice *dev) {
         lChecks->setText(QStringLiteral("-"));
         return;
     }
+    // The chain names its checks in German; these are their names for the translation.
+    [[maybe_unused]] static constexpr const char *checkNames[] = {
+        QT_TR_NOOP("IR-Länge"), QT_TR_NOOP("IR-Capture"), QT_TR_NOOP("Boundary-Länge"), QT_TR_NOOP("IDCODE-Version")};
     QStringList failed, notes, tip;
     for (const TDeviceCheck &check : dev->FChecks) {
-        const QString name = QString::fromStdString(check.check), file = QString::fromStdString(check.expected),
+        const QString name = tr(check.check.c_str()), file = QString::fromStdString(check.expected),
                       chip = QString::fromStdString(check.measured);
         tip << (check.ok ? QStringLiteral("\u2713 ") : QStringLiteral("\u2717 ")) +
                    tr("%1: Datei %2, Baustein %3").arg(name, file, chip);
@@ -441,20 +443,22 @@ void TfScanChain::cbInstructionChange() {
         stopContinuousShift();
         noteError(QString::fromUtf8(e.what()));
         setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
-        const bool chosen = cbInstruction->currentIndex() >= 0;
-        acSingleShift->setEnabled(chosen);
-        sbContinousShift->setEnabled(chosen);
+        enableShiftControls();
         DisplayData();
         throw;
     }
     if (SelectedDev->FInstruction != before) forgetLevels();
     setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
-    const bool chosen = cbInstruction->currentIndex() >= 0;
-    acSingleShift->setEnabled(chosen);
-    sbContinousShift->setEnabled(chosen);
+    enableShiftControls();
     refreshDriveHints();
     updateStatus();
     DisplayData();
+}
+
+void TfScanChain::enableShiftControls() {
+    const bool chosen = cbInstruction->currentIndex() >= 0;
+    acSingleShift->setEnabled(chosen);
+    sbContinousShift->setEnabled(chosen);
 }
 
 void TfScanChain::acResetExecute() {
@@ -463,8 +467,7 @@ void TfScanChain::acResetExecute() {
     FChain->Reset();
     forgetLevels();
     cbInstruction->setCurrentIndex(-1);
-    acSingleShift->setEnabled(false);
-    sbContinousShift->setEnabled(false);
+    enableShiftControls();
     refreshDriveHints();
     updateStatus();
     DisplayData();

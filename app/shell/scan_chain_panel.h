@@ -181,6 +181,8 @@ private:
     // The levels are no longer those of the instruction in force.
     void forgetLevels();
     void refreshDriveHints();
+    // The shift controls (single and continuous) are enabled while the instruction box shows one.
+    void enableShiftControls();
     void updateStatus();
     void showPinMenu(TJTAGPin *pin, const QPoint &globalPos);
     void noteError(const QString &text);

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
@@ -19,9 +18,7 @@
 #include <span>
 #include <string>
 
-#include "demo_mode.h"
-#include "error_application.h"
-#include "link/libusb_binding.h"
+#include "demo_screenshot.h"
 #include "main_window.h"
 #include "model/jtag_pins.h"
 #include "paint_box.h"
@@ -35,11 +32,7 @@ using namespace vantrel;
 
 // Chooses the device, the package and EXTEST, switches every n-th output pin and shifts a few times.
 void showDevice(TfMain &main, TfScanChain &panel, int device, const QString &package, int every) {
-    main.tvMain->setCurrentItem(panel.Node->child(device));
-    panel.cbPinout->setCurrentIndex(panel.cbPinout->findText(package));
-    panel.cbPinoutChange();
-    panel.cbInstruction->setCurrentIndex(panel.cbInstruction->findText(QStringLiteral("EXTEST")));
-    panel.cbInstructionChange();
+    chooseInPanel(main, panel, device, package, QStringLiteral("EXTEST"));
     // Output pins in turn: on, off, tristate (one, two or three double-clicks), skipping some.
     int n = 0;
     for (QTreeWidgetItemIterator it(panel.tvPins); *it; ++it) {
@@ -96,114 +89,97 @@ bool toolTipShot(TfMain &main, TfScanChain &panel, const QString &file) {
     return saved;
 }
 
+// The panel's pictures; with checks (device, package, file) first that device alone into that file.
+int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out, char **checks) {
+    int result = 0;
+    const struct {
+        int device;
+        const char *package;
+        int every;
+        const char *file;
+    } shots[] = {{0, "DIP40", 5, "main-dip.png"}, {3, "TQFP100", 5, "main-tqfp.png"}};
+    if (checks) {
+        showDevice(main, panel, std::atoi(checks[0]), QString::fromLocal8Bit(checks[1]), 5);
+        QCoreApplication::processEvents();
+        if (!main.grab().save(out.filePath(QString::fromLocal8Bit(checks[2])))) result = 1;
+    }
+    for (const auto &shot : checks ? std::span(shots).first(0) : std::span(shots)) {
+        showDevice(main, panel, shot.device, QString::fromLatin1(shot.package), shot.every);
+        QCoreApplication::processEvents();
+        if (!main.grab().save(out.filePath(QString::fromLatin1(shot.file)))) result = 1;
+    }
+    // The ball-grid demo chip in each of its packages: at the window's default size, then
+    // in a larger window zoomed in around a point of the picture, with a pin
+    // found by the search box and outlined.
+    const struct {
+        const char *package, *file, *zoomedFile, *search;
+        double x, y, zoom;  // the zoom centre, as a share of the picture's size, and the zoom
+    } packages[] = {{"LQFP64", "main-lqfp.png", "main-lqfp-zoomed.png", "PC3", 0.7, 0.7, 1.8},
+                    {"QFN64", "main-qfn.png", "main-qfn-zoomed.png", "PA2", 0.3, 0.3, 1.8},
+                    {"BGA64", "main-bga.png", "main-bga-zoomed.png", "PB2", 0.75, 0.3, 2.2}};
+    for (const auto &shot : packages) {
+        main.resize(671, 495);
+        panel.pbPins->Fit();
+        panel.edPinSearch->clear();
+        showDevice(main, panel, 4, QString::fromLatin1(shot.package), 4);
+        QCoreApplication::processEvents();
+        if (!main.grab().save(out.filePath(QString::fromLatin1(shot.file)))) result = 1;
+        main.resize(1100, 760);
+        QCoreApplication::processEvents();
+        panel.pbPins->ZoomAt(QPointF(panel.pbPins->width() * shot.x, panel.pbPins->height() * shot.y), shot.zoom);
+        panel.edPinSearch->setText(QString::fromLatin1(shot.search));
+        panel.edPinSearch->Search(false);
+        QCoreApplication::processEvents();
+        if (!main.grab().save(out.filePath(QString::fromLatin1(shot.zoomedFile)))) result = 1;
+    }
+    // The package view's help: colours and tree icons.
+    QLabel legend;
+    legend.setText(packageLegend());
+    legend.setMargin(6);
+    legend.adjustSize();
+    if (!legend.grab().save(out.filePath(QStringLiteral("package-legend.png")))) result = 1;
+    main.resize(1100, 760);
+    panel.pbPins->Fit();
+    panel.edPinSearch->clear();
+    showDevice(main, panel, 0, QStringLiteral("DIP40"), 5);
+    QCoreApplication::processEvents();
+    if (!contextMenuShot(main, panel, out.filePath(QStringLiteral("panel-context-menu.png")))) result = 1;
+    if (!toolTipShot(main, panel, out.filePath(QStringLiteral("panel-tooltip.png")))) result = 1;
+    // The status bar while the continuous shift runs.
+    int cycles = 0;
+    QObject::connect(&panel, &TfScanChain::ShiftCycleDone, &panel, [&] {
+        if (++cycles == 100000 || panel.CycleRate() > 0) {
+            main.grab().save(out.filePath(QStringLiteral("panel-status-bar.png")));
+            panel.sbContinousShift->click();
+        }
+    });
+    panel.sbContinousShift->click();
+    // The panel in English.
+    if (QAction *english = [&]() -> QAction * {
+            for (QAction *a : main.miLanguage->actions())
+                if (a->text() == QStringLiteral("English")) return a;
+            return nullptr;
+        }()) {
+        english->trigger();
+        QCoreApplication::processEvents();
+        if (!main.grab().save(out.filePath(QStringLiteral("panel-english.png")))) result = 1;
+    } else {
+        std::fprintf(stderr, "no English in the language list\n");
+        result = 1;
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: shell_screenshot <output folder>\n");
-        return 2;
-    }
-    const QString out = QString::fromLocal8Bit(argv[1]);
     const bool checksShot = argc == 6 && std::string(argv[2]) == "--checks";
     if (checksShot && !std::getenv("VANTREL_SIM_SCENARIO")) {
         std::fprintf(stderr, "--checks needs VANTREL_SIM_SCENARIO\n");
         return 2;
     }
-    char demo[] = "--demo";
-    char *demoArgs[] = {argv[0], demo};
-    applyDemoMode(2, demoArgs);
-    LoadDLL();
-    int result = 0;
-    {
-        TApplication app(argc, argv);
-        QTemporaryDir config;  // never touch the user's own settings
-        TfMain main(TMainPaths{config.path(), {}, {}, {}});
-        main.resize(1100, 760);
-        main.show();
-        QCoreApplication::processEvents();
-        if (main.Panels().isEmpty() || !main.Panels().first()->Node) {
-            std::fprintf(stderr, "no simulated adapter found\n");
-            result = 1;
-        } else {
-            TfScanChain &panel = *main.Panels().first();
-            const struct {
-                int device;
-                const char *package;
-                int every;
-                const char *file;
-            } shots[] = {{0, "DIP40", 5, "main-dip.png"}, {3, "TQFP100", 5, "main-tqfp.png"}};
-            if (checksShot) {
-                showDevice(main, panel, std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]), 5);
-                QCoreApplication::processEvents();
-                if (!main.grab().save(QDir(out).filePath(QString::fromLocal8Bit(argv[5])))) result = 1;
-            }
-            for (const auto &shot : checksShot ? std::span(shots).first(0) : std::span(shots)) {
-                showDevice(main, panel, shot.device, QString::fromLatin1(shot.package), shot.every);
-                QCoreApplication::processEvents();
-                if (!main.grab().save(QDir(out).filePath(QString::fromLatin1(shot.file)))) result = 1;
-            }
-            // The ball-grid demo chip in each of its packages: at the window's default size, then
-            // in a larger window zoomed in around a point of the picture, with a pin
-            // found by the search box and outlined.
-            const struct {
-                const char *package, *file, *zoomedFile, *search;
-                double x, y, zoom;  // the zoom centre, as a share of the picture's size, and the zoom
-            } packages[] = {{"LQFP64", "main-lqfp.png", "main-lqfp-zoomed.png", "PC3", 0.7, 0.7, 1.8},
-                            {"QFN64", "main-qfn.png", "main-qfn-zoomed.png", "PA2", 0.3, 0.3, 1.8},
-                            {"BGA64", "main-bga.png", "main-bga-zoomed.png", "PB2", 0.75, 0.3, 2.2}};
-            for (const auto &shot : packages) {
-                main.resize(671, 495);
-                panel.pbPins->Fit();
-                panel.edPinSearch->clear();
-                showDevice(main, panel, 4, QString::fromLatin1(shot.package), 4);
-                QCoreApplication::processEvents();
-                if (!main.grab().save(QDir(out).filePath(QString::fromLatin1(shot.file)))) result = 1;
-                main.resize(1100, 760);
-                QCoreApplication::processEvents();
-                panel.pbPins->ZoomAt(QPointF(panel.pbPins->width() * shot.x, panel.pbPins->height() * shot.y),
-                                     shot.zoom);
-                panel.edPinSearch->setText(QString::fromLatin1(shot.search));
-                panel.edPinSearch->Search(false);
-                QCoreApplication::processEvents();
-                if (!main.grab().save(QDir(out).filePath(QString::fromLatin1(shot.zoomedFile)))) result = 1;
-            }
-            // The package view's help: colours and tree icons.
-            QLabel legend;
-            legend.setText(packageLegend());
-            legend.setMargin(6);
-            legend.adjustSize();
-            if (!legend.grab().save(QDir(out).filePath(QStringLiteral("package-legend.png")))) result = 1;
-            main.resize(1100, 760);
-            panel.pbPins->Fit();
-            panel.edPinSearch->clear();
-            showDevice(main, panel, 0, QStringLiteral("DIP40"), 5);
-            QCoreApplication::processEvents();
-            if (!contextMenuShot(main, panel, QDir(out).filePath(QStringLiteral("panel-context-menu.png")))) result = 1;
-            if (!toolTipShot(main, panel, QDir(out).filePath(QStringLiteral("panel-tooltip.png")))) result = 1;
-            // The status bar while the continuous shift runs.
-            int cycles = 0;
-            QObject::connect(&panel, &TfScanChain::ShiftCycleDone, &panel, [&] {
-                if (++cycles == 100000 || panel.CycleRate() > 0) {
-                    main.grab().save(QDir(out).filePath(QStringLiteral("panel-status-bar.png")));
-                    panel.sbContinousShift->click();
-                }
-            });
-            panel.sbContinousShift->click();
-            // The panel in English.
-            if (QAction *english = [&]() -> QAction * {
-                    for (QAction *a : main.miLanguage->actions())
-                        if (a->text() == QStringLiteral("English")) return a;
-                    return nullptr;
-                }()) {
-                english->trigger();
-                QCoreApplication::processEvents();
-                if (!main.grab().save(QDir(out).filePath(QStringLiteral("panel-english.png")))) result = 1;
-            } else {
-                std::fprintf(stderr, "no English in the language list\n");
-                result = 1;
-            }
-        }
-    }
-    UnloadDLL();
-    return result;
+    return runDemoScreenshots(argc, argv, "shell_screenshot", QSize(1100, 760),
+                              [&](TfMain &main, TfScanChain &panel, const QDir &out) {
+                                  return renderPanel(main, panel, out, checksShot ? argv + 3 : nullptr);
+                              });
 }

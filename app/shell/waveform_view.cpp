@@ -21,6 +21,8 @@ const QColor kUnknown(150, 40, 40);  // unknown: a filled band
 const QColor kBusy(50, 150, 80);     // a change in every column: a filled block
 const QColor kCursor(90, 170, 255);
 
+constexpr double kMaxSpan = 86'400'000'000'000.0;  // a day in nanoseconds
+
 // A step of 1, 2 or 5 times a power of ten, at least `minimum`.
 std::int64_t niceStep(double minimum) {
     double step = 1;
@@ -267,15 +269,14 @@ int TWaveformView::traceWidth() const {
 }
 
 std::int64_t TWaveformView::timeAt(int x) const {
-    return FStart + static_cast<std::int64_t>(static_cast<double>(x - FStyle.nameWidth) * FSpan / traceWidth());
+    return std::llround(FView.At(x - FStyle.nameWidth, traceWidth()));
 }
 
 void TWaveformView::clampView() {
     // At least 1 ns per pixel column, at most a day in view; never far beyond the recorded time.
-    FSpan = std::clamp<std::int64_t>(FSpan, traceWidth(), 86'400'000'000'000LL);
-    const std::int64_t lo = first(), hi = last();
-    if (FStart + FSpan > hi + FSpan / 20) FStart = hi + FSpan / 20 - FSpan;
-    if (FStart < lo - FSpan / 20) FStart = lo - FSpan / 20;
+    FView.Span = std::clamp<double>(FView.Span, traceWidth(), kMaxSpan);
+    const double margin = FView.Span / 20;
+    FView.KeepWithin(static_cast<double>(first()) - margin, static_cast<double>(last()) + margin);
 }
 
 void TWaveformView::Refresh() {
@@ -285,43 +286,39 @@ void TWaveformView::Refresh() {
         (FRecording && !FRecording->Empty() && first() != FSeenFirst && FSeenEnd > 0 && FRecording->Dropped() == 0)) {
         FFollow = true;
         FCursor = -1;
-        FSpan = std::max<std::int64_t>(FSpan, traceWidth());
+        FView.Span = std::max<double>(FView.Span, traceWidth());
     }
     FSeenEnd = end;
     FSeenFirst = first();
     if (FFollow && FRecording && !FRecording->Empty()) {
-        const std::int64_t recorded = last() - first();
-        if (recorded < FSpan) {
-            FStart = first();  // everything fits: keep it all in view from the left
+        const auto recorded = static_cast<double>(last() - first());
+        if (recorded < FView.Span) {
+            FView.Start = static_cast<double>(first());  // everything fits: keep it all in view from the left
         } else {
-            FStart = last() - FSpan + FSpan / 50;
+            FView.Start = static_cast<double>(last()) - FView.Span + FView.Span / 50;
         }
     }
     update();
 }
 
 void TWaveformView::ZoomToFit() {
-    FSpan = std::max<std::int64_t>(last() - first() + (last() - first()) / 20, traceWidth());
-    FStart = first();
+    FView.Span = static_cast<double>(std::max<std::int64_t>(last() - first() + (last() - first()) / 20, traceWidth()));
+    FView.Start = static_cast<double>(first());
     FFollow = true;
     update();
 }
 
 void TWaveformView::Zoom(double factor, int x) {
-    const std::int64_t anchor = timeAt(x);
-    const double fraction = static_cast<double>(anchor - FStart) / static_cast<double>(FSpan);
-    FSpan = static_cast<std::int64_t>(static_cast<double>(FSpan) * factor);
-    FSpan = std::clamp<std::int64_t>(FSpan, traceWidth(), 86'400'000'000'000LL);
-    FStart = anchor - static_cast<std::int64_t>(fraction * static_cast<double>(FSpan));
+    FView.ZoomAround(x - FStyle.nameWidth, traceWidth(), factor, traceWidth(), kMaxSpan);
     FFollow = false;
     clampView();
     update();
 }
 
 void TWaveformView::Pan(int pixels) {
-    FStart += static_cast<std::int64_t>(static_cast<double>(pixels) * FSpan / traceWidth());
+    FView.PanBy(pixels, traceWidth());
     clampView();
-    FFollow = FStart + FSpan >= last();
+    FFollow = FView.Start + FView.Span >= static_cast<double>(last());
     update();
 }
 
@@ -342,7 +339,7 @@ void TWaveformView::paintEvent(QPaintEvent *) {
         index->Update();
         indexes.push_back(index.get());
     }
-    paintWaveform(painter, rect(), *FRecording, FSignals, indexes, FStart, FSpan, FCursor, FStyle);
+    paintWaveform(painter, rect(), *FRecording, FSignals, indexes, ViewStart(), ViewSpan(), FCursor, FStyle);
 }
 
 void TWaveformView::wheelEvent(QWheelEvent *event) {

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QWidget>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "record/recording.h"
+#include "view_window.h"
 
 namespace vantrel {
 
@@ -45,8 +47,8 @@ public:
     void Pan(int pixels);
     void SetCursorTime(std::int64_t nanoseconds);
 
-    std::int64_t ViewStart() const { return FStart; }
-    std::int64_t ViewSpan() const { return FSpan; }
+    std::int64_t ViewStart() const { return std::llround(FView.Start); }
+    std::int64_t ViewSpan() const { return std::llround(FView.Span); }
     std::int64_t CursorTime() const { return FCursor; }
     const std::vector<int> &Signals() const { return FSignals; }
 
@@ -73,7 +75,8 @@ private:
     std::vector<int> FSignals;
     std::vector<std::unique_ptr<TChangeIndex>> FIndexes;  // one per signal
     TWaveformStyle FStyle;
-    std::int64_t FStart = 0, FSpan = 1'000'000'000, FCursor = -1;
+    TViewWindow FView{0.0, 1e9};  // the time in view, in nanoseconds
+    std::int64_t FCursor = -1;
     std::uint64_t FSeenEnd = 0;   // End() at the last refresh
     std::int64_t FSeenFirst = 0;  // the oldest capture's time then
     bool FFollow = true;          // the view's right edge stays on the newest capture

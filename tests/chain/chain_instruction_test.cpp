@@ -8,22 +8,11 @@
 #include "text/errors.h"
 
 using namespace vantrel;
+using vantrel::test::deviceWithMixedOpcodes;
+using vantrel::test::deviceWithOpcodes;
 using vantrel::test::RecordingInterface;
 
 namespace {
-
-const char *opcodes =
-    "attribute INSTRUCTION_OPCODE of Chip : entity is\n"
-    "\"EXTEST (0100),\" &\n"
-    "\"SAMPLE (0001, 1001),\" &\n"
-    "\"LONG (1011001110),\" &\n"
-    "\"ONE (01), TWO (10),\" &\n"
-    "\"IDCODE (0010),\" &\n"
-    "\"IDCODE (0011)\";\n";
-
-std::unique_ptr<TJTAGDevice> deviceWithOpcodes(const std::string &opcodes) {
-    return vantrel::test::deviceFrom("attribute INSTRUCTION_OPCODE of Chip : entity is\n" + opcodes + ";\n");
-}
 
 struct ChainRig {
     ChainRig() {
@@ -96,7 +85,7 @@ TEST(SetInstruction, BytesSentAndStateSequence) {
         {"IDCODE", {0x30}},  // the last entry of that name wins
     };
     for (const auto &c : cases) {
-        const auto device = vantrel::test::deviceFrom(opcodes);
+        const auto device = deviceWithMixedOpcodes();
         RecordingInterface intf;
         device->SetJTAGInterface(&intf);
         TScanChain path(intf, {device.get()});
@@ -111,7 +100,7 @@ TEST(SetInstruction, BytesSentAndStateSequence) {
 }
 
 TEST(SetInstruction, SameOrUnknownNameSendsNothing) {
-    const auto device = vantrel::test::deviceFrom(opcodes);
+    const auto device = deviceWithMixedOpcodes();
     RecordingInterface intf;
     device->SetJTAGInterface(&intf);
     TScanChain path(intf, {device.get()});
@@ -129,7 +118,7 @@ TEST(SetInstruction, SameOrUnknownNameSendsNothing) {
 // A failed step ends the load with the adapter's message; the device keeps its instruction.
 TEST(SetInstruction, FailureAtEachStepKeepsTheInstruction) {
     for (int failing = 0; failing < 3; ++failing) {
-        const auto device = vantrel::test::deviceFrom(opcodes);
+        const auto device = deviceWithMixedOpcodes();
         RecordingInterface intf;
         device->SetJTAGInterface(&intf);
         TScanChain path(intf, {device.get()});
@@ -146,7 +135,7 @@ TEST(SetInstruction, FailureAtEachStepKeepsTheInstruction) {
 
 // A list of opcodes for one instruction: the first is loaded.
 TEST(SetInstruction, TwoOpcodesShiftTheFirst) {
-    const auto device = vantrel::test::deviceFrom(opcodes);
+    const auto device = deviceWithMixedOpcodes();
     RecordingInterface intf;
     device->SetJTAGInterface(&intf);
     TScanChain path(intf, {device.get()});

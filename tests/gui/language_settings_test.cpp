@@ -206,3 +206,24 @@ TEST_F(ShellTest, UnknownContentSurvivesAndReadOnlyFilesAreLeftAlone) {
     EXPECT_EQ(readFile(settingsPath(FConfig)), saved);
     chmod(settingsPath(FConfig).toLocal8Bit().constData(), 0644);
 }
+
+// The line of chain checks follows the language, the names of the checks included.
+TEST_F(ShellTest, ChainCheckLineFollowsTheLanguage) {
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd boundary=7"), 0)
+        << vsim_last_error();
+    const QString languages = QDir(FConfig.path()).filePath(QStringLiteral("languages.txt"));
+    writeFile(languages, "Deutsch\nEnglish\n");
+    TfMain &main = makeMain(languages);
+    TfScanChain &panel = onlyPanel();
+    main.tvMain->setCurrentItem(panel.Node->child(0));
+    const struct {
+        const char *language, *text, *toolTip;
+    } cases[] = {{"English", "BSDL file differs: boundary length ", "Checked against the BSDL file\n"},
+                 {"Deutsch", "BSDL-Datei weicht ab: Boundary-Länge ", "Abgleich mit der BSDL-Datei\n"}};
+    for (const auto &c : cases) {
+        languageItem(main, QString::fromUtf8(c.language))->trigger();
+        EXPECT_TRUE(panel.lChecks->text().startsWith(QString::fromUtf8(c.text))) << panel.lChecks->text().toStdString();
+        EXPECT_TRUE(panel.lChecks->toolTip().startsWith(QString::fromUtf8(c.toolTip)))
+            << panel.lChecks->toolTip().toStdString();
+    }
+}

@@ -41,18 +41,9 @@ void pressKey(QWidget *w, int key, const QString &text) {
 
 }  // namespace
 
-// One VT40D whose port B is wired to its own port D (as in the panel tests).
-class DriveTest : public ShellTest {
+// The VT40D with port B wired to port D, with pins chosen by label and levels shifted out and back.
+class DriveTest : public LoopbackPanelTest {
 protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        std::string chain = "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd";
-        for (int i = 0; i < 8; ++i) chain += "; net U1.PB(" + std::to_string(i) + ") U1.PD(" + std::to_string(i) + ")";
-        ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain.c_str()), 0) << vsim_last_error();
-        makeMain().resize(1000, 700);
-        QCoreApplication::processEvents();
-        panel = &onlyPanel();
-    }
     // Two passes: the first puts the requested levels out, the second reads them back.
     void shiftTwice() {
         panel->acSingleShift->trigger();
@@ -64,7 +55,6 @@ protected:
         panel->tvPins->setCurrentItem(item);
         return nodePin(item);
     }
-    TfScanChain *panel = nullptr;
 };
 
 // A two-state output has no control cell: double-clicks alternate 1 and 0 and the chip follows.

@@ -33,21 +33,7 @@ QColor stateColour(TColor c) {
 
 }  // namespace
 
-// One VT40D whose port B is wired to its own port D, so EXTEST on PB shows on the inputs PD.
-// (The device model addresses the chip's registers as the only device of its chain.)
-class PanelTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        std::string chain = "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd";
-        for (int i = 0; i < 8; ++i) chain += "; net U1.PB(" + std::to_string(i) + ") U1.PD(" + std::to_string(i) + ")";
-        ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain.c_str()), 0) << vsim_last_error();
-        makeMain().resize(1000, 700);
-        QCoreApplication::processEvents();
-        panel = &onlyPanel();
-    }
-    TfScanChain *panel = nullptr;
-};
+using PanelTest = LoopbackPanelTest;
 
 TEST_F(PanelTest, InstructionBoxOffersTheFourInstructionsAndShiftNeedsOne) {
     FMain->tvMain->setCurrentItem(panel->Node->child(0));

@@ -64,3 +64,21 @@ protected:
     QTemporaryDir FConfig;
     std::unique_ptr<vantrel::TfMain> FMain;
 };
+
+// One VT40D whose port B is wired to its own port D, so EXTEST on PB shows on the inputs PD, in a
+// main window of 1000 x 700 with its only panel in `panel`. (The device model addresses the chip's
+// registers as the only device of its chain.)
+class LoopbackPanelTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string chain = "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd";
+        for (int i = 0; i < 8; ++i) chain += "; net U1.PB(" + std::to_string(i) + ") U1.PD(" + std::to_string(i) + ")";
+        ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain.c_str()), 0) << vsim_last_error();
+        makeMain().resize(1000, 700);
+        QCoreApplication::processEvents();
+        panel = &onlyPanel();
+    }
+    vantrel::TfScanChain *panel = nullptr;
+};

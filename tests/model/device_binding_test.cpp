@@ -7,22 +7,10 @@
 
 using namespace vantrel;
 using vantrel::test::deviceFrom;
-
-namespace {
-
-const char *opcodes =
-    "attribute INSTRUCTION_OPCODE of Chip : entity is\n"
-    "\"EXTEST (0100),\" &\n"
-    "\"SAMPLE (0001, 1001),\" &\n"
-    "\"LONG (1011001110),\" &\n"
-    "\"ONE (01), TWO (10),\" &\n"
-    "\"IDCODE (0010),\" &\n"
-    "\"IDCODE (0011)\";\n";
-
-}  // namespace
+using vantrel::test::deviceWithMixedOpcodes;
 
 TEST(SetBSDLFile, InstructionsByElements) {
-    const auto device = deviceFrom(opcodes);
+    const auto device = deviceWithMixedOpcodes();
     const std::vector<std::pair<std::string, std::string>> want = {
         {"EXTEST", "0100"}, {"SAMPLE", "0001"}, {"LONG", "1011001110"}, {"ONE", "01"},
         {"TWO", "10"},      {"IDCODE", "0010"}, {"IDCODE", "0011"}};

@@ -62,4 +62,21 @@ inline std::unique_ptr<TJTAGDevice> deviceFrom(const std::string &statements) {
     return std::make_unique<TJTAGDevice>(std::move(file), 0);
 }
 
+// A device whose INSTRUCTION_OPCODE attribute holds `elements` (quoted literals joined by &).
+inline std::unique_ptr<TJTAGDevice> deviceWithOpcodes(const std::string &elements) {
+    return deviceFrom("attribute INSTRUCTION_OPCODE of Chip : entity is\n" + elements + ";\n");
+}
+
+// A device with opcodes of several lengths: EXTEST, SAMPLE with two opcodes, a 10-bit LONG, the
+// 2-bit ONE and TWO, and IDCODE listed twice.
+inline std::unique_ptr<TJTAGDevice> deviceWithMixedOpcodes() {
+    return deviceWithOpcodes(
+        "\"EXTEST (0100),\" &\n"
+        "\"SAMPLE (0001, 1001),\" &\n"
+        "\"LONG (1011001110),\" &\n"
+        "\"ONE (01), TWO (10),\" &\n"
+        "\"IDCODE (0010),\" &\n"
+        "\"IDCODE (0011)\"");
+}
+
 }  // namespace vantrel::test

@@ -1,0 +1,53 @@
+#include "demo_screenshot.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "demo_mode.h"
+#include "error_application.h"
+#include "link/libusb_binding.h"
+#include "main_window.h"
+#include "scan_chain_panel.h"
+
+namespace vantrel {
+
+int runDemoScreenshots(int argc, char **argv, const char *program, QSize size,
+                       const std::function<int(TfMain &, TfScanChain &, const QDir &out)> &shots) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", program);
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    char demo[] = "--demo";
+    char *demoArgs[] = {argv[0], demo};
+    applyDemoMode(2, demoArgs);
+    LoadDLL();
+    int result = 0;
+    {
+        TApplication app(argc, argv);
+        QTemporaryDir config;  // never touch the user's own settings
+        TfMain main(TMainPaths{config.path(), {}, {}, {}});
+        main.resize(size);
+        main.show();
+        QCoreApplication::processEvents();
+        if (main.Panels().isEmpty() || !main.Panels().first()->Node) {
+            std::fprintf(stderr, "no simulated adapter found\n");
+            result = 1;
+        } else {
+            result = shots(main, *main.Panels().first(), out);
+        }
+    }
+    UnloadDLL();
+    return result;
+}
+
+void chooseInPanel(TfMain &main, TfScanChain &panel, int device, const QString &package, const QString &instruction) {
+    main.tvMain->setCurrentItem(panel.Node->child(device));
+    panel.cbPinout->setCurrentIndex(panel.cbPinout->findText(package));
+    panel.cbPinoutChange();
+    panel.cbInstruction->setCurrentIndex(panel.cbInstruction->findText(instruction));
+    panel.cbInstructionChange();
+}
+
+}  // namespace vantrel
