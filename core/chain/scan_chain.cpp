@@ -313,8 +313,11 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
     auto refuse = [&](const TJTAGDevice &device, std::size_t bits) {
         const int declared = device.DeclaredIRLength();
         if (declared <= 0 || bits == static_cast<std::size_t>(declared)) return;
-        const std::string lengths = " " + std::to_string(bits) + " Bits, das Befehlsregister (INSTRUCTION_LENGTH) " +
-                                    std::to_string(declared) + " Bits. Die BSDL-Datei von " + device.FName + " prüfen.";
+        // Appended piece by piece: GCC 12 wrongly warns about "literal" + std::string in release builds.
+        std::string lengths(" ");
+        lengths.append(std::to_string(bits)).append(" Bits, das Befehlsregister (INSTRUCTION_LENGTH) ");
+        lengths.append(std::to_string(declared)).append(" Bits. Die BSDL-Datei von ").append(device.FName);
+        lengths.append(" prüfen.");
         if (&device == &target)
             throw EModelError(name + " kann nicht in " + target.FName + " geladen werden: der Befehl hat" + lengths);
         throw EModelError(name + " kann nicht in " + target.FName + " geladen werden: die Befehle von " + device.FName +
