@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/bsdl_index.h"
@@ -76,6 +77,9 @@ public:
             bytes_ += static_cast<std::int64_t>(copy.size());
         }
         folders_ = {root_ / "data", root_ / "lib"};
+        // A library is not written the moment before a plug-in: folders changed within the last
+        // seconds are listed again at every update (their state is not trusted yet).
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
         // The last file in search order: folder sub99, its last file.
         lastPart_ = fileCount;
     }

@@ -342,7 +342,7 @@ void TBSDLIndex::UpdateLibrary(const std::vector<fs::path> &folders) {
     std::vector<Stamped> files;
     FWalked = false;
     if (restamp(folders, files)) {
-        update(std::move(files), false);
+        update(std::move(files), false, true);
         return;
     }
     FWalked = true;
@@ -391,16 +391,32 @@ bool TBSDLIndex::restamp(const std::vector<fs::path> &folders, std::vector<Stamp
     files.reserve(FEntries.size());
     bool sound = true;
     size_t k = 0;  // the root the files are under, in order
+    // Each file looked at relative to its own folder, opened once for its run of files.
+    int folder = -1;
+    auto release = [&roots](int fd) {
+        if (fd >= 0 && std::find(roots.begin(), roots.end(), fd) == roots.end()) ::close(fd);
+    };
+    std::string_view folderPath;
     for (const auto &entry : FEntries) {
         while (k < FRoots.size() && (roots[k] < 0 || entry.path.compare(0, FRoots[k].size(), FRoots[k]) != 0)) ++k;
         if (k == FRoots.size()) {
             sound = false;
             break;
         }
-        Stamped file;
-        file.path = entry.path;
+        const std::string_view path(entry.path);
+        const size_t slash = path.rfind('/');
+        const std::string_view parent = path.substr(0, slash == std::string_view::npos ? 0 : slash + 1);
+        if (folder < 0 || parent != folderPath) {
+            release(folder);
+            folderPath = parent;
+            folder = parent.size() <= FRoots[k].size()
+                         ? roots[k]
+                         : ::openat(roots[k], std::string(parent.substr(FRoots[k].size())).c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        Stamped file;  // its path is the entry's
         struct stat st {};
-        if (::fstatat(roots[k], entry.path.c_str() + FRoots[k].size(), &st, 0) == 0) {
+        if (folder >= 0 && ::fstatat(folder, entry.path.c_str() + parent.size(), &st, 0) == 0) {
             if (S_ISDIR(st.st_mode)) {  // a link that now leads to a folder: the walk leaves it out
                 sound = false;
                 break;
@@ -411,16 +427,17 @@ bool TBSDLIndex::restamp(const std::vector<fs::path> &folders, std::vector<Stamp
         }
         files.push_back(std::move(file));
     }
+    release(folder);
     for (const int fd : roots)
         if (fd >= 0) ::close(fd);
     return sound;
 #endif
 }
 
-void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave) {
+void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave, bool indexOrder) {
     FFilesRead = 0;
     bool sameList = files.size() == FEntries.size();
-    for (size_t i = 0; sameList && i < files.size(); ++i) sameList = files[i].path == FEntries[i].path;
+    for (size_t i = 0; sameList && !indexOrder && i < files.size(); ++i) sameList = files[i].path == FEntries[i].path;
     using Text = fs::path::string_type;
     std::unordered_map<std::basic_string_view<fs::path::value_type>, Entry *> known;
     if (!sameList) {
@@ -431,7 +448,7 @@ void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave) {
     if (!sameList) updated.reserve(files.size());
     bool changed = !sameList || mustSave;
     for (size_t i = 0; i < files.size(); ++i) {
-        const Text &text = files[i].path;
+        const Text &text = indexOrder ? FEntries[i].path : files[i].path;
         const std::uintmax_t size = files[i].size;
         const std::int64_t mtime = files[i].mtime;
         const bool stamped = files[i].stamped;

@@ -72,7 +72,9 @@ private:
     };
     bool load();
     void save() const;
-    void update(std::vector<Stamped> files, bool mustSave);
+    // indexOrder: files are the entries' own, in their order, with their paths left empty.
+    void update(std::vector<Stamped> files, bool mustSave, bool indexOrder = false);
+    // The entries' stamps (paths left empty) when no folder changed.
     bool restamp(const std::vector<std::filesystem::path> &folders, std::vector<Stamped> &files) const;
     static Entry readEntry(const std::filesystem::path &path);
 
