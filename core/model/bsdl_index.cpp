@@ -62,11 +62,7 @@ bool isBSDLName(std::string_view name) {
     if (dot == std::string_view::npos || dot == 0) return false;
     const std::string_view extension = name.substr(dot + 1);
     if (extension.size() < 3 || extension.size() > 4) return false;
-    char upper[4] = {};
-    for (size_t i = 0; i < extension.size(); ++i)
-        upper[i] =
-            extension[i] >= 'a' && extension[i] <= 'z' ? static_cast<char>(extension[i] - 'a' + 'A') : extension[i];
-    const std::string_view u(upper, extension.size());
+    const std::string u = upperAscii(extension);
     return u == "BSD" || u == "BSDL" || u == "BSM";
 }
 
@@ -86,9 +82,6 @@ bool listedBefore(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-// Takes over folder (an open descriptor); path is its path with a trailing separator. Sub-folders
-// are entered, links to folders are not (as the directory iterator does); a folder that cannot be
-// read is left out.
 std::int64_t changeTime(const struct stat &st) {
     return static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
@@ -106,6 +99,9 @@ struct FolderLog {
     }
 };
 
+// Takes over folder (an open descriptor); path is its path with a trailing separator. Sub-folders
+// are entered, links to folders are not (as the directory iterator does); a folder that cannot be
+// read is left out.
 void walkFolder(int folder, std::string &path, std::vector<TBSDLIndex::Stamped> &found, const FolderLog &log) {
     if (log.folders) {
         struct stat self {};
