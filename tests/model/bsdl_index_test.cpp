@@ -75,9 +75,9 @@ TEST(BSDLIndex, IdentifiesAsASearchOfEveryFile) {
 
 TEST(BSDLIndex, ReadsOnlyWhatChangedAndRebuildsACorruptIndex) {
     TempDir data;
-    for (int i = 0; i < 5; ++i)
-        data.write("f" + std::to_string(i) + ".bsd",
-                   entityText("Chip" + std::to_string(i), idcodeBits(0, 0x100 + i, 3)));
+    for (int i = 0; i < 5; ++i)  // names appended: GCC 12 wrongly warns about "literal" + std::string here
+        data.write(std::string("f").append(std::to_string(i)).append(".bsd"),
+                   entityText(std::string("Chip").append(std::to_string(i)), idcodeBits(0, 0x100 + i, 3)));
     const fs::path indexFile = data.path() / "cache" / "index.txt";
     {
         TBSDLIndex cold(indexFile);
