@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>vantrel::CoreMessages</name>
+    <message>
+        <source>Adapter antwortet nicht: %1</source>
+        <translation>The adapter does not answer: %1</translation>
+    </message>
+    <message>
+        <source>TAP-Zustand %1</source>
+        <translation>TAP state %1</translation>
+    </message>
+    <message>
+        <source>%1 Bytes schieben (%2)</source>
+        <translation>shifting %1 bytes (%2)</translation>
+    </message>
+    <message>
+        <source>%1 Bytes lesen (%2)</source>
+        <translation>reading %1 bytes (%2)</translation>
+    </message>
+    <message>
+        <source>BYPASS laden</source>
+        <translation>loading BYPASS</translation>
+    </message>
+    <message>
+        <source>BYPASS-Pfad leeren</source>
+        <translation>emptying the BYPASS path</translation>
+    </message>
+    <message>
+        <source>Befehlspfad messen</source>
+        <translation>measuring the instruction path</translation>
+    </message>
+    <message>
+        <source>Bausteine zählen</source>
+        <translation>counting the chips</translation>
+    </message>
+    <message>
+        <source>IDCODEs lesen</source>
+        <translation>reading the IDCODEs</translation>
+    </message>
+    <message>
+        <source>Befehlsregister prüfen</source>
+        <translation>checking the instruction registers</translation>
+    </message>
+    <message>
+        <source>Boundary-Register messen</source>
+        <translation>measuring the boundary registers</translation>
+    </message>
+    <message>
+        <source>TDO bleibt auf 0 (low): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at 0 (low): no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at 1 (high): no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>TDO bleibt beim Schieben auf 0 (low): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at 0 (low) while shifting: no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>TDO bleibt beim Schieben auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at 1 (high) while shifting: no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht in %2 geladen werden: der Befehl hat %3 Bits, das Befehlsregister (INSTRUCTION_LENGTH) %4 Bits. Die BSDL-Datei von %5 prüfen.</source>
+        <translation>%1 cannot be loaded into %2: the instruction has %3 bits, the instruction register (INSTRUCTION_LENGTH) %4 bits. Check the BSDL file of %5.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht in %2 geladen werden: die Befehle von %3 haben %4 Bits, das Befehlsregister (INSTRUCTION_LENGTH) %5 Bits. Die BSDL-Datei von %6 prüfen.</source>
+        <translation>%1 cannot be loaded into %2: the instructions of %3 have %4 bits, the instruction register (INSTRUCTION_LENGTH) %5 bits. Check the BSDL file of %6.</translation>
+    </message>
+    <message>
+        <source>Die Kette ist nicht eindeutig lesbar: im BYPASS %1 Bausteine gezählt, beim Lesen der IDCODEs %2. Verbindung, Takt und Versorgung der Platine prüfen.</source>
+        <translation>The chain cannot be read unambiguously: %1 chips counted in BYPASS, %2 when reading the IDCODEs. Check the connection, the clock and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht in %2 geladen werden: die Länge des Befehlsregisters von %3 ist unbekannt (BSDL-Datei fehlt, die Kette misst sie nicht eindeutig).</source>
+        <translation>%1 cannot be loaded into %2: the instruction register length of %3 is unknown (its BSDL file is missing and the chain does not measure it unambiguously).</translation>
+    </message>
+    <message>
+        <source>Unmögliche Daten aus der Kette: %1 muss im BYPASS 0 liefern, lieferte 1. %2</source>
+        <translation>Impossible data from the chain: %1 must give 0 in BYPASS but gave 1. %2</translation>
+    </message>
+    <message>
+        <source>Unmögliche Daten aus der Kette: %1 lieferte den IDCODE %2. %3</source>
+        <translation>Impossible data from the chain: %1 gave the IDCODE %2. %3</translation>
+    </message>
+    <message>
+        <source>Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt fest oder die Kette ist unterbrochen.</source>
+        <translation>A BSDL file does not fit its chip (see the comparison under Manufacturer and Device), TDO is stuck or the chain is broken.</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TApplication</name>
     <message>
         <source>Unbekannter Fehler</source>
@@ -124,6 +215,13 @@
     </message>
 </context>
 <context>
+    <name>vantrel::TPanelRecording</name>
+    <message>
+        <source>Beobachten</source>
+        <translation>Watch</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TPinSearch</name>
     <message>
         <source>Pin suchen (Name oder Nummer)</source>
@@ -132,6 +230,113 @@
     <message>
         <source>Findet einen Pin nach Portname oder Gehäuse-Bezeichnung (z. B. PB3, 12, AC17); Eingabe springt zum nächsten Treffer</source>
         <translation>Finds a pin by port name or package designator (e.g. PB3, 12, AC17); Enter jumps to the next match</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TWaveformDock</name>
+    <message>
+        <source>Aufzeichnung</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung speichern…</source>
+        <translation>Save recording…</translation>
+    </message>
+    <message>
+        <source>Leeren</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Alles zeigen</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>Schnappschuss speichern…</source>
+        <translation>Save snapshot…</translation>
+    </message>
+    <message>
+        <source>Vergleichen…</source>
+        <translation>Compare…</translation>
+    </message>
+    <message>
+        <source>Die Platine mit einem gespeicherten Schnappschuss vergleichen</source>
+        <translation>Compare the board with a saved snapshot</translation>
+    </message>
+    <message>
+        <source>Kein Adapter gewählt</source>
+        <translation>No adapter chosen</translation>
+    </message>
+    <message>
+        <source>Keine Pins beobachtet: Rechtsklick auf einen Pin, „Beobachten“ (Taste B). </source>
+        <translation>No pins watched: right-click a pin, “Watch” (key B). </translation>
+    </message>
+    <message>
+        <source>%1 Aufnahmen</source>
+        <translation>%1 captures</translation>
+    </message>
+    <message>
+        <source> über %1</source>
+        <translation> over %1</translation>
+    </message>
+    <message>
+        <source> — %1 ältere Aufnahmen verworfen (Speicher für %2)</source>
+        <translation> — %1 older captures dropped (room for %2)</translation>
+    </message>
+    <message>
+        <source>„%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte). Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.</source>
+        <translation>“%1” cannot be written (the folder is missing or not writable). The recording is kept: please choose another place.</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung in „%1“ gespeichert (%2 Aufnahmen)</source>
+        <translation>Recording saved in “%1” (%2 captures)</translation>
+    </message>
+    <message>
+        <source>Schnappschuss „%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte).</source>
+        <translation>Snapshot “%1” cannot be written (the folder is missing or not writable).</translation>
+    </message>
+    <message>
+        <source>Schnappschuss in „%1“ gespeichert</source>
+        <translation>Snapshot saved in “%1”</translation>
+    </message>
+    <message>
+        <source>Schnappschuss „%1“ kann nicht gelesen werden.</source>
+        <translation>Snapshot “%1” cannot be read.</translation>
+    </message>
+    <message>
+        <source>Nicht verglichen: %1</source>
+        <translation>Not compared: %1</translation>
+    </message>
+    <message>
+        <source>Schnappschuss</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>Die Platine stimmt mit dem Schnappschuss überein</source>
+        <translation>The board matches the snapshot</translation>
+    </message>
+    <message>
+        <source>%1 Abweichung(en) vom Schnappschuss</source>
+        <translation>%1 difference(s) from the snapshot</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung speichern</source>
+        <translation>Save recording</translation>
+    </message>
+    <message>
+        <source>Schnappschuss speichern</source>
+        <translation>Save snapshot</translation>
+    </message>
+    <message>
+        <source>Schnappschuss (*.json)</source>
+        <translation>Snapshot (*.json)</translation>
+    </message>
+    <message>
+        <source>Mit Schnappschuss vergleichen</source>
+        <translation>Compare with snapshot</translation>
+    </message>
+    <message>
+        <source>Schnappschuss (*.json);;Alle Dateien (*)</source>
+        <translation>Snapshot (*.json);;All files (*)</translation>
     </message>
 </context>
 <context>
@@ -558,6 +763,65 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>BSDL-Ordner hinzufügen</source>
         <translation>Add a BSDL folder</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TfSnapshotDifferences</name>
+    <message>
+        <source>0 (aus)</source>
+        <translation>0 (off)</translation>
+    </message>
+    <message>
+        <source>1 (an)</source>
+        <translation>1 (on)</translation>
+    </message>
+    <message>
+        <source>Z (hochohmig)</source>
+        <translation>Z (high-impedance)</translation>
+    </message>
+    <message>
+        <source>unbekannt</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Vergleich mit Schnappschuss</source>
+        <translation>Comparison with snapshot</translation>
+    </message>
+    <message>
+        <source>Die Platine stimmt mit „%1“ überein.</source>
+        <translation>The board matches “%1”.</translation>
+    </message>
+    <message>
+        <source>%1 Abweichung(en) von „%2“:</source>
+        <translation>%1 difference(s) from “%2”:</translation>
+    </message>
+    <message>
+        <source>Baustein</source>
+        <translation>Chip</translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>Anschluss</source>
+        <translation>Package pin</translation>
+    </message>
+    <message>
+        <source>Gespeichert</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>Jetzt</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>(Instruktion)</source>
+        <translation>(instruction)</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

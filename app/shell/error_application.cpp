@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "core_messages.h"
+
 namespace vantrel {
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
@@ -20,11 +22,12 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
 }
 
 void TApplication::ShowException(const QString &message) {
+    const QString shown = translatedCoreMessage(message);
     if (FErrorSink) {
-        FErrorSink(message);
+        FErrorSink(shown);
         return;
     }
-    QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
+    QMessageBox::critical(activeWindow(), applicationDisplayName(), shown);
 }
 
 void ShowError(const QString &message) {

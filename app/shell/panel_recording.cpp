@@ -124,7 +124,7 @@ std::vector<int> TPanelRecording::WatchedSignals() const {
 }
 
 void TPanelRecording::AddMenuEntry(QMenu *menu, const TJTAGPin *pin) {
-    QAction *action = menu->addAction(QStringLiteral("Beobachten"));
+    QAction *action = menu->addAction(tr("Beobachten"));
     action->setCheckable(true);
     action->setChecked(IsWatched(pin));
     action->setShortcut(QKeySequence(Qt::Key_B));

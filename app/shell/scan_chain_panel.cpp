@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "chain/scan_chain.h"
+#include "core_messages.h"
 #include "drawing/drawable_ic_pinout.h"
 #include "image_lists.h"
 #include "model/bsdl_index.h"
@@ -32,6 +33,7 @@ namespace {
 constexpr int kDesignWidth = 512;
 constexpr int kDesignHeight = 457;
 constexpr int kStatusHeight = 22;
+constexpr int kTreeWidth = 210;  // the pin tree's share of the view at first
 // How often the continuous shift measures its rate.
 constexpr qint64 kRateWindowMs = 500;
 
@@ -199,7 +201,8 @@ void TfScanChain::buildControls() {
     Splitter1->addWidget(pbPins);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({286, 494 - 286 - 5});
+    // The tree as wide as its pin rows need; the picture gets the rest and all the panel grows.
+    Splitter1->setSizes({kTreeWidth, 494 - kTreeWidth - Splitter1->handleWidth()});
 
     lHint = new QLabel(pView);
     lHint->setAlignment(Qt::AlignCenter);
@@ -571,8 +574,9 @@ void TfScanChain::updateStatus() {
                                             : tr("Dauerschieben läuft"));
     else
         lStatusRate->setText(FNote);
-    lStatusError->setText(FLastError.isEmpty() ? QString() : tr("Fehler: %1").arg(FLastError));
-    lStatusError->setToolTip(FLastError);
+    const QString error = translatedCoreMessage(FLastError);
+    lStatusError->setText(error.isEmpty() ? QString() : tr("Fehler: %1").arg(error));
+    lStatusError->setToolTip(error);
 }
 
 // The refresh after a shift or a pin change: first the tree's nodes, then the picture's pin states,

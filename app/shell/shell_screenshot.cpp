@@ -2,8 +2,10 @@
 // LQFP, QFN and BGA packages, at the default window size and zoomed in, after a few shifts with
 // pins switched; a pin's context menu; a tool tip; the status bar; the panel in English) into PNG
 // files, for the documentation: shell_screenshot <output folder>.
-// With --checks DEVICE PACKAGE FILE it shows only that device of the chain of the scenario named by
-// VANTREL_SIM_SCENARIO (say one whose BSDL file lies) and saves FILE.
+// With --checks DEVICE PACKAGE FILE [WIDTHxHEIGHT] it shows only that device of the chain of the
+// scenario named by VANTREL_SIM_SCENARIO (say one whose BSDL file lies, or a chip of another maker,
+// with VANTREL_BSDL_LIBRARY naming the folder of its file) in a window of that size (1100x760 unless
+// given) and saves FILE, nothing else.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <span>
 #include <string>
 
 #include "demo_screenshot.h"
@@ -25,6 +26,7 @@
 #include "pin_search.h"
 #include "scan_chain_panel.h"
 #include "text/program_dir.h"
+#include "waveform_dock.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ void showDevice(TfMain &main, TfScanChain &panel, int device, const QString &pac
     }
     for (int i = 0; i < 3; ++i) panel.acSingleShiftExecute();
     panel.tvPins->scrollToTop();
+    // The waveform dock as its timer would have drawn it by now.
+    if (auto *dock = main.findChild<TWaveformDock *>()) dock->Update();
 }
 
 // The window with a widget drawn over it at pos (a menu or a tool tip, which are windows of their own).
@@ -89,8 +93,25 @@ bool toolTipShot(TfMain &main, TfScanChain &panel, const QString &file) {
     return saved;
 }
 
-// The panel's pictures; with checks (device, package, file) first that device alone into that file.
-int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out, char **checks) {
+// One device (device, package, file) into that file; the chips are identified in the BSDL folder
+// VANTREL_BSDL_LIBRARY names, if any, beside the program's data folder.
+int renderDevice(TfMain &main, TfScanChain &panel, const QDir &out, char **shot) {
+    if (const char *library = std::getenv("VANTREL_BSDL_LIBRARY")) {
+        panel.SetLibrary({QString::fromLocal8Bit(library)});
+        panel.Enumerate();
+    }
+    const int device = std::atoi(shot[0]);
+    if (device < 0 || device >= panel.Node->childCount()) {
+        std::fprintf(stderr, "no device %s in the chain\n", shot[0]);
+        return 1;
+    }
+    showDevice(main, panel, device, QString::fromLocal8Bit(shot[1]), 5);
+    QCoreApplication::processEvents();
+    return main.grab().save(out.filePath(QString::fromLocal8Bit(shot[2]))) ? 0 : 1;
+}
+
+// The panel's pictures of the demo board.
+int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out) {
     int result = 0;
     const struct {
         int device;
@@ -98,12 +119,7 @@ int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out, char **checks
         int every;
         const char *file;
     } shots[] = {{0, "DIP40", 5, "main-dip.png"}, {3, "TQFP100", 5, "main-tqfp.png"}};
-    if (checks) {
-        showDevice(main, panel, std::atoi(checks[0]), QString::fromLocal8Bit(checks[1]), 5);
-        QCoreApplication::processEvents();
-        if (!main.grab().save(out.filePath(QString::fromLocal8Bit(checks[2])))) result = 1;
-    }
-    for (const auto &shot : checks ? std::span(shots).first(0) : std::span(shots)) {
+    for (const auto &shot : shots) {
         showDevice(main, panel, shot.device, QString::fromLatin1(shot.package), shot.every);
         QCoreApplication::processEvents();
         if (!main.grab().save(out.filePath(QString::fromLatin1(shot.file)))) result = 1;
@@ -173,13 +189,20 @@ int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out, char **checks
 }  // namespace
 
 int main(int argc, char **argv) {
-    const bool checksShot = argc == 6 && std::string(argv[2]) == "--checks";
+    const bool checksShot = (argc == 6 || argc == 7) && std::string(argv[2]) == "--checks";
+    QSize size(1100, 760);
     if (checksShot && !std::getenv("VANTREL_SIM_SCENARIO")) {
         std::fprintf(stderr, "--checks needs VANTREL_SIM_SCENARIO\n");
         return 2;
     }
-    return runDemoScreenshots(argc, argv, "shell_screenshot", QSize(1100, 760),
-                              [&](TfMain &main, TfScanChain &panel, const QDir &out) {
-                                  return renderPanel(main, panel, out, checksShot ? argv + 3 : nullptr);
-                              });
+    if (checksShot && argc == 7 && std::sscanf(argv[6], "%dx%d", &size.rwidth(), &size.rheight()) != 2) {
+        std::fprintf(stderr, "the window size is WIDTHxHEIGHT, not %s\n", argv[6]);
+        return 2;
+    }
+    if (checksShot)
+        return runDemoScreenshots(argc, argv, "shell_screenshot", size,
+                                  [&](TfMain &main, TfScanChain &panel, const QDir &out) {
+                                      return renderDevice(main, panel, out, argv + 3);
+                                  });
+    return runDemoScreenshots(argc, argv, "shell_screenshot", size, renderPanel);
 }

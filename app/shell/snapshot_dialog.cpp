@@ -1,6 +1,7 @@
 // The differences dialog: one row per differing pin or instruction.
 #include "snapshot_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -14,10 +15,10 @@ namespace vantrel {
 namespace {
 
 QString levelName(const std::string &level) {
-    if (level == "0") return QStringLiteral("0 (aus)");
-    if (level == "1") return QStringLiteral("1 (an)");
-    if (level == "z") return QStringLiteral("Z (hochohmig)");
-    if (level == "x") return QStringLiteral("unbekannt");
+    if (level == "0") return QCoreApplication::translate("vantrel::TfSnapshotDifferences", "0 (aus)");
+    if (level == "1") return QCoreApplication::translate("vantrel::TfSnapshotDifferences", "1 (an)");
+    if (level == "z") return QCoreApplication::translate("vantrel::TfSnapshotDifferences", "Z (hochohmig)");
+    if (level == "x") return QCoreApplication::translate("vantrel::TfSnapshotDifferences", "unbekannt");
     return QString::fromStdString(level);
 }
 
@@ -26,24 +27,23 @@ QString levelName(const std::string &level) {
 TfSnapshotDifferences::TfSnapshotDifferences(const std::vector<TSnapshotDifference> &differences, const QString &file,
                                              QWidget *parent)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Vergleich mit Schnappschuss"));
+    setWindowTitle(tr("Vergleich mit Schnappschuss"));
     auto *layout = new QVBoxLayout(this);
     const QString name = QFileInfo(file).fileName();
-    auto *summary = new QLabel(differences.empty()
-                                   ? QStringLiteral("Die Platine stimmt mit „%1“ überein.").arg(name)
-                                   : QStringLiteral("%1 Abweichung(en) von „%2“:").arg(differences.size()).arg(name),
-                               this);
+    auto *summary =
+        new QLabel(differences.empty() ? tr("Die Platine stimmt mit „%1“ überein.").arg(name)
+                                       : tr("%1 Abweichung(en) von „%2“:").arg(differences.size()).arg(name),
+                   this);
     layout->addWidget(summary);
     tvDifferences = new QTreeWidget(this);
     tvDifferences->setRootIsDecorated(false);
-    tvDifferences->setHeaderLabels({QStringLiteral("Baustein"), QStringLiteral("Pin"), QStringLiteral("Anschluss"),
-                                    QStringLiteral("Gespeichert"), QStringLiteral("Jetzt")});
+    tvDifferences->setHeaderLabels({tr("Baustein"), tr("Pin"), tr("Anschluss"), tr("Gespeichert"), tr("Jetzt")});
     for (const auto &d : differences) {
         const QString chip = QStringLiteral("U%1 %2").arg(d.chip + 1).arg(QString::fromStdString(d.chipName));
         auto *item = new QTreeWidgetItem(tvDifferences);
         item->setText(0, chip);
         if (d.port.empty()) {
-            item->setText(1, QStringLiteral("(Instruktion)"));
+            item->setText(1, tr("(Instruktion)"));
             item->setText(3, QString::fromStdString(d.saved));
             item->setText(4, QString::fromStdString(d.now));
         } else {
@@ -57,7 +57,7 @@ TfSnapshotDifferences::TfSnapshotDifferences(const std::vector<TSnapshotDifferen
     tvDifferences->setVisible(!differences.empty());
     layout->addWidget(tvDifferences);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *close = buttons->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(tr("Schließen"), QDialogButtonBox::RejectRole);
     close->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

@@ -1,8 +1,10 @@
 // The waveform dock: its tool row and status line, following the panel on show, and the file actions.
 #include "waveform_dock.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -15,9 +17,8 @@ namespace vantrel {
 
 namespace {
 
-QToolButton *textButton(const QString &text, QWidget *parent) {
+QToolButton *textButton(QWidget *parent) {
     auto *button = new QToolButton(parent);
-    button->setText(text);
     button->setAutoRaise(true);
     return button;
 }
@@ -25,7 +26,7 @@ QToolButton *textButton(const QString &text, QWidget *parent) {
 }  // namespace
 
 TWaveformDock::TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget *parent)
-    : QDockWidget(QStringLiteral("Aufzeichnung"), parent), FPanels(std::move(panels)) {
+    : QDockWidget(parent), FPanels(std::move(panels)) {
     setObjectName(QStringLiteral("WaveformDock"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     auto *body = new QWidget(this);
@@ -33,12 +34,11 @@ TWaveformDock::TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidg
     layout->setContentsMargins(4, 2, 4, 4);
     layout->setSpacing(2);
     auto *row = new QHBoxLayout();
-    btSaveRecording = textButton(QStringLiteral("Aufzeichnung speichern…"), body);
-    btClear = textButton(QStringLiteral("Leeren"), body);
-    btFit = textButton(QStringLiteral("Alles zeigen"), body);
-    btSaveSnapshot = textButton(QStringLiteral("Schnappschuss speichern…"), body);
-    btCompareSnapshot = textButton(QStringLiteral("Vergleichen…"), body);
-    btCompareSnapshot->setToolTip(QStringLiteral("Die Platine mit einem gespeicherten Schnappschuss vergleichen"));
+    btSaveRecording = textButton(body);
+    btClear = textButton(body);
+    btFit = textButton(body);
+    btSaveSnapshot = textButton(body);
+    btCompareSnapshot = textButton(body);
     lStatus = new QLabel(body);
     // A long status never widens the window: it is cut at the dock's edge.
     lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -50,7 +50,7 @@ TWaveformDock::TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidg
     row->addWidget(lStatus, 1);
     layout->addLayout(row);
     FView = new TWaveformView(body);
-    FView->setMinimumHeight(120);
+    FView->setMinimumHeight(FView->sizeHint().height());  // the time axis and two traces
     layout->addWidget(FView, 1);
     setWidget(body);
 
@@ -68,6 +68,26 @@ TWaveformDock::TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidg
     FTimer.setInterval(40);
     connect(&FTimer, &QTimer::timeout, this, &TWaveformDock::Update);
     FTimer.start();
+    retranslate();
+}
+
+void TWaveformDock::retranslate() {
+    setWindowTitle(tr("Aufzeichnung"));
+    btSaveRecording->setText(tr("Aufzeichnung speichern…"));
+    btClear->setText(tr("Leeren"));
+    btFit->setText(tr("Alles zeigen"));
+    btSaveSnapshot->setText(tr("Schnappschuss speichern…"));
+    btCompareSnapshot->setText(tr("Vergleichen…"));
+    btCompareSnapshot->setToolTip(tr("Die Platine mit einem gespeicherten Schnappschuss vergleichen"));
+}
+
+void TWaveformDock::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        FShownEnd = ~std::uint64_t{0};  // the status line again, in the new language
+        if (FShown) Update();           // (a dock that has shown nothing yet waits for its timer)
+    }
+    QDockWidget::changeEvent(event);
 }
 
 TPanelRecording *TWaveformDock::Current() {
@@ -98,27 +118,38 @@ void TWaveformDock::Update() {
     for (QToolButton *b : {btSaveRecording, btClear, btFit, btSaveSnapshot, btCompareSnapshot}) b->setEnabled(enabled);
     if (!current) {
         FView->SetRecording(nullptr, {});
-        if (FMessage.isEmpty()) lStatus->setText(QStringLiteral("Kein Adapter gewählt"));
+        if (FMessage.isEmpty()) lStatus->setText(tr("Kein Adapter gewählt"));
         return;
     }
     const TRecording &rec = current->Recording();
     if (rec.End() == FShownEnd && current->WatchGeneration() == FShownWatch) return;
     FShownEnd = rec.End();
+    const bool watchChanged = current->WatchGeneration() != FShownWatch;
     FShownWatch = current->WatchGeneration();
     FView->SetRecording(&rec, current->WatchedSignals());
+    if (watchChanged) growToTraces();
     QString text;
     if (current->WatchCount() == 0)
-        text = QStringLiteral("Keine Pins beobachtet: Rechtsklick auf einen Pin, „Beobachten“ (Taste B). ");
-    text += QStringLiteral("%1 Aufnahmen").arg(rec.Size());
+        text = tr("Keine Pins beobachtet: Rechtsklick auf einen Pin, „Beobachten“ (Taste B). ");
+    text += tr("%1 Aufnahmen").arg(rec.Size());
     if (!rec.Empty()) {
         const std::int64_t span = rec.Time(rec.End() - 1) - rec.Time(rec.Begin());
-        text += QStringLiteral(" über %1").arg(timeText(span, std::max<std::int64_t>(span / 1000, 1000)));
+        text += tr(" über %1").arg(timeText(span, std::max<std::int64_t>(span / 1000, 1000)));
     }
     if (rec.Dropped() > 0)
-        text +=
-            QStringLiteral(" — %1 ältere Aufnahmen verworfen (Speicher für %2)").arg(rec.Dropped()).arg(rec.Capacity());
+        text += tr(" — %1 ältere Aufnahmen verworfen (Speicher für %2)").arg(rec.Dropped()).arg(rec.Capacity());
     if (!FMessage.isEmpty()) text = FMessage + QStringLiteral("  |  ") + text;
     lStatus->setText(text);
+}
+
+// The dock starts low, leaving the window to the panel; once more pins are watched than the view
+// shows, it grows to show them all, by at most half the window's height.
+void TWaveformDock::growToTraces() {
+    auto *main = qobject_cast<QMainWindow *>(parentWidget());
+    const int missing = FView->sizeHint().height() - FView->height();
+    if (!main || isFloating() || missing <= 0) return;
+    const int most = main->height() / 2;
+    if (height() < most) main->resizeDocks({this}, {std::min(height() + missing, most)}, Qt::Vertical);
 }
 
 bool TWaveformDock::SaveRecording(const QString &file) {
@@ -127,15 +158,13 @@ bool TWaveformDock::SaveRecording(const QString &file) {
     try {
         saveVcd(file.toStdString(), current->Recording(), current->WatchedSignals());
     } catch (const std::exception &) {
-        showStatus(QStringLiteral("„%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte). "
-                                  "Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.")
+        showStatus(tr("„%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte). "
+                      "Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.")
                        .arg(file),
                    true);
         return false;
     }
-    showStatus(
-        QStringLiteral("Aufzeichnung in „%1“ gespeichert (%2 Aufnahmen)").arg(file).arg(current->Recording().Size()),
-        false);
+    showStatus(tr("Aufzeichnung in „%1“ gespeichert (%2 Aufnahmen)").arg(file).arg(current->Recording().Size()), false);
     return true;
 }
 
@@ -152,13 +181,13 @@ bool TWaveformDock::SaveSnapshot(const QString &file) {
     try {
         saveSnapshot(file.toStdString(), current->TakeSnapshot());
     } catch (const std::exception &) {
-        showStatus(QStringLiteral("Schnappschuss „%1“ kann nicht geschrieben werden (Ordner fehlt oder keine "
-                                  "Schreibrechte).")
+        showStatus(tr("Schnappschuss „%1“ kann nicht geschrieben werden (Ordner fehlt oder keine "
+                      "Schreibrechte).")
                        .arg(file),
                    true);
         return false;
     }
-    showStatus(QStringLiteral("Schnappschuss in „%1“ gespeichert").arg(file), false);
+    showStatus(tr("Schnappschuss in „%1“ gespeichert").arg(file), false);
     return true;
 }
 
@@ -171,17 +200,17 @@ int TWaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
         freshCapture(current);
         differences = compareSnapshot(saved, current->TakeSnapshot(), file.toStdString());
     } catch (const EFileOpenError &) {
-        showStatus(QStringLiteral("Schnappschuss „%1“ kann nicht gelesen werden.").arg(file), true);
+        showStatus(tr("Schnappschuss „%1“ kann nicht gelesen werden.").arg(file), true);
         return -1;
     } catch (const ESnapshotError &e) {
         // The reader's message names the file, the place and the reason.
-        showStatus(QStringLiteral("Nicht verglichen: %1").arg(QString::fromStdString(e.what())), true);
-        if (showDialog) QMessageBox::warning(this, QStringLiteral("Schnappschuss"), lStatus->text());
+        showStatus(tr("Nicht verglichen: %1").arg(QString::fromStdString(e.what())), true);
+        if (showDialog) QMessageBox::warning(this, tr("Schnappschuss"), lStatus->text());
         return -1;
     }
     current->SetDifferences(differences);
-    showStatus(differences.empty() ? QStringLiteral("Die Platine stimmt mit dem Schnappschuss überein")
-                                   : QStringLiteral("%1 Abweichung(en) vom Schnappschuss").arg(differences.size()),
+    showStatus(differences.empty() ? tr("Die Platine stimmt mit dem Schnappschuss überein")
+                                   : tr("%1 Abweichung(en) vom Schnappschuss").arg(differences.size()),
                !differences.empty());
     if (showDialog) {
         auto *dialog = new TfSnapshotDifferences(differences, file, this);
@@ -192,20 +221,20 @@ int TWaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
 }
 
 void TWaveformDock::askSaveRecording() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Aufzeichnung speichern"), QString(),
+    const QString file = QFileDialog::getSaveFileName(this, tr("Aufzeichnung speichern"), QString(),
                                                       QStringLiteral("Value Change Dump (*.vcd)"));
     if (!file.isEmpty()) SaveRecording(file);
 }
 
 void TWaveformDock::askSaveSnapshot() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Schnappschuss speichern"), QString(),
-                                                      QStringLiteral("Schnappschuss (*.json)"));
+    const QString file =
+        QFileDialog::getSaveFileName(this, tr("Schnappschuss speichern"), QString(), tr("Schnappschuss (*.json)"));
     if (!file.isEmpty()) SaveSnapshot(file);
 }
 
 void TWaveformDock::askCompareSnapshot() {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Mit Schnappschuss vergleichen"), QString(),
-                                                      QStringLiteral("Schnappschuss (*.json);;Alle Dateien (*)"));
+    const QString file = QFileDialog::getOpenFileName(this, tr("Mit Schnappschuss vergleichen"), QString(),
+                                                      tr("Schnappschuss (*.json);;Alle Dateien (*)"));
     if (!file.isEmpty()) CompareSnapshot(file);
 }
 

@@ -44,12 +44,17 @@ public Q_SLOTS:
     // (when `showDialog`). Returns the number of differences, -1 when nothing could be compared.
     int CompareSnapshot(const QString &file, bool showDialog = true);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
     void askSaveRecording();
     void askSaveSnapshot();
     void askCompareSnapshot();
     void freshCapture(TPanelRecording *recording);
     void showStatus(const QString &text, bool error);
+    void growToTraces();
 
     std::function<QList<TfScanChain *>()> FPanels;
     TWaveformView *FView;

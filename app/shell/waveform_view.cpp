@@ -232,7 +232,7 @@ TWaveformView::TWaveformView(QWidget *parent) : QWidget(parent) {
 }
 
 QSize TWaveformView::sizeHint() const {
-    return {800, FStyle.axisHeight + FStyle.rowHeight * std::max<int>(3, static_cast<int>(FSignals.size()))};
+    return {800, FStyle.axisHeight + FStyle.rowHeight * std::max<int>(2, static_cast<int>(FSignals.size()))};
 }
 
 void TWaveformView::SetRecording(const TRecording *recording, std::vector<int> signals) {

@@ -51,6 +51,8 @@ public:
     std::int64_t ViewSpan() const { return std::llround(FView.Span); }
     std::int64_t CursorTime() const { return FCursor; }
     const std::vector<int> &Signals() const { return FSignals; }
+    // The time axis and every trace (room for two at the least).
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void CursorMoved();
@@ -62,7 +64,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    QSize sizeHint() const override;
 
 private:
     int traceWidth() const;

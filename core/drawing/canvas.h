@@ -7,6 +7,12 @@
 
 #include "model/drawable_ic_pin.h"
 
+// The Win32 headers define TextOut as a macro (TextOutA or TextOutW). Where they come first, the
+// canvas keeps its own method name: include this header after <windows.h>, never before it.
+#ifdef TextOut
+#undef TextOut
+#endif
+
 namespace vantrel {
 
 // A 24-bit colour written $00BBGGRR (blue in the high byte); values with the top bit set name a

@@ -7,13 +7,12 @@
 
 using namespace vantrel;
 
-class ContinuousShiftTest : public ShellTest {
+// The demo board's VT40D in SAMPLE.
+class ContinuousShiftTest : public DemoPanelTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        loadDemoBoard();
-        makeMain();
-        panel = &onlyPanel();
+        DemoPanelTest::SetUp();
+        if (HasFatalFailure()) return;
         choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
     }
 
@@ -31,7 +30,6 @@ protected:
         QObject::disconnect(connection);
         return cycles;
     }
-    TfScanChain *panel = nullptr;
 };
 
 TEST_F(ContinuousShiftTest, RunsWhileDownAndStopsOnTheSecondClick) {

@@ -10,10 +10,15 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "chain/scan_chain.h"
+#include "core_messages.h"
 #include "error_application.h"
 #include "info_dialog.h"
 #include "pin_search.h"
 #include "shell_fixture.h"
+#include "snapshot_dialog.h"
+#include "test_support.h"
+#include "waveform_dock.h"
 
 using namespace vantrel;
 
@@ -225,5 +230,157 @@ TEST_F(ShellTest, ChainCheckLineFollowsTheLanguage) {
         EXPECT_TRUE(panel.lChecks->text().startsWith(QString::fromUtf8(c.text))) << panel.lChecks->text().toStdString();
         EXPECT_TRUE(panel.lChecks->toolTip().startsWith(QString::fromUtf8(c.toolTip)))
             << panel.lChecks->toolTip().toStdString();
+    }
+}
+
+// The core's messages follow the language in the status bar and in error boxes: the fixed parts are
+// translated, the parts the core fills in (numbers, names, a nested message) kept, and a message
+// the window does not know is shown as it is.
+TEST_F(ShellTest, CoreMessagesFollowTheLanguage) {
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd"), 0)
+        << vsim_last_error();
+    ASSERT_EQ(vsim_fault_tdo_stuck(0, 1), 0);
+    const QString languages = QDir(FConfig.path()).filePath(QStringLiteral("languages.txt"));
+    writeFile(languages, "Deutsch\nEnglish\n");
+    TfMain &main = makeMain(languages);
+    TfScanChain &panel = onlyPanel();
+    const QString german = QStringLiteral(
+        "Fehler: TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine "
+        "prüfen.");
+    EXPECT_EQ(panel.lStatusError->text(), german);
+    languageItem(main, QStringLiteral("English"))->trigger();
+    EXPECT_EQ(panel.lStatusError->text(),
+              QStringLiteral("Error: TDO stays at 1 (high): no chip answers. Check the TDO line, the cable and the "
+                             "board's power supply."));
+
+    const char *causes =
+        "Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt "
+        "fest oder die Kette ist unterbrochen.";
+    const struct {
+        std::string core;
+        const char *english;
+    } cases[] = {
+        {"Adapter antwortet nicht: 12 Bytes schieben (IDCODEs lesen)",
+         "The adapter does not answer: shifting 12 bytes (reading the IDCODEs)"},
+        {"Adapter antwortet nicht: TAP-Zustand Shift-IR", "The adapter does not answer: TAP state Shift-IR"},
+        {std::string("Unmögliche Daten aus der Kette: U%1 lieferte den IDCODE 0x00000000. ") + causes,
+         "Impossible data from the chain: U%1 gave the IDCODE 0x00000000. A BSDL file does not fit its chip (see "
+         "the comparison under Manufacturer and Device), TDO is stuck or the chain is broken."},
+        {"U1: Adapter antwortet nicht: ShiftInData", "U1: Adapter antwortet nicht: ShiftInData"},
+        {"no entity found", "no entity found"},
+    };
+    ShownErrors shown;
+    for (const auto &c : cases) ShowError(QString::fromStdString(c.core));
+    languageItem(main, QStringLiteral("Deutsch"))->trigger();
+    for (const auto &c : cases) ShowError(QString::fromStdString(c.core));
+    ASSERT_EQ(shown.Messages.size(), 2 * std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(shown.Messages[static_cast<qsizetype>(i)].toStdString(), cases[i].english);
+        EXPECT_EQ(shown.Messages[static_cast<qsizetype>(i + std::size(cases))].toStdString(), cases[i].core);
+    }
+    EXPECT_EQ(panel.lStatusError->text(), german);
+}
+
+// The recording dock and the differences dialog follow the language like the panel.
+TEST_F(LanguageTest, RecordingDockAndDifferencesFollowTheLanguage) {
+    TfMain &main = makeMain(languages);
+    auto *dock = main.findChild<TWaveformDock *>();
+    ASSERT_NE(dock, nullptr);
+    const TSnapshotDifference difference{0, "VT40D", "PB(3)", "4", "1", "0"};
+    const struct {
+        const char *language, *title, *clear, *status, *header, *saved;
+    } cases[] = {{"English", "Recording", "Clear", "No pins watched: ", "Chip", "1 (on)"},
+                 {"Deutsch", "Aufzeichnung", "Leeren", "Keine Pins beobachtet: ", "Baustein", "1 (an)"}};
+    for (const auto &c : cases) {
+        languageItem(main, QString::fromUtf8(c.language))->trigger();
+        dock->Update();  // what its timer does
+        EXPECT_EQ(dock->windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(dock->btClear->text(), QString::fromUtf8(c.clear));
+        EXPECT_TRUE(dock->lStatus->text().startsWith(QString::fromUtf8(c.status)))
+            << dock->lStatus->text().toStdString();
+        TfSnapshotDifferences dialog({difference}, QStringLiteral("golden.json"), &main);
+        EXPECT_EQ(dialog.tvDifferences->headerItem()->text(0), QString::fromUtf8(c.header));
+        ASSERT_EQ(dialog.tvDifferences->topLevelItemCount(), 1);
+        EXPECT_EQ(dialog.tvDifferences->topLevelItem(0)->text(3), QString::fromUtf8(c.saved));
+    }
+}
+
+// The table knows the messages the core really gives: each failure below, made by the chain itself,
+// reads in English with nothing German left.
+TEST_F(LanguageTest, CoreMessagesOfRealFailuresAreTranslated) {
+    TfMain &main = makeMain(languages);
+    languageItem(main, QStringLiteral("English"))->trigger();
+    using vantrel::test::RecordingInterface;
+    const auto enumerate = [](const std::function<void(RecordingInterface &)> &fault) {
+        auto intf = std::make_unique<RecordingInterface>();
+        fault(*intf);
+        TScanChain chain(std::move(intf), {});
+        EXPECT_FALSE(chain.Enumerate());
+        return chain.Message;
+    };
+    const auto unknownLength = [] {
+        auto a = vantrel::test::deviceWithOpcodes("\"SAMPLE (0010),\" &\n\"BYPASS (1111)\"");
+        auto b = vantrel::test::deviceWithOpcodes("\"EXTEST (10001),\" &\n\"BYPASS (11111)\"");
+        auto c = vantrel::test::deviceWithOpcodes("\"SAMPLE (0010),\" &\n\"BYPASS (1111)\"");
+        c->FInstructions.clear();  // as for a chip without a BSDL file
+        RecordingInterface intf;
+        for (auto *d : {a.get(), b.get(), c.get()}) d->SetJTAGInterface(&intf);
+        TScanChain path(intf, {a.get(), b.get(), c.get()});
+        try {
+            b->SetInstruction("EXTEST");
+        } catch (const std::exception &e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    // A lone chip in BYPASS whose TDO stays high through the pass.
+    const auto stuckShift = [] {
+        auto chip = vantrel::test::deviceWithOpcodes("\"BYPASS (1111)\"");
+        RecordingInterface intf;
+        chip->SetJTAGInterface(&intf);
+        TScanChain path(intf, {chip.get()});
+        chip->FInstruction = "BYPASS";
+        intf.captured.assign(4, 0xFF);
+        try {
+            chip->ShiftInOut();
+        } catch (const std::exception &e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    // Opcodes of 4 bits in a chip whose file declares a 6-bit instruction register.
+    const auto refusedLoad = [] {
+        auto chip = vantrel::test::deviceFrom(
+            "attribute INSTRUCTION_LENGTH of Chip : entity is 6;\n"
+            "attribute INSTRUCTION_OPCODE of Chip : entity is \"SAMPLE (0001), BYPASS (1111)\";\n");
+        RecordingInterface intf;
+        chip->SetJTAGInterface(&intf);
+        TScanChain path(intf, {chip.get()});
+        try {
+            chip->SetInstruction("SAMPLE");
+        } catch (const std::exception &e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    const struct {
+        std::string core;
+        const char *english;
+    } cases[] = {
+        {enumerate([](RecordingInterface &i) { i.shiftIrOk = false; }), "The adapter does not answer: TAP state "},
+        {enumerate([](RecordingInterface &i) { i.shiftInOk = false; }), "The adapter does not answer: shifting "},
+        {enumerate([](RecordingInterface &i) { i.captured.assign(1 << 16, 0x00); }), "TDO stays at 0 (low)"},
+        {enumerate([](RecordingInterface &i) { i.captured.assign(1 << 16, 0xFF); }), "TDO stays at 1 (high)"},
+        {unknownLength(), "EXTEST cannot be loaded into Chip: the instruction register length of Chip is unknown"},
+        {stuckShift(), "TDO stays at 1 (high) while shifting"},
+        {refusedLoad(),
+         "SAMPLE cannot be loaded into Chip: the instruction has 4 bits, the instruction register "
+         "(INSTRUCTION_LENGTH) 6 bits"},
+    };
+    for (const auto &c : cases) {
+        const QString shown = translatedCoreMessage(QString::fromStdString(c.core));
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.english))) << c.core << " -> " << shown.toStdString();
+        for (const char *german : {"antwortet", "Zustand", "Bytes schieben", "laden", "bleibt", "Baustein", "geladen"})
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(german))) << c.core << " -> " << shown.toStdString();
     }
 }

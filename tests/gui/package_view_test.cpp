@@ -3,8 +3,11 @@
 // switching a pin by double-clicking it in a zoomed picture.
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QToolTip>
+#include <QTreeWidgetItemIterator>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "drawing/canvas.h"
 #include "drawing/drawable_ic_pinout.h"
@@ -184,4 +187,38 @@ TEST_F(PackageViewTest, DoubleClickingAPinInAZoomedPictureSwitchesThatPin) {
     EXPECT_EQ(nodePin(panel->tvPins->currentItem()), pin);
     EXPECT_EQ(pin->GetState(), JSON);
     EXPECT_EQ(pa3->FRect.Right - pa3->FRect.Left, pa2->FRect.Right - pa2->FRect.Left);
+}
+
+// At the window's default size every demo package gets a picture of a readable size, while the
+// pin tree beside it shows each pin row whole: state icons and names are not cut.
+TEST_F(ShellTest, DefaultWindowSharesTheViewBetweenReadableTreeAndPicture) {
+    loadDemoBoard();
+    TfMain &main = makeMain();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.size(), QSize(671, 495)) << "the default size";
+    TfScanChain &panel = onlyPanel();
+    const struct {
+        int device;
+        const char *package;
+    } shown[] = {{0, "DIP40"}, {1, "TQFP44"}, {3, "TQFP100"}, {4, "BGA64"}, {4, "QFN64"}};
+    for (const auto &s : shown) {
+        choose(panel, s.device, QString::fromLatin1(s.package), QStringLiteral("SAMPLE"));
+        QCoreApplication::processEvents();
+        EXPECT_GE(std::min(panel.pbPins->width(), panel.pbPins->height()), 110) << s.package;
+        const QAbstractItemDelegate *delegate = panel.tvPins->itemDelegate();
+        QStyleOptionViewItem option;
+        option.initFrom(panel.tvPins);
+        option.decorationSize = panel.tvPins->iconSize();
+        option.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+        int rows = 0;
+        for (QTreeWidgetItemIterator it(panel.tvPins); *it; ++it) {
+            if (!nodePin(*it)) continue;  // a port's row lists all its pins and may be cut
+            panel.tvPins->scrollToItem(*it);
+            const QModelIndex index = panel.tvPins->indexFromItem(*it);
+            const int needed = panel.tvPins->visualRect(index).left() + delegate->sizeHint(option, index).width();
+            EXPECT_LE(needed, panel.tvPins->viewport()->width()) << s.package << " " << (*it)->text(0).toStdString();
+            ++rows;
+        }
+        EXPECT_GT(rows, 0) << s.package;
+    }
 }

@@ -127,7 +127,11 @@ TEST_F(DriveTest, ContextMenuDrivesAndNamesTheSharedControlCell) {
     ASSERT_EQ(pa0->GetInState(), JSON);
     ASSERT_EQ(vsim_drive_pin("U1", "PA(0)", -1), 0);
     menu.reset(panel->PinMenu(pa0, panel));
-    EXPECT_EQ(actionTexts(*menu).size(), 4);  // its control cell serves PA0 alone
+    // Its control cell serves PA0 alone: the four driving entries and no note (the recording's
+    // "Beobachten" joins once the waveform dock's timer has seen the panel).
+    QStringList own = actionTexts(*menu);
+    own.removeAll(QStringLiteral("Beobachten"));
+    EXPECT_EQ(own, QStringList({"1", "0", "Z", "wie gelesen übernehmen"}));
     menuAction(*menu, QStringLiteral("wie gelesen übernehmen"))->trigger();
     EXPECT_EQ(pa0->GetState(), JSON);
     shiftTwice();
@@ -206,17 +210,6 @@ TEST_F(DriveTest, RefreshWithoutChangeDrawsNothing) {
     EXPECT_EQ(panel->LastChangedNodes(), 1);
     EXPECT_TRUE(panel->LastPictureDrawn());
 }
-
-class DemoPanelTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        loadDemoBoard();
-        makeMain();
-        panel = &onlyPanel();
-    }
-    TfScanChain *panel = nullptr;
-};
 
 // After switching chips and back, the box shows the instruction each chip holds and the shift
 // buttons agree; the levels are unknown until the next capture.

@@ -139,3 +139,26 @@ TEST_F(RecordingTest, WatchZoomSaveCompare) {
         << dock().lStatus->text().toStdString();
     (void)main;
 }
+
+// The dock starts low, leaving the default window to the panel, and grows once more pins are
+// watched than its view shows, up to half the window's height.
+TEST_F(RecordingTest, DockGrowsToShowEveryWatchedTrace) {
+    loadDemoBoard();
+    TfMain &main = makeMain();
+    QCoreApplication::processEvents();
+    TfScanChain &panel = onlyPanel();
+    choose(panel, 3, QStringLiteral("TQFP100"), QStringLiteral("SAMPLE"));
+    dock().Update();
+    QCoreApplication::processEvents();
+    TWaveformView &view = *dock().View();
+    const int low = dock().height();
+    EXPECT_LE(low, main.height() / 3) << "the panel keeps most of the window";
+    for (const char *label : {"CLK", "DIN0", "DIN1", "DIN2", "DIN3", "PA0"})
+        pressWatchKey(panel, QString::fromLatin1(label));
+    panel.acSingleShiftExecute();
+    dock().Update();
+    QCoreApplication::processEvents();
+    EXPECT_GT(dock().height(), low);
+    EXPECT_GE(view.height(), view.sizeHint().height()) << "all six traces in view";
+    EXPECT_LE(dock().height(), main.height() / 2);
+}

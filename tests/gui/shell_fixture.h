@@ -82,3 +82,16 @@ protected:
     }
     vantrel::TfScanChain *panel = nullptr;
 };
+
+// The demo board in a main window of the default size, with its only panel in `panel`.
+class DemoPanelTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (HasFatalFailure()) return;
+        loadDemoBoard();
+        makeMain();
+        panel = &onlyPanel();
+    }
+    vantrel::TfScanChain *panel = nullptr;
+};
