@@ -45,6 +45,9 @@ const QString kWidth = QStringLiteral("WIDTH");
 const QString kHeight = QStringLiteral("HEIGHT");
 const QString kDivider = QStringLiteral("HDIVIDER");
 const QString kLanguage = QStringLiteral("LANGUAGE");
+// The library's folders, one per line: a line break is the one separator no sane folder name holds
+// (':' and ';' do). The older setting joined them with the platform's list separator.
+const QString kBSDLFolderLines = QStringLiteral("BSDLFOLDERLINES");
 const QString kBSDLFolders = QStringLiteral("BSDLFOLDERS");
 
 // The right half: every child (the panels) fills it; the hint label keeps its design place.
@@ -329,6 +332,8 @@ void TfMain::closeEvent(QCloseEvent *event) {
 }
 
 QStringList TfMain::BSDLFolders() const {
+    const QString lines = Properties.Value(kBSDLFolderLines);
+    if (!lines.isNull()) return lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return Properties.Value(kBSDLFolders).split(QDir::listSeparator(), Qt::SkipEmptyParts);
 }
 
@@ -341,7 +346,8 @@ void TfMain::miBSDLFoldersClick() {
 // A changed library is kept in the settings and every chain is read again in it.
 void TfMain::SetBSDLFolders(const QStringList &folders) {
     if (folders == BSDLFolders()) return;
-    Properties.SetValue(kBSDLFolders, folders.join(QDir::listSeparator()));
+    Properties.SetValue(kBSDLFolderLines, folders.join(QLatin1Char('\n')));
+    Properties.SetValue(kBSDLFolders, QString());  // an emptied list must not bring the older one back
     for (TfScanChain *panel : Panels()) {
         panel->SetLibrary(BSDLFolders());
         panel->Enumerate();

@@ -71,7 +71,8 @@ public Q_SLOTS:
     void acRefreshExecute();
     void acInfoExecute();
     void miBSDLFoldersClick();
-    // The folders the user added to the BSDL library (setting BSDLFOLDERS), in the order added.
+    // The folders the user added to the BSDL library (setting BSDLFOLDERLINES, one per line; the older
+    // BSDLFOLDERS is still read), in the order added.
     QStringList BSDLFolders() const;
     // Keeps the folders as the library and reads every chain again in it, when they changed.
     void SetBSDLFolders(const QStringList &folders);

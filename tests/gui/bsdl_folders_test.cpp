@@ -126,3 +126,20 @@ TEST_F(ShellTest, BSDLFoldersMenuKeepsTheLibraryAndReadsTheChainAgain) {
     TfMain &again = makeMain();
     EXPECT_EQ(again.BSDLFolders(), QStringList({lib.folder("other")})) << "kept in the settings";
 }
+
+// Folder names may hold the characters that separate paths in a list (':' and ';'); they come back
+// from the settings whole, and emptying the list leaves no older setting to come back.
+TEST_F(ShellTest, BSDLFoldersWithListSeparatorsInTheirNamesAreKeptWhole) {
+    const Library lib;
+    const QStringList folders = {lib.folder("board:rev2"), lib.folder("a;b"), lib.folder("own")};
+    TfMain &main = makeMain();
+    main.Properties.SetValue(QStringLiteral("BSDLFOLDERS"), lib.folder("older"));
+    EXPECT_EQ(main.BSDLFolders(), QStringList({lib.folder("older")})) << "the older setting is read";
+    main.SetBSDLFolders(folders);
+    ASSERT_TRUE(main.Properties.Save());
+    TfMain &again = makeMain();
+    EXPECT_EQ(again.BSDLFolders(), folders);
+    again.SetBSDLFolders({});
+    ASSERT_TRUE(again.Properties.Save());
+    EXPECT_EQ(makeMain().BSDLFolders(), QStringList());
+}
