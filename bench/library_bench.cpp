@@ -9,6 +9,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/bsdl_index.h"
@@ -76,6 +77,9 @@ public:
             bytes_ += static_cast<std::int64_t>(copy.size());
         }
         folders_ = {root_ / "data", root_ / "lib"};
+        // A library is not written the moment before a plug-in: folders changed within the last
+        // seconds are listed again at every update (their state is not trusted yet).
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
         // The last file in search order: folder sub99, its last file.
         lastPart_ = fileCount;
     }
@@ -107,17 +111,17 @@ bool identified(const TJTAGDevice &device, benchmark::State &state) {
     return false;
 }
 
-// What each plug-in costs with an unchanged library: the index read, every file's size and time
-// compared, then the one matching file read.
+// What each plug-in costs with an unchanged library: the index read, the folders found unchanged
+// (so not listed again), every file's size and time compared, then the one matching file read.
 void BM_LibraryIdentifyWarm(benchmark::State &state) {
     Library &lib = library();
     {
         TBSDLIndex index(lib.indexFile());
-        index.Update(TBSDLIndex::LibraryFiles(lib.folders()));
+        index.UpdateLibrary(lib.folders());
     }
     for (auto _ : state) {
         TBSDLIndex index(lib.indexFile());
-        index.Update(TBSDLIndex::LibraryFiles(lib.folders()));
+        index.UpdateLibrary(lib.folders());
         if (index.FilesRead() != 0) state.SkipWithError("index not warm");
         const TJTAGDevice device(manufacturer, lib.lastPart(), 0, lib.dataDir(),
                                  index.Candidates(manufacturer, lib.lastPart()));
@@ -130,7 +134,7 @@ BENCHMARK(BM_LibraryIdentifyWarm)->Unit(benchmark::kMillisecond);
 void BM_LibraryIdentifyWarmNextChip(benchmark::State &state) {
     Library &lib = library();
     TBSDLIndex index(lib.indexFile());
-    index.Update(TBSDLIndex::LibraryFiles(lib.folders()));
+    index.UpdateLibrary(lib.folders());
     for (auto _ : state) {
         const TJTAGDevice device(manufacturer, lib.lastPart(), 0, lib.dataDir(),
                                  index.Candidates(manufacturer, lib.lastPart()));
@@ -148,7 +152,7 @@ void BM_LibraryIdentifyCold(benchmark::State &state) {
         fs::remove(lib.indexFile(), ec);
         state.ResumeTiming();
         TBSDLIndex index(lib.indexFile());
-        index.Update(TBSDLIndex::LibraryFiles(lib.folders()));
+        index.UpdateLibrary(lib.folders());
         const TJTAGDevice device(manufacturer, lib.lastPart(), 0, lib.dataDir(),
                                  index.Candidates(manufacturer, lib.lastPart()));
         if (!identified(device, state)) break;
@@ -179,6 +183,21 @@ void BM_LibraryListing(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(TBSDLIndex::LibraryFiles(lib.folders()));
 }
 BENCHMARK(BM_LibraryListing)->Unit(benchmark::kMillisecond);
+
+// The walk of a warm plug-in: the files listed and each one's size and time taken.
+void BM_LibraryWalk(benchmark::State &state) {
+    Library &lib = library();
+    for (auto _ : state) benchmark::DoNotOptimize(TBSDLIndex::StampedLibraryFiles(lib.folders()));
+}
+BENCHMARK(BM_LibraryWalk)->Unit(benchmark::kMillisecond);
+
+// Reading the index of an unchanged library.
+void BM_LibraryIndexLoad(benchmark::State &state) {
+    Library &lib = library();
+    TBSDLIndex(lib.indexFile()).UpdateLibrary(lib.folders());
+    for (auto _ : state) benchmark::DoNotOptimize(TBSDLIndex(lib.indexFile()));
+}
+BENCHMARK(BM_LibraryIndexLoad)->Unit(benchmark::kMillisecond);
 
 void BM_LibraryIndexLoadAndUpdate(benchmark::State &state) {
     Library &lib = library();

@@ -56,6 +56,22 @@
         <translation>TDO stays at 1 (high): no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
     </message>
     <message>
+        <source>TDO bleibt beim Schieben auf 0 (low): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at 0 (low) while shifting: no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>TDO bleibt beim Schieben auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at 1 (high) while shifting: no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht in %2 geladen werden: der Befehl hat %3 Bits, das Befehlsregister (INSTRUCTION_LENGTH) %4 Bits. Die BSDL-Datei von %5 prüfen.</source>
+        <translation>%1 cannot be loaded into %2: the instruction has %3 bits, the instruction register (INSTRUCTION_LENGTH) %4 bits. Check the BSDL file of %5.</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht in %2 geladen werden: die Befehle von %3 haben %4 Bits, das Befehlsregister (INSTRUCTION_LENGTH) %5 Bits. Die BSDL-Datei von %6 prüfen.</source>
+        <translation>%1 cannot be loaded into %2: the instructions of %3 have %4 bits, the instruction register (INSTRUCTION_LENGTH) %5 bits. Check the BSDL file of %6.</translation>
+    </message>
+    <message>
         <source>Die Kette ist nicht eindeutig lesbar: im BYPASS %1 Bausteine gezählt, beim Lesen der IDCODEs %2. Verbindung, Takt und Versorgung der Platine prüfen.</source>
         <translation>The chain cannot be read unambiguously: %1 chips counted in BYPASS, %2 when reading the IDCODEs. Check the connection, the clock and the board&apos;s power supply.</translation>
     </message>
@@ -515,8 +531,8 @@ Disclaimer: The software is provided without any warranty. No liability is accep
         <translation>BSDL Folders…</translation>
     </message>
     <message>
-        <source>Einen Ordner mit BSDL-Dateien zur Bibliothek hinzufügen</source>
-        <translation>Add a folder of BSDL files to the library</translation>
+        <source>Die Ordner der BSDL-Bibliothek ansehen, hinzufügen und entfernen</source>
+        <translation>View, add and remove the folders of the BSDL library</translation>
     </message>
 </context>
 <context>
@@ -708,6 +724,45 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>IDCODE-Version</source>
         <translation>IDCODE version</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TfBSDLFolders</name>
+    <message>
+        <source>BSDL-Ordner</source>
+        <translation>BSDL folders</translation>
+    </message>
+    <message>
+        <source>Bausteine werden zuerst im Datenordner des Programms gesucht, dann in diesen Ordnern und ihren Unterordnern:</source>
+        <translation>Chips are looked up in the program&apos;s data folder first, then in these folders and their sub-folders:</translation>
+    </message>
+    <message>
+        <source>Hinzufügen…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>Einen Ordner mit BSDL-Dateien zur Bibliothek hinzufügen</source>
+        <translation>Add a folder of BSDL files to the library</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Die gewählten Ordner aus der Bibliothek nehmen (die Dateien bleiben, wo sie sind)</source>
+        <translation>Take the chosen folders out of the library (the files stay where they are)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>BSDL-Ordner hinzufügen</source>
+        <translation>Add a BSDL folder</translation>
     </message>
 </context>
 <context>

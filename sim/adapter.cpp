@@ -35,6 +35,7 @@ void Adapter::clearFaults() {
     FRules.clear();
     TdoStuck = -1;
     UnplugAfter = -1;
+    TdoStuckAfter = -1;
 }
 
 const FaultRule *Adapter::hit(FaultKind kind, int request, int value) {
@@ -119,6 +120,10 @@ int Adapter::control(int requestType, int request, int value, unsigned char *byt
             default:
                 break;  // FUNC_SHIFTBITS, FUNC_START_BOOTLOADER and unknown codes stall
         }
+    }
+    if (TdoStuckAfter > 0 && --TdoStuckAfter == 0) {
+        TdoStuck = TdoStuckLevel;
+        TdoStuckAfter = -1;
     }
     if (UnplugAfter > 0 && --UnplugAfter == 0) {
         Plugged = false;

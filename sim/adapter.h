@@ -64,7 +64,9 @@ public:
     bool Plugged = true;
     unsigned Generation = 0;  // changes on every plug and unplug
     int TdoStuck = -1;
-    int UnplugAfter = -1;  // requests still answered before the adapter unplugs itself
+    int UnplugAfter = -1;    // requests still answered before the adapter unplugs itself
+    int TdoStuckAfter = -1;  // requests still answered before TDO sticks at TdoStuckLevel
+    int TdoStuckLevel = 1;
 
 private:
     const FaultRule *hit(FaultKind kind, int request, int value);

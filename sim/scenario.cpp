@@ -118,7 +118,9 @@ private:
             if (w.size() != 2) throw ScenarioError("datadir takes one folder");
             FDataDirs.push_back(joinPath(FBase, w[1]));
         } else if (keyword == "adapter") {
-            auto o = options(w, 1, {"bus", "device", "firmware", "unplugged", "fail_after", "unplug_after"});
+            auto o = options(w, 1,
+                             {"bus", "device", "firmware", "unplugged", "fail_after", "unplug_after", "tdo_stuck",
+                              "tdo_stuck_after"});
             const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
             const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
             const int fw =
@@ -133,6 +135,21 @@ private:
                     {FaultKind::Error, -1, -1, static_cast<int>(number(o["fail_after"], "fail_after")), 1, -EIO});
             if (o.count("unplug_after"))
                 added.UnplugAfter = static_cast<int>(number(o["unplug_after"], "unplug_after"));
+            // TDO stuck at a level from the start, or from a request on (say in the middle of a shift).
+            if (o.count("tdo_stuck_after") && !o.count("tdo_stuck"))
+                throw ScenarioError("tdo_stuck_after needs tdo_stuck=0 or 1");
+            if (o.count("tdo_stuck")) {
+                const long long level = number(o["tdo_stuck"], "tdo_stuck");
+                if (level != 0 && level != 1) throw ScenarioError("tdo_stuck must be 0 or 1");
+                if (o.count("tdo_stuck_after")) {
+                    const long long after = number(o["tdo_stuck_after"], "tdo_stuck_after");
+                    if (after < 1 || after > 1000000000) throw ScenarioError("tdo_stuck_after out of range");
+                    added.TdoStuckLevel = static_cast<int>(level);
+                    added.TdoStuckAfter = static_cast<int>(after);
+                } else {
+                    added.TdoStuck = static_cast<int>(level);
+                }
+            }
         } else if (keyword == "usbdevice") {
             auto o = options(w, 1, {"vendor", "product", "bus", "device"});
             if (!o.count("vendor") || !o.count("product")) throw ScenarioError("usbdevice needs vendor= and product=");

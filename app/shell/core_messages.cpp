@@ -29,6 +29,18 @@ constexpr const char *kMessages[] = {
                       "TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der "
                       "Platine prüfen."),
     QT_TRANSLATE_NOOP("vantrel::CoreMessages",
+                      "TDO bleibt beim Schieben auf 0 (low): kein Baustein antwortet. TDO-Leitung, Kabel und "
+                      "Versorgung der Platine prüfen."),
+    QT_TRANSLATE_NOOP("vantrel::CoreMessages",
+                      "TDO bleibt beim Schieben auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und "
+                      "Versorgung der Platine prüfen."),
+    QT_TRANSLATE_NOOP("vantrel::CoreMessages",
+                      "%1 kann nicht in %2 geladen werden: der Befehl hat %3 Bits, das Befehlsregister "
+                      "(INSTRUCTION_LENGTH) %4 Bits. Die BSDL-Datei von %5 prüfen."),
+    QT_TRANSLATE_NOOP("vantrel::CoreMessages",
+                      "%1 kann nicht in %2 geladen werden: die Befehle von %3 haben %4 Bits, das Befehlsregister "
+                      "(INSTRUCTION_LENGTH) %5 Bits. Die BSDL-Datei von %6 prüfen."),
+    QT_TRANSLATE_NOOP("vantrel::CoreMessages",
                       "Die Kette ist nicht eindeutig lesbar: im BYPASS %1 Bausteine gezählt, beim Lesen der IDCODEs "
                       "%2. Verbindung, Takt und Versorgung der Platine prüfen."),
     QT_TRANSLATE_NOOP("vantrel::CoreMessages",

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "bsdl_folders_dialog.h"
 #include "device_watcher.h"
 #include "error_application.h"
 #include "image_lists.h"
@@ -45,6 +45,9 @@ const QString kWidth = QStringLiteral("WIDTH");
 const QString kHeight = QStringLiteral("HEIGHT");
 const QString kDivider = QStringLiteral("HDIVIDER");
 const QString kLanguage = QStringLiteral("LANGUAGE");
+// The library's folders, one per line: a line break is the one separator no sane folder name holds
+// (':' and ';' do). The older setting joined them with the platform's list separator.
+const QString kBSDLFolderLines = QStringLiteral("BSDLFOLDERLINES");
 const QString kBSDLFolders = QStringLiteral("BSDLFOLDERS");
 
 // The right half: every child (the panels) fills it; the hint label keeps its design place.
@@ -165,7 +168,7 @@ void TfMain::retranslate() {
     acInfo->setText(tr("Info"));
     miInfo->setText(tr("Info"));
     miBSDLFolders->setText(tr("BSDL-Ordner…"));
-    miBSDLFolders->setToolTip(tr("Einen Ordner mit BSDL-Dateien zur Bibliothek hinzufügen"));
+    miBSDLFolders->setToolTip(tr("Die Ordner der BSDL-Bibliothek ansehen, hinzufügen und entfernen"));
     miInfo->setToolTip(tr("Programm, Lizenz, Änderungen und Systemleistung"));
     acRefresh->setToolTip(tr("Die Kette des gewählten Adapters neu einlesen"));
     BitBtn1->setToolTip(acRefresh->toolTip());
@@ -329,19 +332,22 @@ void TfMain::closeEvent(QCloseEvent *event) {
 }
 
 QStringList TfMain::BSDLFolders() const {
+    const QString lines = Properties.Value(kBSDLFolderLines);
+    if (!lines.isNull()) return lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return Properties.Value(kBSDLFolders).split(QDir::listSeparator(), Qt::SkipEmptyParts);
 }
 
-// A folder chosen is added to the library (sub-folders included) and every chain is read again in it.
+// The folders of the library in a dialog, where the user adds and removes them.
 void TfMain::miBSDLFoldersClick() {
-    const QStringList folders = BSDLFolders();
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("BSDL-Ordner hinzufügen") +
-                  (folders.isEmpty()
-                       ? QString()
-                       : QStringLiteral(" (bisher: ") + folders.join(QStringLiteral(", ")) + QStringLiteral(")")));
-    if (folder.isEmpty() || folders.contains(folder)) return;
-    Properties.SetValue(kBSDLFolders, (folders + QStringList{folder}).join(QDir::listSeparator()));
+    TfBSDLFolders dialog(BSDLFolders(), this);
+    if (dialog.exec() == QDialog::Accepted) SetBSDLFolders(dialog.Folders());
+}
+
+// A changed library is kept in the settings and every chain is read again in it.
+void TfMain::SetBSDLFolders(const QStringList &folders) {
+    if (folders == BSDLFolders()) return;
+    Properties.SetValue(kBSDLFolderLines, folders.join(QLatin1Char('\n')));
+    Properties.SetValue(kBSDLFolders, QString());  // an emptied list must not bring the older one back
     for (TfScanChain *panel : Panels()) {
         panel->SetLibrary(BSDLFolders());
         panel->Enumerate();

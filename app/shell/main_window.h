@@ -42,7 +42,7 @@ public:
     QToolButton *BitBtn1;
     QLabel *Label1;
     QAction *miInfo;
-    QAction *miBSDLFolders;  // adds a folder to the BSDL library the chips are identified in
+    QAction *miBSDLFolders;  // shows, adds and removes the folders of the BSDL library chips are identified in
     QMenu *miLanguage;
     QWidget *pSelect;
     QWidget *pActiveChain;
@@ -71,8 +71,11 @@ public Q_SLOTS:
     void acRefreshExecute();
     void acInfoExecute();
     void miBSDLFoldersClick();
-    // The folders the user added to the BSDL library (setting BSDLFOLDERS), in the order added.
+    // The folders the user added to the BSDL library (setting BSDLFOLDERLINES, one per line; the older
+    // BSDLFOLDERS is still read), in the order added.
     QStringList BSDLFolders() const;
+    // Keeps the folders as the library and reads every chain again in it, when they changed.
+    void SetBSDLFolders(const QStringList &folders);
     void tvMainSelectionChanged();
     void NewMItemClick(QAction *item);
     void SetLanguage(const QString &lang);

@@ -24,6 +24,15 @@ constexpr std::array<std::string_view, 17> tapStateNames = {
     "Exit1-DR", "Pause-DR",         "Exit2-DR",      "Update-DR",      "Select-IR-Scan", "Capture-IR",
     "Shift-IR", "Exit1-IR",         "Pause-IR",      "Exit2-IR",       "Update-IR"};
 
+// Fewest clocks of the guard: the shift's first clocks, ones and zeros in turn, which leave the chain
+// after the whole data path. A TDO that works gives both levels back; one stuck at a level gives only it.
+constexpr std::int64_t minGuardBits = 2;
+
+std::string stuckTdoMessage(bool high, const char *when) {
+    return std::string("TDO bleibt") + when + " auf " + (high ? "1 (high)" : "0 (low)") +
+           ": kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.";
+}
+
 std::string_view tapStateName(TTapState state) {
     return state < tapStateNames.size() ? tapStateNames[state] : tapStateNames[0];
 }
@@ -177,16 +186,12 @@ void TScanChain::countDevices() {
 // of the bypass path at once; a TDO that never leaves one level gives back only one of them.
 bool TScanChain::tdoAnswers() {
     if (DeviceCount < 0) {
-        Message =
-            "TDO bleibt auf 0 (low): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der "
-            "Platine prüfen.";
+        Message = stuckTdoMessage(false, "");
         return false;
     }
     if (InstructionPathLength < 0) {
         DeviceCount = -1;
-        Message =
-            "TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der "
-            "Platine prüfen.";
+        Message = stuckTdoMessage(true, "");
         return false;
     }
     return true;
@@ -245,7 +250,7 @@ void TScanChain::SetLibrary(std::vector<std::filesystem::path> folders, std::fil
 
 // Devices with an IDCODE are identified; one without is named by its place in the list.
 void TScanChain::makeDevices(const std::vector<std::uint32_t> &idcodes) {
-    if (FIndex && !idcodes.empty()) FIndex->Update(TBSDLIndex::LibraryFiles(FLibrary));
+    if (FIndex && !idcodes.empty()) FIndex->UpdateLibrary(FLibrary);
     for (size_t i = 0; i < idcodes.size(); ++i) {
         const std::uint32_t idcode = idcodes[i];
         std::unique_ptr<TJTAGDevice> device;
@@ -301,8 +306,24 @@ void TScanChain::Reset() {
     for (auto *device : FPath) device->SetInstruction(idcodeInstruction);
 }
 
+// Opcodes of another length than the instruction register would shift every other bit of the path
+// into the wrong register: such a load is refused before anything is sent.
 void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
     const std::string opcode = target.OpcodeOf(name);
+    auto refuse = [&](const TJTAGDevice &device, std::size_t bits) {
+        const int declared = device.DeclaredIRLength();
+        if (declared <= 0 || bits == static_cast<std::size_t>(declared)) return;
+        // Appended piece by piece: GCC 12 wrongly warns about "literal" + std::string in release builds.
+        std::string lengths(" ");
+        lengths.append(std::to_string(bits)).append(" Bits, das Befehlsregister (INSTRUCTION_LENGTH) ");
+        lengths.append(std::to_string(declared)).append(" Bits. Die BSDL-Datei von ").append(device.FName);
+        lengths.append(" prüfen.");
+        if (&device == &target)
+            throw EModelError(name + " kann nicht in " + target.FName + " geladen werden: der Befehl hat" + lengths);
+        throw EModelError(name + " kann nicht in " + target.FName + " geladen werden: die Befehle von " + device.FName +
+                          " haben" + lengths);
+    };
+    refuse(target, opcode.size());
     std::vector<std::string> opcodes;
     std::vector<TJTAGDevice *> toBypass;
     if (FPath.size() <= 1) {
@@ -319,6 +340,7 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
                 throw EModelError(name + " kann nicht in " + target.FName +
                                   " geladen werden: die Länge des Befehlsregisters von " + device->FName +
                                   " ist unbekannt (BSDL-Datei fehlt, die Kette misst sie nicht eindeutig).");
+            refuse(*device, static_cast<std::size_t>(length));
             if (!isDigits(held) || static_cast<int>(held.size()) != length) {
                 held.assign(static_cast<size_t>(length), '1');
                 toBypass.push_back(device);
@@ -337,7 +359,8 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
 
 // The adapter clocks bit k of a shift (k = 0 first) from, and records TDO bit k into, bit k mod 8 of
 // byte n-1-k div 8. Cell c of a device whose register starts `offset` bits from TDO leaves the chain
-// at clock offset + c, and keeps the bit clocked at padding + offset + c when the shift ends.
+// at clock offset + c, and keeps the bit clocked at padding + offset + c when the shift ends. The
+// padding, at least minGuardBits clocks, is the guard: it leaves the chain behind the whole path.
 void TScanChain::ShiftDataPath() {
     std::vector<Segment> segments;
     std::int64_t pathBits = 0;
@@ -345,10 +368,11 @@ void TScanChain::ShiftDataPath() {
         segments.push_back({device, pathBits, device->SelectsBoundaryRegister()});
         pathBits += device->DataRegisterLength();
     }
-    const std::int64_t byteCount = (pathBits + 7) / 8;
+    const std::int64_t byteCount = pathBits == 0 ? 0 : (pathBits + minGuardBits + 7) / 8;
     const std::int64_t padding = byteCount * 8 - pathBits;
     std::vector<std::uint8_t> buffer(static_cast<size_t>(byteCount));
     auto byteOf = [&](std::int64_t k) -> std::uint8_t & { return buffer[static_cast<size_t>(byteCount - 1 - k / 8)]; };
+    for (std::int64_t k = 0; k < padding; k += 2) byteOf(k) |= static_cast<std::uint8_t>(1u << (k % 8));
 
     for (const auto &segment : segments) {
         if (!segment.boundary) continue;
@@ -368,6 +392,10 @@ void TScanChain::ShiftDataPath() {
         moveTo(TAP_STATE_SHIFT_DR);
         shiftIn(buffer.data(), length, what);
         shiftOut(buffer.data(), length, what);
+        // With the guard's ones and zeros behind the path, one level throughout is a stuck TDO.
+        if (length > 0 && (std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xFF; }) ||
+                           std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0x00; })))
+            throw EModelError(stuckTdoMessage(buffer.front() != 0, " beim Schieben"));
         checkCapture(segments, [&](std::int64_t k) { return (byteOf(k) >> (k % 8)) & 1u; });
         moveTo(TAP_STATE_UPDATE_DR);
     } catch (const std::exception &) {

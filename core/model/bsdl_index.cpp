@@ -3,8 +3,11 @@
 #include "model/bsdl_index.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -12,11 +15,16 @@
 #include <unordered_map>
 
 #ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "bsdl/bsdl_file.h"
 #include "model/jtag_device.h"
+#include "text/text_file.h"
+#include "text/text_utils.h"
 
 namespace vantrel {
 
@@ -24,7 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *indexHeader = "vantrel-bsdl-index 1";
+constexpr const char *indexHeader = "vantrel-bsdl-index 2";
+constexpr std::uintmax_t maxIndexBytes = std::uintmax_t{1} << 30;
 
 // Size and modification time with one look at the file; false when it cannot be looked at.
 bool fileStamp(const fs::path &path, std::uintmax_t &size, std::int64_t &mtime) {
@@ -42,6 +51,103 @@ bool fileStamp(const fs::path &path, std::uintmax_t &size, std::int64_t &mtime) 
     return true;
 #endif
 }
+
+#ifndef _WIN32
+// The walk of listBSDLFiles without a path object per file: each folder read once through its
+// descriptor, a file looked at (relative to its folder) only when its name is a BSDL file's.
+
+// A name with the extension .bsd, .bsdl or .bsm, case aside; a name that only starts with a dot has none.
+bool isBSDLName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string_view extension = name.substr(dot + 1);
+    if (extension.size() < 3 || extension.size() > 4) return false;
+    const std::string u = upperAscii(extension);
+    return u == "BSD" || u == "BSDL" || u == "BSM";
+}
+
+unsigned char upperByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+
+// The order of listBSDLFiles: case-insensitive (ASCII), then bytewise.
+bool listedBefore(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = upperByte(a[i]), y = upperByte(b[i]);
+        if (x != y) return x < y;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
+std::int64_t changeTime(const struct stat &st) {
+    return static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+// What a walk records of the folders it reads: their change times, none that is so recent that a
+// change within the same clock tick could follow unseen.
+struct FolderLog {
+    std::vector<TBSDLIndex::Folder> *folders = nullptr;
+    std::int64_t trustedBefore = 0;
+    void note(const std::string &path, const struct stat *st) const {
+        if (!folders) return;
+        std::int64_t ctime = TBSDLIndex::folderUntrusted;
+        if (st && changeTime(*st) < trustedBefore) ctime = changeTime(*st);
+        folders->push_back({path, ctime});
+    }
+};
+
+// Takes over folder (an open descriptor); path is its path with a trailing separator. Sub-folders
+// are entered, links to folders are not (as the directory iterator does); a folder that cannot be
+// read is left out.
+void walkFolder(int folder, std::string &path, std::vector<TBSDLIndex::Stamped> &found, const FolderLog &log) {
+    if (log.folders) {
+        struct stat self {};
+        log.note(path, ::fstat(folder, &self) == 0 ? &self : nullptr);
+    }
+    DIR *dir = ::fdopendir(folder);
+    if (!dir) {
+        ::close(folder);
+        return;
+    }
+    while (const dirent *item = ::readdir(dir)) {
+        const char *name = item->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        unsigned char type = item->d_type;
+        struct stat st {};
+        if (type == DT_UNKNOWN && ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+        const size_t before = path.size();
+        if (type == DT_DIR) {
+            const int sub = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            path.append(name).push_back('/');
+            if (sub >= 0) {
+                walkFolder(sub, path, found, log);
+            } else if (log.folders) {
+                // Left out while it cannot be read; becoming readable changes its change time.
+                const bool looked = ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+                log.note(path, looked ? &st : nullptr);
+            }
+            path.resize(before);
+            continue;
+        }
+        if (!isBSDLName(name)) continue;
+        TBSDLIndex::Stamped file;
+        if (::fstatat(folder, name, &st, 0) == 0) {
+            if (S_ISDIR(st.st_mode)) continue;  // a link to a folder
+            file.stamped = true;
+            file.size = static_cast<std::uintmax_t>(st.st_size);
+            file.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        }
+        file.path.reserve(before + std::strlen(name));
+        file.path.append(path).append(name);
+        found.push_back(std::move(file));
+    }
+    ::closedir(dir);
+}
+#endif
 
 // A decimal number at the front of text, which then starts after it; false when there is none.
 bool takeNumber(std::string_view &text, std::int64_t &value) {
@@ -70,10 +176,60 @@ std::vector<fs::path> TBSDLIndex::LibraryFiles(const std::vector<fs::path> &fold
     return files;
 }
 
+std::vector<TBSDLIndex::Stamped> TBSDLIndex::StampedLibraryFiles(const std::vector<fs::path> &folders,
+                                                                 std::vector<Folder> *seen,
+                                                                 std::chrono::nanoseconds settle) {
+    std::vector<Stamped> files;
+#ifdef _WIN32
+    (void)seen;
+    (void)settle;
+    for (auto &path : LibraryFiles(folders)) {
+        Stamped file;
+        file.stamped = fileStamp(path, file.size, file.mtime);
+        file.path = std::move(path).native();
+        files.push_back(std::move(file));
+    }
+#else
+    FolderLog log;
+    if (seen) {
+        seen->clear();
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        log = {seen, static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - settle.count()};
+    }
+    for (const auto &folder : folders) {
+        // As the directory iterator joins them: the folder, one separator, the rest.
+        std::string path = (folder / "").native();
+        const int fd = folder.empty() ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            struct stat st {};
+            if (seen)
+                seen->push_back(
+                    {path, ::stat(path.c_str(), &st) != 0 && errno == ENOENT ? folderAbsent : folderUntrusted});
+            continue;
+        }
+        const size_t first = files.size(), prefix = path.size();
+        walkFolder(fd, path, files, log);
+        std::sort(files.begin() + static_cast<std::ptrdiff_t>(first), files.end(),
+                  [prefix](const Stamped &a, const Stamped &b) {
+                      return listedBefore(std::string_view(a.path).substr(prefix),
+                                          std::string_view(b.path).substr(prefix));
+                  });
+    }
+#endif
+    return files;
+}
+
 bool TBSDLIndex::load() {
-    std::ifstream in(FIndexFile, std::ios::binary);
-    if (!in) return true;  // no index yet
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code ec;
+    if (!fs::exists(FIndexFile, ec)) return true;  // no index yet
+    std::string text;
+    try {
+        text = readTextFile(FIndexFile, maxIndexBytes);
+    } catch (const std::exception &) {
+        return false;  // not a file, unreadable or too large: rebuilt
+    }
+    FEntries.reserve(text.size() / 96);
     std::string_view rest(text);
     auto nextLine = [&rest](std::string_view &line) {
         if (rest.empty()) return false;
@@ -84,8 +240,28 @@ bool TBSDLIndex::load() {
     };
     std::string_view line;
     if (!nextLine(line) || line != indexHeader) return false;
+    auto native = [](std::string_view text) {
+#ifdef _WIN32
+        return fs::path(std::string(text)).native();
+#else
+        return std::string(text);
+#endif
+    };
     while (nextLine(line)) {
         if (line.size() < 2 || line[1] != ' ') return false;
+        if (line[0] == 'R' || line[0] == 'D') {
+            // The walked library comes before its files.
+            if (!FEntries.empty()) return false;
+            std::string_view fields = line.substr(2);
+            std::int64_t ctime = 0;
+            if (line[0] == 'D' && (!takeNumber(fields, ctime) || ctime < folderAbsent)) return false;
+            if (fields.empty()) return false;
+            if (line[0] == 'R')
+                FRoots.push_back(native(fields));
+            else
+                FFolders.push_back({native(fields), ctime});
+            continue;
+        }
         if (line[0] == 'E') {
             if (FEntries.empty()) return false;
             FEntries.back().idcodes.emplace_back(line.substr(2));
@@ -98,7 +274,7 @@ bool TBSDLIndex::load() {
             (failed != 0 && failed != 1) || fields.empty())
             return false;
         Entry entry;
-        entry.path = std::string(fields);
+        entry.path = native(fields);
         entry.size = static_cast<std::uintmax_t>(size);
         entry.mtime = mtime;
         entry.failed = failed == 1;
@@ -117,9 +293,12 @@ void TBSDLIndex::save() const {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return;
         out << indexHeader << '\n';
+        for (const auto &root : FRoots) out << "R " << fs::path(root).string() << '\n';
+        for (const auto &folder : FFolders)
+            out << "D " << folder.ctime << ' ' << fs::path(folder.path).string() << '\n';
         for (const auto &entry : FEntries) {
             out << "F " << entry.size << ' ' << entry.mtime << ' ' << (entry.failed ? 1 : 0) << ' '
-                << entry.path.string() << '\n';
+                << fs::path(entry.path).string() << '\n';
             for (const auto &idcode : entry.idcodes) out << "E " << idcode << '\n';
         }
         if (!out.flush()) {
@@ -135,24 +314,140 @@ void TBSDLIndex::save() const {
 // An unchanged library keeps its order: each file's stamp is compared in place. Otherwise the entries
 // are found by path.
 void TBSDLIndex::Update(const std::vector<fs::path> &files) {
+    std::vector<Stamped> stamped(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        stamped[i].path = files[i].native();
+        stamped[i].stamped = fileStamp(files[i], stamped[i].size, stamped[i].mtime);
+    }
+    const bool walked = !FRoots.empty() || !FFolders.empty();
+    FRoots.clear();
+    FFolders.clear();
+    update(std::move(stamped), walked);
+}
+
+namespace {
+
+bool storable(const fs::path::string_type &text) {
+    return text.find(static_cast<fs::path::value_type>('\n')) == fs::path::string_type::npos &&
+           text.find(static_cast<fs::path::value_type>('\r')) == fs::path::string_type::npos;
+}
+
+}  // namespace
+
+void TBSDLIndex::UpdateLibrary(const std::vector<fs::path> &folders) {
+    std::vector<Stamped> files;
+    FWalked = false;
+    if (restamp(folders, files)) {
+        update(std::move(files), false, true);
+        return;
+    }
+    FWalked = true;
+    std::vector<Folder> seen;
+    files = StampedLibraryFiles(folders, &seen, FSettle);
+    std::vector<fs::path::string_type> roots;
+    for (const auto &folder : folders) roots.push_back((folder / "").native());
+    const bool keep = std::all_of(roots.begin(), roots.end(), storable) &&
+                      std::all_of(seen.begin(), seen.end(), [](const Folder &f) { return storable(f.path); });
+    if (!keep) {
+        roots.clear();
+        seen.clear();
+    }
+    const bool folded = roots == FRoots && seen.size() == FFolders.size() &&
+                        std::equal(seen.begin(), seen.end(), FFolders.begin(), [](const Folder &a, const Folder &b) {
+                            return a.path == b.path && a.ctime == b.ctime;
+                        });
+    FRoots = std::move(roots);
+    FFolders = std::move(seen);
+    update(std::move(files), !folded);
+}
+
+// The index's list of files, each looked at again, when every folder of the library is as it was
+// when walked; false when the folders must be walked.
+bool TBSDLIndex::restamp(const std::vector<fs::path> &folders, std::vector<Stamped> &files) const {
+#ifdef _WIN32
+    (void)folders;
+    (void)files;
+    return false;
+#else
+    if (FFolders.empty() || FRoots.size() != folders.size()) return false;
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (FRoots[i] != (folders[i] / "").native()) return false;
+    for (const auto &folder : FFolders) {
+        struct stat st {};
+        if (folder.ctime == folderUntrusted) return false;
+        if (::stat(folder.path.c_str(), &st) != 0) {
+            if (folder.ctime == folderAbsent && errno == ENOENT) continue;
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode) || changeTime(st) != folder.ctime) return false;
+    }
+    std::vector<int> roots;
+    for (const auto &root : FRoots) roots.push_back(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    files.clear();
+    files.reserve(FEntries.size());
+    bool sound = true;
+    size_t k = 0;  // the root the files are under, in order
+    // Each file looked at relative to its own folder, opened once for its run of files.
+    int folder = -1;
+    auto release = [&roots](int fd) {
+        if (fd >= 0 && std::find(roots.begin(), roots.end(), fd) == roots.end()) ::close(fd);
+    };
+    std::string_view folderPath;
+    for (const auto &entry : FEntries) {
+        while (k < FRoots.size() && (roots[k] < 0 || entry.path.compare(0, FRoots[k].size(), FRoots[k]) != 0)) ++k;
+        if (k == FRoots.size()) {
+            sound = false;
+            break;
+        }
+        const std::string_view path(entry.path);
+        const size_t slash = path.rfind('/');
+        const std::string_view parent = path.substr(0, slash == std::string_view::npos ? 0 : slash + 1);
+        if (folder < 0 || parent != folderPath) {
+            release(folder);
+            folderPath = parent;
+            folder = parent.size() <= FRoots[k].size()
+                         ? roots[k]
+                         : ::openat(roots[k], std::string(parent.substr(FRoots[k].size())).c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        Stamped file;  // its path is the entry's
+        struct stat st {};
+        if (folder >= 0 && ::fstatat(folder, entry.path.c_str() + parent.size(), &st, 0) == 0) {
+            if (S_ISDIR(st.st_mode)) {  // a link that now leads to a folder: the walk leaves it out
+                sound = false;
+                break;
+            }
+            file.stamped = true;
+            file.size = static_cast<std::uintmax_t>(st.st_size);
+            file.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        }
+        files.push_back(std::move(file));
+    }
+    release(folder);
+    for (const int fd : roots)
+        if (fd >= 0) ::close(fd);
+    return sound;
+#endif
+}
+
+void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave, bool indexOrder) {
     FFilesRead = 0;
     bool sameList = files.size() == FEntries.size();
-    for (size_t i = 0; sameList && i < files.size(); ++i) sameList = files[i].native() == FEntries[i].path.native();
+    for (size_t i = 0; sameList && !indexOrder && i < files.size(); ++i) sameList = files[i].path == FEntries[i].path;
     using Text = fs::path::string_type;
     std::unordered_map<std::basic_string_view<fs::path::value_type>, Entry *> known;
     if (!sameList) {
         known.reserve(FEntries.size());
-        for (auto &entry : FEntries) known.emplace(entry.path.native(), &entry);
+        for (auto &entry : FEntries) known.emplace(entry.path, &entry);
     }
     std::vector<Entry> updated;
     if (!sameList) updated.reserve(files.size());
-    bool changed = !sameList;
+    bool changed = !sameList || mustSave;
     for (size_t i = 0; i < files.size(); ++i) {
-        const fs::path &path = files[i];
-        const Text &text = path.native();
-        std::uintmax_t size = 0;
-        std::int64_t mtime = 0;
-        const bool stamped = fileStamp(path, size, mtime);
+        const Text &text = indexOrder ? FEntries[i].path : files[i].path;
+        const std::uintmax_t size = files[i].size;
+        const std::int64_t mtime = files[i].mtime;
+        const bool stamped = files[i].stamped;
         Entry *old = nullptr;
         if (sameList) {
             old = &FEntries[i];
@@ -165,12 +460,10 @@ void TBSDLIndex::Update(const std::vector<fs::path> &files) {
         }
         changed = true;
         ++FFilesRead;
-        Entry entry = readEntry(path);
+        Entry entry = readEntry(text);
         // A path that would not survive the index's line format is read every time.
-        const bool storable = text.find(static_cast<fs::path::value_type>('\n')) == Text::npos &&
-                              text.find(static_cast<fs::path::value_type>('\r')) == Text::npos;
         entry.size = stamped ? size : 0;
-        entry.mtime = stamped && storable ? mtime : -1;  // -1: never taken as up to date
+        entry.mtime = stamped && storable(text) ? mtime : -1;  // -1: never taken as up to date
         if (sameList)
             FEntries[i] = std::move(entry);
         else
@@ -182,7 +475,7 @@ void TBSDLIndex::Update(const std::vector<fs::path> &files) {
 
 TBSDLIndex::Entry TBSDLIndex::readEntry(const fs::path &path) {
     Entry entry;
-    entry.path = path;
+    entry.path = path.native();
     try {
         TBSDLFile file;
         file.LoadFromFile(path.string());

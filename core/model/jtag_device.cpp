@@ -244,12 +244,17 @@ int TJTAGDevice::IRLength() const {
     for (const auto &instruction : FInstructions)
         if (!instruction.VALUE.empty() && IsNumeric(instruction.VALUE))
             return static_cast<int>(instruction.VALUE.size());
+    if (const int declared = DeclaredIRLength(); declared >= 0) return declared;
+    return FMeasuredIRLength;
+}
+
+int TJTAGDevice::DeclaredIRLength() const {
     if (FBSDLDevice)
         if (const auto *length = FBSDLDevice->GetParameter("INSTRUCTION_LENGTH"); length && length->ValueViews())
             for (const auto line : *length->ValueViews())
                 if (const auto digits = trimmed(line); !digits.empty() && digits.size() < 10 && IsNumeric(digits))
                     return StrToInt(digits);
-    return FMeasuredIRLength;
+    return -1;
 }
 
 std::string TJTAGDevice::OpcodeOf(const std::string &name) const {

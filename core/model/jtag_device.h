@@ -67,6 +67,8 @@ public:
     // Instruction register length: the length of its opcodes, else INSTRUCTION_LENGTH, else what the
     // chain measured for it (SetIRLength); -1 if unknown.
     int IRLength() const;
+    // INSTRUCTION_LENGTH as the file gives it; -1 without one.
+    int DeclaredIRLength() const;
     void SetIRLength(int length) { FMeasuredIRLength = length; }
     void SetBSDLFile(std::unique_ptr<TBSDLFile> file);
     // Loads an instruction the device offers (nothing for a name it has not, or without an adapter or

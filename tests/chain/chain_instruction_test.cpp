@@ -145,3 +145,56 @@ TEST(SetInstruction, TwoOpcodesShiftTheFirst) {
     EXPECT_EQ(intf.calls[1].data, std::vector<std::uint8_t>{0x10});
     EXPECT_EQ(device->FInstruction, "SAMPLE");
 }
+
+// Opcodes shorter or longer than INSTRUCTION_LENGTH, in the chip loaded or in another one of the
+// chain: refused before anything is sent, naming the chip, the instruction and both lengths.
+TEST(SetInstruction, OpcodesOfAnotherLengthThanTheRegisterAreRefused) {
+    const struct {
+        const char *what;
+        const char *targetLength, *targetOpcode;  // INSTRUCTION_LENGTH and SAMPLE of U1
+        const char *otherLength;                  // INSTRUCTION_LENGTH of U2 (opcodes of 4 bits); null: U1 alone
+        const char *message;                      // empty: loaded
+    } cases[] = {
+        {"shorter", "6", "0001", nullptr,
+         "SAMPLE kann nicht in U1 geladen werden: der Befehl hat 4 Bits, das Befehlsregister (INSTRUCTION_LENGTH) 6 "
+         "Bits. Die BSDL-Datei von U1 prüfen."},
+        {"longer", "3", "0001", nullptr, "der Befehl hat 4 Bits, das Befehlsregister (INSTRUCTION_LENGTH) 3 Bits"},
+        {"matching", "4", "0001", nullptr, ""},
+        {"in another chip", "4", "0001", "6",
+         "SAMPLE kann nicht in U1 geladen werden: die Befehle von U2 haben 4 Bits, das Befehlsregister "
+         "(INSTRUCTION_LENGTH) 6 Bits. Die BSDL-Datei von U2 prüfen."},
+        {"chain matching", "4", "0001", "4", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chip = [](const char *length, const char *name, const std::string &sample) {
+            auto device = vantrel::test::deviceFrom(
+                std::string("attribute INSTRUCTION_LENGTH of Chip : entity is ") + length +
+                ";\nattribute INSTRUCTION_OPCODE of Chip : entity is\n\"SAMPLE (" + sample + "), BYPASS (1111)\";\n");
+            device->FName = name;
+            return device;
+        };
+        auto u1 = chip(c.targetLength, "U1", c.targetOpcode);
+        auto u2 = c.otherLength ? chip(c.otherLength, "U2", "0010") : nullptr;
+        std::vector<TJTAGDevice *> devices{u1.get()};
+        if (u2) devices.push_back(u2.get());
+        RecordingInterface intf;
+        for (auto *device : devices) device->SetJTAGInterface(&intf);
+        TScanChain path(intf, devices);
+        intf.calls.clear();
+        if (*c.message == 0) {
+            u1->SetInstruction("SAMPLE");
+            EXPECT_EQ(u1->FInstruction, "SAMPLE");
+            EXPECT_EQ(intf.ops(), (std::vector<std::string>{"SetTapState", "ShiftInData", "SetTapState"}));
+            continue;
+        }
+        try {
+            u1->SetInstruction("SAMPLE");
+            ADD_FAILURE() << "loaded";
+        } catch (const EModelError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(intf.calls.empty());
+        EXPECT_EQ(u1->FInstruction, "");
+    }
+}

@@ -1,6 +1,8 @@
 // Every adapter fault the simulator injects, at every request of every step a user takes (reading
-// the chain, loading an instruction, one shift pass, continuous shifting): the step either gives the
-// healthy result or fails with one message, never a wrong device list or a cell shown as read.
+// the chain, loading an instruction, one shift pass, continuous shifting), in a chain of three and
+// with a lone chip (whose shift has no BYPASS or IDCODE bits to give a stuck TDO away): the step
+// either gives the healthy result or fails with one message, never a wrong device list or a cell
+// shown as read.
 #include <functional>
 #include <memory>
 
@@ -16,6 +18,7 @@ using namespace vantrel;
 
 enum class Fault { ShortWrite, ShortRead, ErrorResult, WrongTapReadBack, Unplug, TdoHigh, TdoLow };
 enum class Step { Enumeration, InstructionLoad, SingleShift, ContinuousShift };
+enum class Chain { ThreeChips, LoneChip };
 
 const char *faultName(Fault f) {
     static const char *const names[] = {"ShortWrite",   "ShortRead", "ErrorResult", "WrongTapReadBack",
@@ -36,17 +39,19 @@ struct Reference {
     std::vector<bool> levels;  // VT32M's cells after SAMPLE passes
 };
 
-class FaultTable : public SimTest, public ::testing::WithParamInterface<std::tuple<Fault, Step>> {
+class FaultTable : public SimTest, public ::testing::WithParamInterface<std::tuple<Fault, Step, Chain>> {
 protected:
     std::unique_ptr<TScanChain> chain;
 
+    bool lone() const { return std::get<2>(GetParam()) == Chain::LoneChip; }
     void load() {
-        loadScenario("adapter\nchip U1 bsdl=vt40d.bsd\nchip U2 bsdl=vt32m.bsd\nchip U3 irlen=5\n",
+        loadScenario(lone() ? "adapter\nchip U2 bsdl=vt32m.bsd\n"
+                            : "adapter\nchip U1 bsdl=vt40d.bsd\nchip U2 bsdl=vt32m.bsd\nchip U3 irlen=5\n",
                      VANTREL_SOURCE_DATA_DIR);
         chain = std::make_unique<TScanChain>(std::make_unique<TVantrelJTAGInterface>(onlyAdapter()),
                                              VANTREL_SOURCE_DATA_DIR);
     }
-    TJTAGDevice &target() { return *chain->GetDevices(1); }
+    TJTAGDevice &target() { return *chain->GetDevices(lone() ? 0 : 1); }
     // Everything before the step, healthy.
     void prepare(Step step) {
         load();
@@ -148,9 +153,12 @@ protected:
 };
 
 TEST_P(FaultTable, HealthyResultOrOneMessage) {
-    const auto [fault, step] = GetParam();
+    const auto [fault, step, chainKind] = GetParam();
     const Reference ref = reference();
-    ASSERT_EQ(ref.names, (std::vector<std::string>{"VT40D", "VT32M", "kein IDCODE (Position 2)"}));
+    const std::vector<std::string> names = chainKind == Chain::LoneChip
+                                               ? std::vector<std::string>{"VT32M"}
+                                               : std::vector<std::string>{"VT40D", "VT32M", "kein IDCODE (Position 2)"};
+    ASSERT_EQ(ref.names, names);
     // The requests the step makes when healthy: the fault is placed at each of them in turn.
     prepare(step);
     vsim_log_clear();
@@ -185,10 +193,12 @@ INSTANTIATE_TEST_SUITE_P(EveryFaultEveryStep, FaultTable,
                                                               Fault::WrongTapReadBack, Fault::Unplug, Fault::TdoHigh,
                                                               Fault::TdoLow),
                                             ::testing::Values(Step::Enumeration, Step::InstructionLoad,
-                                                              Step::SingleShift, Step::ContinuousShift)),
+                                                              Step::SingleShift, Step::ContinuousShift),
+                                            ::testing::Values(Chain::ThreeChips, Chain::LoneChip)),
                          [](const auto &info) {
                              return std::string(faultName(std::get<0>(info.param))) + "_" +
-                                    stepName(std::get<1>(info.param));
+                                    stepName(std::get<1>(info.param)) +
+                                    (std::get<2>(info.param) == Chain::LoneChip ? "_LoneChip" : "");
                          });
 
 }  // namespace

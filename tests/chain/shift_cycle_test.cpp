@@ -6,6 +6,7 @@
 #include "chain/scan_chain.h"
 #include "model/jtag_device.h"
 #include "test_support.h"
+#include "text/errors.h"
 
 using namespace vantrel;
 using vantrel::test::RecordingInterface;
@@ -45,7 +46,8 @@ struct Rig {
 
 // The adapter clocks bit k of an n-byte shift from, and records TDO bit k into, bit k mod 8 of byte
 // n-1-k div 8. For a lone register of m cells shifted in whole bytes, cell c keeps the bit clocked at
-// (8n - m) + c and leaves the chain at clock c.
+// (8n - m) + c and leaves the chain at clock c. The 8n - m >= 2 clocks before the cells are the guard,
+// 1, 0, 1, ... from clock 0: they leave the chain after the cells.
 TEST(ShiftInOut, CallOrderAndSizes) {
     Rig rig(10);
     rig.device->ShiftInOut();
@@ -59,7 +61,8 @@ TEST(ShiftInOut, CallOrderAndSizes) {
 }
 
 TEST(ShiftInOut, LayoutTableForLength10) {
-    // 11 cells in 16 clocks: cell c keeps clock 5 + c and leaves at clock c.
+    // 11 cells in 16 clocks: cell c keeps clock 5 + c and leaves at clock c; the guard is clocks 0..4
+    // (byte 1: 0x15).
     const struct {
         int cell;
         size_t outByte;
@@ -74,8 +77,8 @@ TEST(ShiftInOut, LayoutTableForLength10) {
         rig.intf.captured = {0, 0};
         rig.intf.captured[c.inByte] = static_cast<std::uint8_t>(1u << c.inBit);
         rig.device->ShiftInOut();
-        std::vector<std::uint8_t> want(2, 0);
-        want[c.outByte] = static_cast<std::uint8_t>(1u << c.outBit);
+        std::vector<std::uint8_t> want{0, 0x15};
+        want[c.outByte] |= static_cast<std::uint8_t>(1u << c.outBit);
         EXPECT_EQ(rig.sent(), want) << c.cell;
         for (int n = 0; n <= 10; ++n) {
             EXPECT_TRUE(rig.cell(n).READ) << n;
@@ -86,17 +89,24 @@ TEST(ShiftInOut, LayoutTableForLength10) {
 }
 
 TEST(ShiftInOut, EveryCellIsSentAndCapturedWhateverTheLength) {
-    // 16 cells fill two bytes exactly; 17 need a third, and the top cell is no longer lost.
-    for (const int highest : {15, 16}) {
+    // 14 cells and the guard fill two bytes exactly; 16 and 17 need a third, and the top cell is no
+    // longer lost. Captured: every cell 1, then the guard's 1, 0, 1, ... in the clocks after the cells.
+    const struct {
+        int highest;
+        std::vector<std::uint8_t> sent, captured;
+    } cases[] = {
+        {13, {0xFF, 0xFD}, {0x7F, 0xFF}},              // guard at clocks 0, 1; back at 14, 15
+        {15, {0xFF, 0xFF, 0x55}, {0x55, 0xFF, 0xFF}},  // eight guard clocks, byte 2
+        {16, {0xFF, 0xFF, 0xD5}, {0xAB, 0xFF, 0xFF}},  // seven guard clocks (byte 2, bits 0..6) come first
+    };
+    for (const auto &c : cases) {
+        const int highest = c.highest;
         SCOPED_TRACE(highest);
         Rig rig(highest);
-        for (auto &c : rig.device->FPins->FBoundaryRegister) c.VALUE = true;
-        const size_t bytes = highest == 15 ? 2 : 3;
-        rig.intf.captured.assign(bytes, 0xFF);
+        for (auto &cell : rig.device->FPins->FBoundaryRegister) cell.VALUE = true;
+        rig.intf.captured = c.captured;
         rig.device->ShiftInOut();
-        std::vector<std::uint8_t> want(bytes, 0xFF);
-        if (highest == 16) want[2] = 0x80;  // seven padding clocks (byte 2, bits 0..6) come first
-        EXPECT_EQ(rig.sent(), want);
+        EXPECT_EQ(rig.sent(), c.sent);
         for (int n = 0; n <= highest; ++n) EXPECT_TRUE(rig.cell(n).READ && rig.cell(n).INVALUE) << n;
     }
 }
@@ -107,8 +117,8 @@ TEST(ShiftInOut, TwoPassesSendTheSameBytesAndSafeOneGoesFirst) {
     rig.device->ShiftInOut();
     rig.device->ShiftInOut();
     ASSERT_EQ(rig.intf.calls.size(), 8u);
-    // Cells 0..10 at clocks 5..15 except cell 3 (clock 8: byte 0 bit 0).
-    EXPECT_EQ(rig.intf.calls[1].data, (std::vector<std::uint8_t>{0xFE, 0xE0}));
+    // Cells 0..10 at clocks 5..15 except cell 3 (clock 8: byte 0 bit 0); the guard at clocks 0, 2, 4.
+    EXPECT_EQ(rig.intf.calls[1].data, (std::vector<std::uint8_t>{0xFE, 0xF5}));
     EXPECT_EQ(rig.intf.calls[5].data, rig.intf.calls[1].data);
 }
 
@@ -117,7 +127,7 @@ TEST(ShiftInOut, BypassAndIdcodeSelectNoBoundaryCells) {
         SCOPED_TRACE(instruction);
         Rig rig(10);
         rig.device->FInstruction = instruction;
-        rig.intf.captured = {0x00};  // a one-bit register captures 0
+        rig.intf.captured = {0xAA};  // a one-bit register captures 0; the guard follows
         rig.device->ShiftInOut();
         EXPECT_EQ(rig.sent().size(), 1u) << "one byte covers the one-bit register";
         EXPECT_FALSE(rig.cell(0).READ) << "the boundary register is not in the path";
@@ -125,7 +135,8 @@ TEST(ShiftInOut, BypassAndIdcodeSelectNoBoundaryCells) {
 }
 
 // A chain nearest TDO first: A in BYPASS (1 bit), B in SAMPLE (cells 0..10), C in EXTEST (cells 0..3).
-// Path: A at clock 0, B's cells at 1..11, C's at 12..15; 16 clocks, no padding.
+// Path: A at clock 0, B's cells at 1..11, C's at 12..15 (sent eight clocks later, after the guard);
+// 24 clocks.
 TEST(ShiftInOut, ChainPassScansEveryDeviceInItsPlace) {
     Rig a(10), b(10), c(3);
     RecordingInterface intf;
@@ -135,13 +146,13 @@ TEST(ShiftInOut, ChainPassScansEveryDeviceInItsPlace) {
     a.device->FInstruction = "BYPASS";
     b.device->FInstruction = "SAMPLE";
     c.device->FInstruction = "EXTEST";
-    b.cell(0).VALUE = true;  // clock 1: byte 1 bit 1
-    c.cell(3).VALUE = true;  // clock 15: byte 0 bit 7
+    b.cell(0).VALUE = true;  // clock 9: byte 1 bit 1
+    c.cell(3).VALUE = true;  // clock 23: byte 0 bit 7
     intf.calls.clear();
-    intf.captured = {0x10, 0x04};  // clocks 12 (C cell 0) and 2 (B cell 1)
+    intf.captured = {0x55, 0x10, 0x04};  // the guard, clocks 12 (C cell 0) and 2 (B cell 1)
     b.device->ShiftInOut();
     ASSERT_GE(intf.calls.size(), 2u);
-    EXPECT_EQ(intf.calls[1].data, (std::vector<std::uint8_t>{0x80, 0x02}));
+    EXPECT_EQ(intf.calls[1].data, (std::vector<std::uint8_t>{0x80, 0x02, 0x55}));
     EXPECT_TRUE(b.cell(1).INVALUE);
     EXPECT_FALSE(b.cell(0).INVALUE);
     EXPECT_TRUE(c.cell(0).INVALUE);
@@ -154,7 +165,8 @@ TEST(ShiftInOut, UntouchedBufferReadsBackTheOutgoingBits) {
     rig.cell(0).VALUE = true;  // sent at clock 5, which reads back as cell 5
     rig.device->ShiftInOut();
     EXPECT_TRUE(rig.cell(5).INVALUE);
-    EXPECT_FALSE(rig.cell(0).INVALUE);
+    EXPECT_TRUE(rig.cell(0).INVALUE) << "the guard's first one, clock 0";
+    EXPECT_FALSE(rig.cell(1).INVALUE);
 }
 
 TEST(ShiftInOut, ElementsWithTheSameNumberAllGetTheBit) {
@@ -176,4 +188,29 @@ TEST(ShiftInOut, EmptyRegisterStillMakesTheCalls) {
     ASSERT_EQ(rig.intf.ops(), (std::vector<std::string>{"SetTapState", "ShiftInData", "ShiftOutData", "SetTapState"}));
     EXPECT_TRUE(rig.intf.calls[1].data.empty());
     EXPECT_TRUE(rig.intf.calls[2].data.empty());
+}
+
+// TDO stuck at one level through the cells and the guard: one message, no cell read, the pass rate
+// forgotten, and the next pass fails alike.
+TEST(ShiftInOut, StuckTdoIsNamedAndNothingIsRead) {
+    for (const std::uint8_t level : {0xFF, 0x00}) {
+        SCOPED_TRACE(static_cast<int>(level));
+        Rig rig(20);
+        rig.device->ShiftInOut();
+        rig.device->ShiftInOut();
+        ASSERT_GT(rig.chain->CyclesPerSecond(), 0);
+        rig.intf.captured.assign(4, level);
+        for (int pass = 0; pass < 2; ++pass) {
+            try {
+                rig.device->ShiftInOut();
+                ADD_FAILURE() << "read";
+            } catch (const EModelError &e) {
+                EXPECT_EQ(std::string(e.what()),
+                          std::string("TDO bleibt beim Schieben auf ") + (level ? "1 (high)" : "0 (low)") +
+                              ": kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.");
+            }
+            for (const auto &cell : rig.device->FPins->FBoundaryRegister) EXPECT_FALSE(cell.READ);
+            EXPECT_EQ(rig.chain->CyclesPerSecond(), 0);
+        }
+    }
 }

@@ -333,6 +333,36 @@ TEST_F(LanguageTest, CoreMessagesOfRealFailuresAreTranslated) {
         }
         return std::string("no error");
     };
+    // A lone chip in BYPASS whose TDO stays high through the pass.
+    const auto stuckShift = [] {
+        auto chip = vantrel::test::deviceWithOpcodes("\"BYPASS (1111)\"");
+        RecordingInterface intf;
+        chip->SetJTAGInterface(&intf);
+        TScanChain path(intf, {chip.get()});
+        chip->FInstruction = "BYPASS";
+        intf.captured.assign(4, 0xFF);
+        try {
+            chip->ShiftInOut();
+        } catch (const std::exception &e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    // Opcodes of 4 bits in a chip whose file declares a 6-bit instruction register.
+    const auto refusedLoad = [] {
+        auto chip = vantrel::test::deviceFrom(
+            "attribute INSTRUCTION_LENGTH of Chip : entity is 6;\n"
+            "attribute INSTRUCTION_OPCODE of Chip : entity is \"SAMPLE (0001), BYPASS (1111)\";\n");
+        RecordingInterface intf;
+        chip->SetJTAGInterface(&intf);
+        TScanChain path(intf, {chip.get()});
+        try {
+            chip->SetInstruction("SAMPLE");
+        } catch (const std::exception &e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
     const struct {
         std::string core;
         const char *english;
@@ -342,6 +372,10 @@ TEST_F(LanguageTest, CoreMessagesOfRealFailuresAreTranslated) {
         {enumerate([](RecordingInterface &i) { i.captured.assign(1 << 16, 0x00); }), "TDO stays at 0 (low)"},
         {enumerate([](RecordingInterface &i) { i.captured.assign(1 << 16, 0xFF); }), "TDO stays at 1 (high)"},
         {unknownLength(), "EXTEST cannot be loaded into Chip: the instruction register length of Chip is unknown"},
+        {stuckShift(), "TDO stays at 1 (high) while shifting"},
+        {refusedLoad(),
+         "SAMPLE cannot be loaded into Chip: the instruction has 4 bits, the instruction register "
+         "(INSTRUCTION_LENGTH) 6 bits"},
     };
     for (const auto &c : cases) {
         const QString shown = translatedCoreMessage(QString::fromStdString(c.core));

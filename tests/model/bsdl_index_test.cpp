@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "model/jtag_device.h"
 #include "test_env.h"
@@ -74,9 +75,9 @@ TEST(BSDLIndex, IdentifiesAsASearchOfEveryFile) {
 
 TEST(BSDLIndex, ReadsOnlyWhatChangedAndRebuildsACorruptIndex) {
     TempDir data;
-    for (int i = 0; i < 5; ++i)
-        data.write("f" + std::to_string(i) + ".bsd",
-                   entityText("Chip" + std::to_string(i), idcodeBits(0, 0x100 + i, 3)));
+    for (int i = 0; i < 5; ++i)  // names appended: GCC 12 wrongly warns about "literal" + std::string here
+        data.write(std::string("f").append(std::to_string(i)).append(".bsd"),
+                   entityText(std::string("Chip").append(std::to_string(i)), idcodeBits(0, 0x100 + i, 3)));
     const fs::path indexFile = data.path() / "cache" / "index.txt";
     {
         TBSDLIndex cold(indexFile);
@@ -105,7 +106,8 @@ TEST(BSDLIndex, ReadsOnlyWhatChangedAndRebuildsACorruptIndex) {
     }
     // Garbage, a truncated line, a foreign header: never trusted, read again.
     for (const std::string bad :
-         {"garbage\n", "vantrel-bsdl-index 1\nF 12 x\n", "vantrel-bsdl-index 0\n", "vantrel-bsdl-index 1\nE 0001\n"}) {
+         {"garbage\n", "vantrel-bsdl-index 2\nF 12 x\n", "vantrel-bsdl-index 1\n", "vantrel-bsdl-index 2\nE 0001\n",
+          "vantrel-bsdl-index 2\nD x /\n", "vantrel-bsdl-index 2\nF 1 1 0 /a.bsd\nR /\n"}) {
         SCOPED_TRACE(bad);
         std::ofstream(indexFile, std::ios::binary | std::ios::trunc) << bad;
         TBSDLIndex rebuilt(indexFile);
@@ -114,6 +116,110 @@ TEST(BSDLIndex, ReadsOnlyWhatChangedAndRebuildsACorruptIndex) {
         EXPECT_EQ(rebuilt.Candidates(3, 0x104).front().filename(), "f4.bsd");
     }
 }
+
+#ifndef _WIN32
+// The index's own walk must list what the search lists, quirks included: links to folders and
+// folders named like files left out, broken links and dot-names kept as the directory iterator keeps
+// them, case-insensitive order across folders.
+TEST(BSDLIndex, WalkListsWhatTheSearchLists) {
+    TempDir data;
+    for (const char *folder : {"B", "a", "a/deep", "x.bsd", "a.b"}) fs::create_directories(data.path() / folder);
+    for (const char *file : {"B/one.BSD", "a/two.bsdl", "a/deep/three.bsm", "a.b/four.bsd", "A.bsd", "a.bsd", ".bsd",
+                             "..bsd", "not.txt", "ab.bsdx", "x.bsd/inner.bsd"})
+        data.write(file, "x");
+    fs::create_symlink(data.path() / "a", data.path() / "link.bsd");
+    fs::create_symlink(data.path() / "a", data.path() / "linkdir");
+    fs::create_symlink(data.path() / "missing.bsd", data.path() / "broken.bsd");
+    fs::create_symlink(data.path() / "A.bsd", data.path() / "good.bsd");
+    const std::vector<fs::path> folders{data.path(), data.path() / "a/", data.path() / "absent"};
+
+    std::vector<std::string> listed, walked;
+    for (const auto &file : TBSDLIndex::LibraryFiles(folders)) listed.push_back(file.string());
+    for (const auto &file : TBSDLIndex::StampedLibraryFiles(folders)) {
+        walked.push_back(file.path);
+        EXPECT_EQ(file.stamped, fs::path(file.path).filename() != "broken.bsd") << file.path;
+    }
+    EXPECT_EQ(walked, listed);
+    EXPECT_EQ(listed.size(), 12u);
+}
+
+// Every change a warm library can see, with the folders read only when one of them changed: a file
+// rewritten in place (its folder unchanged) that now holds the wanted chip wins over a later one.
+TEST(BSDLIndex, WarmLibraryNoticesEveryChange) {
+    TempDir data;
+    fs::create_directories(data.path() / "sub");
+    data.write("sub/a.bsd", entityText("Early", idcodeBits(0, 0x10, 3)));
+    data.write("sub/z.bsd", entityText("Late", idcodeBits(0, 0x20, 3)));
+    const fs::path indexFile = data.path() / "cache" / "index.txt";
+    const std::vector<fs::path> folders{data.path() / "sub", data.path() / "user"};
+    auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(30)); };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool walked;
+        int read;
+        int part;
+        const char *match;  // the first candidate's name, "" for none
+    };
+    const std::vector<Step> steps{
+        {"unchanged", [] {}, false, 0, 0x20, "z.bsd"},
+        {"rewritten in place, same size", [&] { data.write("sub/a.bsd", entityText("Early", idcodeBits(0, 0x20, 3))); },
+         false, 1, 0x20, "a.bsd"},
+        {"added", [&] { data.write("sub/m.bsd", entityText("Middle", idcodeBits(0, 0x30, 3))); }, true, 1, 0x30,
+         "m.bsd"},
+        {"renamed", [&] { fs::rename(data.path() / "sub/m.bsd", data.path() / "sub/n.bsd"); }, true, 1, 0x30, "n.bsd"},
+        {"removed", [&] { fs::remove(data.path() / "sub/a.bsd"); }, true, 0, 0x20, "z.bsd"},
+        {"in a new sub-folder",
+         [&] {
+             fs::create_directories(data.path() / "sub/deep");
+             data.write("sub/deep/b.bsd", entityText("Deep", idcodeBits(0, 0x20, 3)));
+         },
+         true, 1, 0x20, "b.bsd"},
+        {"a missing folder appears",
+         [&] {
+             fs::create_directories(data.path() / "user");
+             data.write("user/u.bsd", entityText("User", idcodeBits(0, 0x40, 3)));
+         },
+         true, 1, 0x40, "u.bsd"},
+        {"unchanged again", [] {}, false, 0, 0x40, "u.bsd"},
+    };
+    {
+        TBSDLIndex cold(indexFile);
+        cold.SetSettleTime(std::chrono::nanoseconds(0));
+        settle();
+        cold.UpdateLibrary(folders);
+        EXPECT_EQ(cold.FilesRead(), 2);
+    }
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        settle();
+        step.change();
+        settle();
+        TBSDLIndex index(indexFile);
+        index.SetSettleTime(std::chrono::nanoseconds(0));
+        index.UpdateLibrary(folders);
+        EXPECT_EQ(index.Walked(), step.walked);
+        EXPECT_EQ(index.FilesRead(), step.read);
+        const auto candidates = index.Candidates(3, step.part);
+        EXPECT_EQ(candidates.empty() ? "" : candidates.back().filename().string(), step.match);
+        const std::string all =
+            outcome([&] { return TJTAGDevice(3, step.part, 0, data.path(), TBSDLIndex::LibraryFiles(folders)); });
+        EXPECT_EQ(outcome([&] { return TJTAGDevice(3, step.part, 0, data.path(), candidates); }), all);
+    }
+}
+
+// A folder changed just before the walk may change again within the same clock tick unseen: its
+// state is not trusted, and the next update reads the folders again.
+TEST(BSDLIndex, FreshFoldersAreReadAgain) {
+    TempDir data;
+    data.write("a.bsd", entityText("Chip", idcodeBits(0, 0x10, 3)));
+    TBSDLIndex index(data.path() / "index.txt");
+    index.UpdateLibrary({data.path()});
+    index.UpdateLibrary({data.path()});
+    EXPECT_TRUE(index.Walked());
+    EXPECT_EQ(index.FilesRead(), 0);
+}
+#endif
 
 TEST(BSDLIndex, CacheFileFollowsXdgCacheHome) {
     TempDir cache;

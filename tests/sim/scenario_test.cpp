@@ -27,6 +27,9 @@ TEST(Scenario, BadInputGivesAClearErrorAndAnEmptyWorld) {
         {"adapter\nchip A bsdl=vt40d.bsd\ntoggle A.EN every=0\n", "line 3: every out of range"},
         {"adapter\nchip A bsdl=vt40d.bsd\ntoggle A.EN speed=2\n", "unknown option 'speed' of toggle"},
         {"adapter\nchip A bsdl=vt40d.bsd\ntoggle A.NOPE\n", "has no port 'NOPE'"},
+        {"adapter tdo_stuck=2\n", "tdo_stuck must be 0 or 1"},
+        {"adapter tdo_stuck_after=5\n", "tdo_stuck_after needs tdo_stuck=0 or 1"},
+        {"adapter tdo_stuck=1 tdo_stuck_after=0\n", "tdo_stuck_after out of range"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(vsim_load_scenario_text(c.text, VANTREL_SOURCE_DATA_DIR), -1) << c.text;

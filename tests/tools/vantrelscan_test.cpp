@@ -432,6 +432,22 @@ TEST(VantrelscanSample, FailedTransferExitsWithTheMessageAndCountReportsTheRate)
     EXPECT_NE(r.err.find("Adapter antwortet nicht: "), std::string::npos) << r.err;
 }
 
+// A lone chip whose TDO sticks at one level in the middle of the passes: exit 1 with the one message
+// that names it (a lone chip has no BYPASS or IDCODE bits in its path to give it away).
+TEST(VantrelscanSample, TdoStuckDuringThePassesOfALoneChip) {
+    for (const char *level : {"1 (high)", "0 (low)"}) {
+        SCOPED_TRACE(level);
+        SimulatedBoard board(std::string("adapter tdo_stuck=") + level[0] +
+                             " tdo_stuck_after=200\nchip U1 bsdl=vt40d.bsd\n");
+        const Result r = board.scratch.run({"sample", "--adapter", "0", "--device", "0", "--count", "40", "--json",
+                                            "--data", VANTREL_SOURCE_DATA_DIR});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(countLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("TDO bleibt beim Schieben auf ") + level), std::string::npos) << r.err;
+    }
+}
+
 // A scenario the simulator rejects: its reason, with the line, instead of "no adapter".
 TEST(VantrelscanChain, RejectedScenarioIsShownWithItsLine) {
     SimulatedBoard board("adapter\nchip U1 bsdl=vt40d.bsd\nnet U9.A U1.PB(0)\n");
