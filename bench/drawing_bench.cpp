@@ -28,6 +28,13 @@ void ensureGuiApp() {
     new QGuiApplication(argc, argv);  // lives until the process ends
 }
 
+// Draws the pin-out once into a 1920x1080 picture, which gives every pin its place for hit tests.
+void drawOnceFullHD(TDrawableICPinout &pinout) {
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    QtCanvas canvas(image);
+    pinout.Draw(canvas, TRect{0, 0, 1920, 1080});
+}
+
 std::unique_ptr<TDrawableICPinout> tqfp256() {
     auto pinout = std::make_unique<TDrawableICPinout>("TQFP256");
     for (int i = 1; i <= 256; ++i) {
@@ -57,11 +64,7 @@ BENCHMARK(BM_DrawTqfp256FullHD)->Unit(benchmark::kMillisecond);
 void BM_GetPinAtTqfp256(benchmark::State &state) {
     ensureGuiApp();
     auto pinout = tqfp256();
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    {
-        QtCanvas canvas(image);
-        pinout->Draw(canvas, TRect{0, 0, 1920, 1080});
-    }
+    drawOnceFullHD(*pinout);  // places the pins
     const TRect last = pinout->Get(255)->FRect;
     const int hitX = (last.Left + last.Right) / 2, hitY = (last.Top + last.Bottom) / 2;
     const bool miss = state.range(0) == 0;
@@ -157,11 +160,7 @@ BENCHMARK(BM_DrawBga1760FullHD)->Unit(benchmark::kMillisecond);
 void BM_GetPinAtBga1760(benchmark::State &state) {
     ensureGuiApp();
     auto pinout = bga1760();
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    {
-        QtCanvas canvas(image);
-        pinout->Draw(canvas, TRect{0, 0, 1920, 1080});
-    }
+    drawOnceFullHD(*pinout);  // places the pins
     std::mt19937 random(1760);
     std::vector<std::pair<int, int>> points(4096);
     for (auto &p : points) p = {static_cast<int>(random() % 1920), static_cast<int>(random() % 1080)};

@@ -56,32 +56,6 @@ bool fileStamp(const fs::path &path, std::uintmax_t &size, std::int64_t &mtime) 
 // The walk of listBSDLFiles without a path object per file: each folder read once through its
 // descriptor, a file looked at (relative to its folder) only when its name is a BSDL file's.
 
-// A name with the extension .bsd, .bsdl or .bsm, case aside; a name that only starts with a dot has none.
-bool isBSDLName(std::string_view name) {
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return false;
-    const std::string_view extension = name.substr(dot + 1);
-    if (extension.size() < 3 || extension.size() > 4) return false;
-    const std::string u = upperAscii(extension);
-    return u == "BSD" || u == "BSDL" || u == "BSM";
-}
-
-unsigned char upperByte(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
-
-// The order of listBSDLFiles: case-insensitive (ASCII), then bytewise.
-bool listedBefore(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = upperByte(a[i]), y = upperByte(b[i]);
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;
-}
-
 std::int64_t changeTime(const struct stat &st) {
     return static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 }
@@ -133,7 +107,7 @@ void walkFolder(int folder, std::string &path, std::vector<TBSDLIndex::Stamped> 
             path.resize(before);
             continue;
         }
-        if (!isBSDLName(name)) continue;
+        if (!isBSDLFileName(name)) continue;
         TBSDLIndex::Stamped file;
         if (::fstatat(folder, name, &st, 0) == 0) {
             if (S_ISDIR(st.st_mode)) continue;  // a link to a folder

@@ -50,10 +50,31 @@ std::string unknownDeviceName(std::int32_t manufacturerID, std::int32_t partNumb
     return buf;
 }
 
+bool isBSDLFileName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string_view extension = name.substr(dot + 1);
+    if (extension.size() < 3 || extension.size() > 4) return false;
+    const std::string u = upperAscii(extension);
+    return u == "BSD" || u == "BSDL" || u == "BSM";
+}
+
+bool listedBefore(std::string_view a, std::string_view b) {
+    auto upper = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+    };
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (upper(a[i]) != upper(b[i])) return upper(a[i]) < upper(b[i]);
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
 std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
     struct Found {
         fs::path path;
-        std::string relative, upper;
+        std::string relative;
     };
     std::vector<Found> found;
     std::string prefix = dataDir.generic_string();
@@ -63,20 +84,17 @@ std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
          !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (it->is_directory(typeError)) continue;
-        const std::string extension = upperAscii(it->path().extension().string());
-        if (extension != ".BSD" && extension != ".BSDL" && extension != ".BSM") continue;
+        if (!isBSDLFileName(it->path().filename().string())) continue;
         // Below the folder the iterator's path is the folder's path, a separator, then the rest: the
         // rest is cut off the text instead of computed (a library has thousands of files).
         const std::string whole = it->path().generic_string();
         std::string relative = whole.size() > prefix.size() && whole.compare(0, prefix.size(), prefix) == 0
                                    ? whole.substr(prefix.size() + (whole[prefix.size()] == '/' ? 1 : 0))
                                    : it->path().lexically_relative(dataDir).generic_string();
-        std::string upper = upperAscii(relative);
-        found.push_back({it->path(), std::move(relative), std::move(upper)});
+        found.push_back({it->path(), std::move(relative)});
     }
-    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-        return a.upper != b.upper ? a.upper < b.upper : a.relative < b.relative;
-    });
+    std::sort(found.begin(), found.end(),
+              [](const Found &a, const Found &b) { return listedBefore(a.relative, b.relative); });
     std::vector<fs::path> files;
     files.reserve(found.size());
     for (auto &f : found) files.push_back(std::move(f.path));

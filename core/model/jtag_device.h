@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bsdl/bsdl_file.h"
@@ -110,6 +111,11 @@ private:
 // its sub-folders, in the order of their paths relative to the folder (case-insensitive first,
 // then bytewise), so the pick never depends on the file system.
 std::vector<std::filesystem::path> listBSDLFiles(const std::filesystem::path &dataDir);
+// A file name listBSDLFiles takes: the extension .bsd, .bsdl or .bsm, case aside (a name that only
+// starts with a dot has none).
+bool isBSDLFileName(std::string_view name);
+// The order of listBSDLFiles: relative paths compared without regard to case, then bytewise.
+bool listedBefore(std::string_view a, std::string_view b);
 
 // Whether the IDCODE_REGISTER text (32 characters 0, 1 or X once blanks and '_' are dropped)
 // matches the code; the version field (the first four characters) is never compared and an X
