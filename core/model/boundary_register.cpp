@@ -2,6 +2,7 @@
 // "num (type, port, function, safe[, control, disable value, disable result])" read by its fields.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -196,54 +197,167 @@ std::int32_t quickNumber(std::string_view t, std::int64_t limit) {
     return v < limit ? static_cast<std::int32_t>(v) : -1;
 }
 
-// The field marks (',', '(' and ')') of one line, found sixteen bytes at a time and handed out in
-// order: the bytes at the end of a line that fill no whole block are looked at once, not again
-// for every field.
-class FieldMarks {
-public:
-    FieldMarks(const char *begin, const char *end) : begin_(begin), end_(end) { load(begin); }
-    // The first mark at or after p (p never goes back), or end.
-    const char *next(const char *p) {
-        if (p >= block_ + 16) load(p);
-        auto mask = mask_ & (~0u << (p - block_));
-        while (mask == 0) {
-            if (block_ + 16 >= end_) return end_;
-            load(block_ + 16);
-            mask = mask_;
-        }
-        return block_ + __builtin_ctz(mask);
-    }
+// Bytes the quick reading stops at inside an element: blanks (and control bytes) end a number,
+// and the field marks ',', '(' and ')' end a field.
+constexpr std::array<std::uint8_t, 256> quickClasses = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (size_t c = 0; c <= 32; ++c) table[c] = 1;
+    for (const char c : {',', '(', ')'}) table[static_cast<unsigned char>(c)] = 2;
+    return table;
+}();
 
-private:
-    void load(const char *at) {
-        block_ = at;
-        mask_ = 0;
-#ifdef __SSE2__
-        // The last bytes of a line are taken with the block that ends at the line's end, their
-        // marks before `at` dropped.
-        if (end_ - begin_ >= 16) {
-            if (end_ - at < 16) block_ = end_ - 16;
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block_));
-            const __m128i hit =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(',')), _mm_cmpeq_epi8(v, _mm_set1_epi8('('))),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8(')')));
-            mask_ = static_cast<unsigned>(_mm_movemask_epi8(hit)) & (~0u << (at - block_));
-            return;
-        }
-#endif
-        for (int k = 0; k < 16 && at + k < end_; ++k)
-            if (at[k] == ',' || at[k] == '(' || at[k] == ')') mask_ |= 1u << k;
-    }
-    const char *block_ = nullptr;
-    unsigned mask_ = 0;
-    const char *begin_, *end_;
+bool isFieldMark(char c) {
+    return quickClasses[static_cast<unsigned char>(c)] == 2;
+}
+
+// A field of a cell element, trimmed. Left uninitialised in an array, as a cell fills only what
+// it has.
+struct Field {
+    const char *data;
+    size_t size;
+    operator std::string_view() const { return {data, size}; }
 };
+
+// The cell's fields (type, port, function, safe value and, with seven, the control part) taken
+// into cell; false where one is not what it should be.
+bool takeFields(const Field (&fields)[7], size_t count, std::int64_t limit, QuickCell &cell) {
+    if (count != 4 && count != 7) return false;
+    cell.type = fields[0];
+    cell.port = fields[1];
+    const int function = functionIndex(fields[2]);
+    if (function < 0) return false;
+    cell.function = static_cast<TBoundaryCellFunction>(function);
+    cell.safe = firstChar(fields[3]);
+    cell.control = -1;
+    cell.disableValue = '\0';
+    cell.result = BRZ;
+    if (count == 7) {
+        cell.control = quickNumber(fields[4], limit);
+        if (cell.control < 0) return false;
+        cell.disableValue = firstChar(fields[5]);
+        const int result = keywordIndex(resultKeywords, fields[6]);
+        if (result < 0) return false;
+        cell.result = static_cast<TBoundaryCellRslt>(result);
+    }
+    return true;
+}
+
+// Where the blanks and field marks of a line of at most 64 bytes lie: bit i stands for byte i.
+struct LineMasks {
+    std::uint64_t nonBlank = 0, open = 0, close = 0, comma = 0;
+};
+
+LineMasks lineMasks(std::string_view text) {
+    LineMasks m;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, straight from the line: the last bytes with the block that ends at
+    // the line's end. Only a line shorter than a block is copied first.
+    const __m128i space = _mm_set1_epi8(' ');
+    auto block = [&](const char *at, int drop, size_t position) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        auto bits = [&](int mask) {
+            return static_cast<std::uint64_t>(static_cast<std::uint16_t>(mask) >> drop) << position;
+        };
+        m.nonBlank |= bits(~_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space)));
+        m.open |= bits(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('('))));
+        m.close |= bits(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(')'))));
+        m.comma |= bits(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))));
+    };
+    const size_t n = text.size();
+    size_t at = 0;
+    for (; at + 16 <= n; at += 16) block(text.data() + at, 0, at);
+    if (at < n) {
+        if (n >= 16) {
+            block(text.data() + n - 16, static_cast<int>(16 - (n - at)), at);
+        } else {
+            alignas(16) char buffer[16] = {};  // NUL past the line counts as blank
+            std::memcpy(buffer, text.data(), n);
+            block(buffer, 0, 0);
+        }
+    }
+#else
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        const char c = text[i];
+        if (!isBlank(c)) m.nonBlank |= bit;
+        if (c == '(') m.open |= bit;
+        if (c == ')') m.close |= bit;
+        if (c == ',') m.comma |= bit;
+    }
+#endif
+    return m;
+}
+
+// The bits above position i, and below it.
+std::uint64_t above(int i) {
+    return i >= 63 ? 0 : ~std::uint64_t{0} << (i + 1);
+}
+std::uint64_t below(int i) {
+    return (std::uint64_t{1} << i) - 1;
+}
+
+enum class LineReading { Done, ByBytes, NotQuick };
+
+// A line of at most 64 bytes holding at most one whole cell element, read through its masks
+// without a branch per byte. ByBytes (nothing taken) where the line holds anything else.
+LineReading quickShortLine(std::string_view text, int line, std::int64_t limit, bool &needComma,
+                           std::vector<QuickCell> &cells) {
+    const LineMasks m = lineMasks(text);
+    if (m.nonBlank == 0) return LineReading::Done;
+    if (m.open == 0 && m.close == 0) return LineReading::ByBytes;
+    if ((m.open & (m.open - 1)) || (m.close & (m.close - 1))) return LineReading::ByBytes;  // not one of each
+    const int open = __builtin_ctzll(m.open | (std::uint64_t{1} << 63));
+    const int close = __builtin_ctzll(m.close | (std::uint64_t{1} << 63));
+    if (m.open == 0 || m.close == 0 || close < open) return LineReading::ByBytes;
+    int at = __builtin_ctzll(m.nonBlank);
+    bool comma = needComma;
+    if (comma) {  // the comma after the last line's element
+        if (text[static_cast<size_t>(at)] != ',') return LineReading::NotQuick;
+        comma = false;
+        at = __builtin_ctzll(m.nonBlank & above(at));  // '(' lies above, so there is one
+    }
+    // The number runs up to a blank or the '('; only blanks lie between it and the '('.
+    const int numberEnd = __builtin_ctzll(((~m.nonBlank) | m.open) & ~below(at));
+    QuickCell cell;
+    cell.number = quickNumber(text.substr(static_cast<size_t>(at), static_cast<size_t>(numberEnd - at)), limit);
+    if (cell.number < 0) return LineReading::NotQuick;
+    if (__builtin_ctzll(m.nonBlank & ~below(numberEnd)) != open) return LineReading::NotQuick;
+    Field fields[7];
+    size_t count = 0;
+    std::uint64_t ends = (m.comma & above(open) & below(close)) | (std::uint64_t{1} << close);
+    if (__builtin_popcountll(ends) > 7) return LineReading::NotQuick;
+    for (int from = open; ends; ends &= ends - 1) {  // each field trimmed between two marks
+        const int to = __builtin_ctzll(ends);
+        const std::uint64_t inside = m.nonBlank & above(from) & below(to);
+        if (inside) {
+            const int b = __builtin_ctzll(inside), e = 64 - __builtin_clzll(inside);
+            fields[count++] = {text.data() + b, static_cast<size_t>(e - b)};
+        } else {
+            fields[count++] = {text.data() + from, 0};
+        }
+        from = to;
+    }
+    if (!takeFields(fields, count, limit, cell)) return LineReading::NotQuick;
+    // After the ')': nothing, or a comma and nothing.
+    const std::uint64_t rest = m.nonBlank & above(close);
+    if (rest) {
+        const int r = __builtin_ctzll(rest);
+        if (text[static_cast<size_t>(r)] != ',' || (rest & above(r))) return LineReading::ByBytes;
+    } else {
+        comma = true;
+    }
+    cell.line = line;
+    cells.push_back(cell);
+    needComma = comma;
+    return LineReading::Done;
+}
 
 // The usual layout read in one pass over the value lines: every cell element whole in one line,
 // "num (type, port, function, safe[, control, disable value, disable result])", the elements
 // separated by commas. Anything else (an element that runs over lines, a field that is not
 // what it should be) returns false, and the general reading, which names the error, takes over.
-// Where it returns true the cells are exactly what the general reading gives.
+// Where it returns true the cells are exactly what the general reading gives: fields end at every
+// comma, the element at the ')' that closes its '('.
 bool quickCells(const TBSDLParameter &reg, std::int64_t limit, std::vector<QuickCell> &cells) {
     const TValueLines *values = reg.ValueViews();
     const std::vector<int> *lines = reg.ValueLines();
@@ -251,80 +365,52 @@ bool quickCells(const TBSDLParameter &reg, std::int64_t limit, std::vector<Quick
     bool needComma = false;  // the last element ended its line without a comma
     for (size_t li = 0; li < values->size(); ++li) {
         const std::string_view text = (*values)[li];
+        if (text.size() <= 64) {
+            const LineReading r = quickShortLine(text, (*lines)[li], limit, needComma, cells);
+            if (r == LineReading::Done) continue;
+            if (r == LineReading::NotQuick) return false;
+        }
         const char *p = text.data(), *const end = p + text.size();
-        FieldMarks marks(p, end);
         for (;;) {
             while (p < end && isBlank(*p)) ++p;
             if (p == end) break;
             if (needComma) {
                 if (*p != ',') return false;
                 needComma = false;
+                ++p;
                 continue;
             }
-            const char *b = p;
-            while (p < end && isDigit(*p)) ++p;
             QuickCell cell;
-            cell.number = quickNumber({b, static_cast<size_t>(p - b)}, limit);
-            if (cell.number < 0) return false;
+            {
+                const char *b = p;
+                while (p < end && isDigit(*p)) ++p;
+                cell.number = quickNumber({b, static_cast<size_t>(p - b)}, limit);
+                if (cell.number < 0) return false;
+            }
             while (p < end && isBlank(*p)) ++p;
             if (p == end || *p != '(') return false;
             ++p;
-            // Each field is taken as it ends: type, port, function, safe value, then the control
-            // part (control cell, disable value, disable result).
+            Field fields[7];
             size_t count = 0;
             int depth = 1;
-            b = p;
-            cell.control = -1;
-            cell.disableValue = '\0';
-            cell.result = BRZ;
-            for (;; ++p) {  // fields end at every comma, the element at its matching ')'
-                p = marks.next(p);
-                if (p == end) return false;
-                const char c = *p;
-                if (c == '(') {
-                    ++depth;
-                    continue;
+            for (;;) {  // one field: up to a comma, or the ')' that closes the element
+                while (p < end && isBlank(*p)) ++p;
+                const char *const b = p;
+                for (;; ++p) {
+                    while (p < end && !isFieldMark(*p)) ++p;
+                    if (p == end) return false;
+                    if (*p == '(')
+                        ++depth;
+                    else if (*p == ',' || --depth == 0)
+                        break;
                 }
-                if (c == ')' && --depth > 0) continue;
-                if (c != ',' && c != ')') continue;
-                const std::string_view field = trimmed({b, static_cast<size_t>(p - b)});
-                switch (count++) {
-                    case 0:
-                        cell.type = field;
-                        break;
-                    case 1:
-                        cell.port = field;
-                        break;
-                    case 2: {
-                        const int function = functionIndex(field);
-                        if (function < 0) return false;
-                        cell.function = static_cast<TBoundaryCellFunction>(function);
-                        break;
-                    }
-                    case 3:
-                        cell.safe = firstChar(field);
-                        break;
-                    case 4:
-                        cell.control = quickNumber(field, limit);
-                        if (cell.control < 0) return false;
-                        break;
-                    case 5:
-                        cell.disableValue = firstChar(field);
-                        break;
-                    case 6: {
-                        const int result = keywordIndex(resultKeywords, field);
-                        if (result < 0) return false;
-                        cell.result = static_cast<TBoundaryCellRslt>(result);
-                        break;
-                    }
-                    default:
-                        return false;
-                }
-                b = p + 1;
-                if (c == ')') break;
+                const char *e = p;
+                while (e > b && isBlank(e[-1])) --e;
+                if (count == 7) return false;
+                fields[count++] = {b, static_cast<size_t>(e - b)};
+                if (*p++ == ')') break;
             }
-            ++p;
-            if (count != 4 && count != 7) return false;
+            if (!takeFields(fields, count, limit, cell)) return false;
             cell.line = (*lines)[li];
             cells.push_back(cell);
             while (p < end && isBlank(*p)) ++p;
@@ -377,7 +463,7 @@ void TJTAGPins::SetBoundaryRegister(const std::vector<std::string> &lines) {
 // Element k holds cell element Count-1-k: the register is stored in reverse order of the file.
 // On an error the elements filled so far stay and FBoundaryLength is not changed.
 void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParameter *boundaryLength,
-                                    const std::string &fileName) {
+                                    const std::string &fileName, bool byElements) {
     const std::int64_t limit = boundaryLength ? declaredLength(*boundaryLength, fileName) : maxBoundaryLength;
     std::vector<QuickCell> quick;
     if (const TValueLines *values = reg.ValueViews()) {
@@ -387,7 +473,7 @@ void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParame
         for (const auto line : *values) chars += line.size();
         quick.reserve(std::min(static_cast<size_t>(limit), chars / 10 + 1));
     }
-    if (quickCells(reg, limit, quick)) {
+    if (!byElements && quickCells(reg, limit, quick)) {
         FBoundaryRegister.clear();
         FBoundaryRegister.reserve(quick.size());
         std::int32_t max = 0;

@@ -132,8 +132,10 @@ public:
     // Builds the register from the BOUNDARY_REGISTER statement, each cell element read by its
     // fields wherever the literals and lines break. boundaryLength (BOUNDARY_LENGTH, may be null)
     // bounds the cell numbers. Errors are ESourceError naming the file and the line.
+    // The usual layout (whole cell elements, one to a line) is read in one pass; anything else, or
+    // every value where byElements asks for it, element by element. Both give the same register.
     void SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParameter *boundaryLength,
-                             const std::string &fileName);
+                             const std::string &fileName, bool byElements = false);
     virtual void Clear() {
         FItems.clear();
         FAdded.clear();

@@ -146,9 +146,8 @@ auto fieldsOf(const TJTAGBoundaryCell &c) {
                     c.DISABLE_RESULT, c.VALUE, c.INVALUE, c.READ, c.CELLTYPE, c.LINE);
 }
 
-// The usual layout is read in one pass, anything else by the general reading: both give the same
-// register for every vendor file. An empty element in front, which the general reading leaves out,
-// makes the one pass hand over.
+// The usual layout is read in one pass, anything else element by element: both give the same
+// register for every vendor file.
 TEST(BoundaryRegister, OnePassAndGeneralReadingAgreeOnTheCorpus) {
     bool any = false;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(VANTREL_CORPUS_DIR)) {
@@ -161,15 +160,9 @@ TEST(BoundaryRegister, OnePassAndGeneralReadingAgreeOnTheCorpus) {
             const TBSDLParameter *reg = e->GetParameter("BOUNDARY_REGISTER");
             if (!reg) continue;
             const TBSDLParameter *length = e->GetParameter("BOUNDARY_LENGTH");
-            TAttribute forced("BOUNDARY_REGISTER");
-            Lines lines{","};
-            lines.insert(lines.end(), reg->Values()->begin(), reg->Values()->end());
-            forced.FParameter = lines;
-            forced.FLines = {reg->FLine};
-            forced.FLines.insert(forced.FLines.end(), reg->ValueLines()->begin(), reg->ValueLines()->end());
             TJTAGPins quick(nullptr), general(nullptr);
             quick.SetBoundaryRegister(*reg, length, name);
-            general.SetBoundaryRegister(forced, length, name);
+            general.SetBoundaryRegister(*reg, length, name, true);
             ASSERT_EQ(quick.FBoundaryRegister.size(), general.FBoundaryRegister.size()) << name;
             EXPECT_EQ(quick.FBoundaryLength, general.FBoundaryLength) << name;
             for (size_t k = 0; k < quick.FBoundaryRegister.size(); ++k)
@@ -179,6 +172,70 @@ TEST(BoundaryRegister, OnePassAndGeneralReadingAgreeOnTheCorpus) {
         }
     }
     EXPECT_TRUE(any) << "no boundary register in " << VANTREL_CORPUS_DIR;
+}
+
+// Both readings of a register given as value lines (the one pass and element by element), compared
+// field by field.
+void expectSameReadings(const Lines &lines, const std::string &what) {
+    TJTAGPins quick(nullptr), general(nullptr);
+    std::string quickError, generalError;
+    try {
+        quick.SetBoundaryRegister(lines);
+    } catch (const EModelError &e) {
+        quickError = e.what();
+    }
+    TAttribute reg("BOUNDARY_REGISTER");
+    reg.FParameter = lines;
+    for (size_t i = 0; i < lines.size(); ++i) reg.FLines.push_back(static_cast<int>(i) + 1);
+    try {
+        general.SetBoundaryRegister(reg, nullptr, {}, true);
+    } catch (const EModelError &e) {
+        generalError = e.what();
+    }
+    EXPECT_EQ(quickError, generalError) << what;
+    ASSERT_EQ(quick.FBoundaryRegister.size(), general.FBoundaryRegister.size()) << what;
+    for (size_t k = 0; k < quick.FBoundaryRegister.size(); ++k)
+        EXPECT_TRUE(fieldsOf(quick.FBoundaryRegister[k]) == fieldsOf(general.FBoundaryRegister[k]))
+            << what << " cell at " << k;
+}
+
+// Lines are read sixteen bytes at a time: every line length around the block sizes (short lines,
+// 16, 32, 48, 64 bytes and beyond), blanks and TABs anywhere, and the layouts that leave the one
+// pass, read as the general reading reads them.
+TEST(BoundaryRegister, EveryLineLengthReadAsTheGeneralReadingDoes) {
+    const struct {
+        const char *name;
+        Lines lines;  // '~' marks where the padding goes
+    } layouts[] = {
+        {"seven fields",
+         {"2 (BC_1, A2, output3, X, 0, 0, Z),~", "1 (BC_1, A1,~output3, X, 0, 1, Z),", "0 (BC_2, *, control, 1)"}},
+        {"no blanks", {"1(BC_1,A,input,X),~", "0(BC_2,*,control,1)~"}},
+        {"upper and mixed case", {"1 (bc_1 , P~, INPUT , x ) ,", "0 ( BC_1,Q,Output2,1 )~"}},
+        {"comma on the next line", {"1 (BC_1, A, input, X)~", "~, 0 (BC_1, B, input, X)"}},
+        {"vector ports", {"1 (BC_1, D(1), output3, X, 0, 0, Z),~", "0 (BC_2, *, control, 1)"}},
+        {"a comma alone on its line", {"1 (BC_1, A, input, X)~", "~,", "0 (BC_1, B, input, X)"}},
+        {"a line without an element", {"1 (BC_1, A, input, X),~", "junk~,", "0 (BC_1, B, input, X)"}},
+        {"two cells on a line", {"1 (BC_1, A, input, X),~0 (BC_1, B, input, X)"}},
+        {"text after the element", {"1 (BC_1, A, input, X) junk~,", "0 (BC_1, B, input, X)"}},
+        {"empty fields", {"1 (BC_1, , input, ),~", "0 (,~B, input, X)"}},
+        {"bad function", {"0 (BC_1, A, inputs~, X)"}},
+        {"bad number", {"0x1 (BC_1, A, input~, X)"}},
+        {"unclosed", {"0 (BC_1, A, input, X~"}},
+    };
+    for (const auto &layout : layouts)
+        for (const char *blank : {" ", "\t"})
+            for (int pad = 0; pad <= 70; ++pad) {
+                Lines lines;
+                for (std::string line : layout.lines) {
+                    for (size_t at; (at = line.find('~')) != std::string::npos;) {
+                        std::string padding;
+                        for (int k = 0; k < pad; ++k) padding += blank;
+                        line.replace(at, 1, padding);
+                    }
+                    lines.push_back(line);
+                }
+                expectSameReadings(lines, std::string(layout.name) + ", padding " + std::to_string(pad));
+            }
 }
 
 TEST(BoundaryRegister, CellTypesReadWhole) {
