@@ -304,11 +304,22 @@ LineReading quickShortLine(std::string_view text, int line, std::int64_t limit, 
                            std::vector<QuickCell> &cells) {
     const LineMasks m = lineMasks(text);
     if (m.nonBlank == 0) return LineReading::Done;
-    if (m.open == 0 && m.close == 0) return LineReading::ByBytes;
-    if ((m.open & (m.open - 1)) || (m.close & (m.close - 1))) return LineReading::ByBytes;  // not one of each
-    const int open = __builtin_ctzll(m.open | (std::uint64_t{1} << 63));
-    const int close = __builtin_ctzll(m.close | (std::uint64_t{1} << 63));
-    if (m.open == 0 || m.close == 0 || close < open) return LineReading::ByBytes;
+    // The element runs from the first '(' to the ')' that closes it (a vector port "D(3)" nests a
+    // pair).
+    const std::uint64_t parens = m.open | m.close;
+    if (parens == 0 || (m.close & parens & (~parens + 1))) return LineReading::ByBytes;  // a ")" first
+    const int open = __builtin_ctzll(parens);
+    int close = -1, depth = 0;
+    for (std::uint64_t bits = parens; bits; bits &= bits - 1) {
+        const int i = __builtin_ctzll(bits);
+        if ((m.open >> i) & 1) {
+            ++depth;
+        } else if (--depth == 0) {
+            close = i;
+            break;
+        }
+    }
+    if (close < 0) return LineReading::ByBytes;
     int at = __builtin_ctzll(m.nonBlank);
     bool comma = needComma;
     if (comma) {  // the comma after the last line's element
