@@ -162,4 +162,8 @@ void TBSDLFile::LoadFromText(std::string_view text, const std::string &fileName)
     loadOwnedText(std::string(text), fileName);
 }
 
+void TBSDLFile::LoadFromBorrowedText(std::string_view text, const std::string &fileName) {
+    readEntities(text, fileName);
+}
+
 }  // namespace vantrel

@@ -183,6 +183,9 @@ public:
     // error ("no entity found"); a text that ends inside a statement names the statement and the
     // line it began on. The entities read before an error stay.
     void LoadFromText(std::string_view text, const std::string &fileName = {});
+    // As LoadFromText, without a copy: the caller keeps text alive and unchanged for as long as this
+    // file and every device built from it exist (a check of a text held in memory).
+    void LoadFromBorrowedText(std::string_view text, const std::string &fileName = {});
     virtual void Clear() {
         FEntities.clear();
         FTexts.clear();
@@ -194,6 +197,8 @@ public:
 
 private:
     void loadOwnedText(std::string text, const std::string &fileName);
+    // Reads the entities of text, which lives as long as they do.
+    void readEntities(std::string_view text, const std::string &fileName);
     // The texts read, each kept whole: the value lines of the entities point into them. Declared
     // before the entities, so the entities go first.
     std::forward_list<std::string> FTexts;

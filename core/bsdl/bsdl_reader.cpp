@@ -498,13 +498,17 @@ private:
 
 }  // namespace
 
+void TBSDLFile::readEntities(std::string_view text, const std::string &fileName) {
+    Reader reader(text, fileName, FEntities);
+    if (reader.run() == 0) throw ESourceError(fileName, 0, "no entity found");
+}
+
 // The text is kept before it is read: the entities read before an error stay, and point into it.
 void TBSDLFile::loadOwnedText(std::string text, const std::string &fileName) {
     FTexts.push_front(std::move(text));
     const size_t before = FEntities.size();
     try {
-        Reader reader(FTexts.front(), fileName, FEntities);
-        if (reader.run() == 0) throw ESourceError(fileName, 0, "no entity found");
+        readEntities(FTexts.front(), fileName);
     } catch (...) {
         if (FEntities.size() == before) FTexts.pop_front();
         throw;

@@ -39,8 +39,9 @@ void forEachEntityDevice(std::unique_ptr<TBSDLFile> file,
 }
 
 std::vector<TEntitySummary> checkBSDLText(std::string_view text, const std::string &fileName) {
+    // Nothing built here outlives the call, so the text is read where it lies.
     auto file = std::make_unique<TBSDLFile>();
-    file->LoadFromText(text, fileName);
+    file->LoadFromBorrowedText(text, fileName);
     std::vector<TEntitySummary> result;
     forEachEntityDevice(std::move(file), [&](TJTAGDevice &device, int) {
         TEntitySummary s;
