@@ -52,7 +52,7 @@ constexpr size_t npos = std::string::npos;
 
 // A hash of the name that ignores the case of letters: eight bytes at a time, each with bit 5
 // cleared (which folds a..z onto A..Z; other bytes it folds together only cost a comparison).
-size_t hashNoCase(std::string_view s) {
+std::uint64_t hashNoCase(std::string_view s) {
     constexpr std::uint64_t fold = ~0x2020202020202020ull, k = 0xFF51AFD7ED558CCDull;
     std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
     size_t i = 0;
@@ -68,7 +68,7 @@ size_t hashNoCase(std::string_view s) {
         h = (h ^ (w & fold)) * k;
         h ^= h >> 32;
     }
-    return static_cast<size_t>(h);
+    return h;
 }
 
 }  // namespace
@@ -83,25 +83,33 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
     if (!inPlace) byNumber.assign(static_cast<size_t>(highest + 1), none);
     size_t size = 16;
     while (size < 2 * reg.size()) size *= 2;
-    portSlots.assign(size, none);
+    portSlots.assign(size, TPortSlot{});
     next.assign(reg.size(), none);
     // From the last element to the first, each becomes the head of its port's chain: the chains end
     // up in register order, and byNumber keeps the first element of each number.
     for (size_t i = reg.size(); i-- > 0;) {
         const auto position = static_cast<std::uint32_t>(i);
         if (!inPlace && reg[i].CELLNUMBER >= 0) byNumber[static_cast<size_t>(reg[i].CELLNUMBER)] = position;
-        size_t s = hashNoCase(reg[i].PORT) & (size - 1);
-        while (portSlots[s] != none && !equalsNoCase(reg[portSlots[s]].PORT, reg[i].PORT)) s = (s + 1) & (size - 1);
-        next[i] = portSlots[s];
-        portSlots[s] = position;
+        const std::uint64_t h = hashNoCase(reg[i].PORT);
+        const auto tag = static_cast<std::uint32_t>(h >> 32);
+        size_t s = h & (size - 1);
+        while (portSlots[s].position != none &&
+               (portSlots[s].hash != tag || !equalsNoCase(reg[portSlots[s].position].PORT, reg[i].PORT)))
+            s = (s + 1) & (size - 1);
+        next[i] = portSlots[s].position;
+        portSlots[s] = {position, tag};
     }
 }
 
 size_t TJTAGPin::TRegisterIndex::firstOf(std::string_view port) const {
     const size_t mask = portSlots.size() - 1;
-    size_t s = hashNoCase(port) & mask;
-    while (portSlots[s] != none && !equalsNoCase(reg[portSlots[s]].PORT, port)) s = (s + 1) & mask;
-    return portSlots[s] == none ? npos : portSlots[s];
+    const std::uint64_t h = hashNoCase(port);
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    size_t s = h & mask;
+    while (portSlots[s].position != none &&
+           (portSlots[s].hash != tag || !equalsNoCase(reg[portSlots[s].position].PORT, port)))
+        s = (s + 1) & mask;
+    return portSlots[s].position == none ? npos : portSlots[s].position;
 }
 
 std::vector<size_t> TJTAGPin::TRegisterIndex::cellsOf(std::string_view port) const {

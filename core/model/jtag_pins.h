@@ -80,7 +80,12 @@ public:
         size_t nextOf(size_t i) const { return next[i] == none ? std::string::npos : next[i]; }
         static constexpr std::uint32_t none = UINT32_MAX;  // no position (a register is far shorter)
         const std::vector<TJTAGBoundaryCell> &reg;
-        std::vector<std::uint32_t> portSlots;  // open addressing by port (without regard to case): first position
+        // Open addressing by port (without regard to case): the port's first position, and the port's
+        // hash, which rules out most other ports without a look at their names.
+        struct TPortSlot {
+            std::uint32_t position = none, hash = 0;
+        };
+        std::vector<TPortSlot> portSlots;
         std::vector<std::uint32_t> next;       // the next position of the same port, none at the last
         // The position of the first element numbered n, none for none; empty where every element
         // lies at the position of its number (the usual top-down listing).
