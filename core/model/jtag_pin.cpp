@@ -50,23 +50,34 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
-// A hash of the name that ignores the case of letters: eight bytes at a time, each with bit 5
-// cleared (which folds a..z onto A..Z; other bytes it folds together only cost a comparison).
+// A hash of the name that ignores the case of letters: whole words of the name, each with bit 5 of
+// every byte cleared (which folds a..z onto A..Z; other bytes it folds together only cost a
+// comparison). The last word overlaps the one before rather than being put together byte by byte.
 std::uint64_t hashNoCase(std::string_view s) {
     constexpr std::uint64_t fold = ~0x2020202020202020ull, k = 0xFF51AFD7ED558CCDull;
-    std::uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
+    const char *p = s.data();
+    const size_t n = s.size();
+    std::uint64_t h = n * 0x9E3779B97F4A7C15ull;
+    auto mix = [&](std::uint64_t w) {
+        h = (h ^ (w & fold)) * k;
+        h ^= h >> 32;
+    };
+    if (n >= 8) {
         std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);
-        h = (h ^ (w & fold)) * k;
-        h ^= h >> 32;
-    }
-    if (i < s.size()) {  // the last one to seven bytes
-        std::uint64_t w = 0;
-        for (size_t b = 0; i + b < s.size(); ++b) w |= std::uint64_t{static_cast<unsigned char>(s[i + b])} << (8 * b);
-        h = (h ^ (w & fold)) * k;
-        h ^= h >> 32;
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            mix(w);
+        }
+        std::memcpy(&w, p + n - 8, 8);
+        mix(w);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        mix(a | std::uint64_t{b} << 32);
+    } else if (n > 0) {
+        const auto byte = [&](size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+        mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16);
     }
     return h;
 }
@@ -74,22 +85,18 @@ std::uint64_t hashNoCase(std::string_view s) {
 }  // namespace
 
 TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r) : reg(r) {
-    std::int32_t highest = -1;
-    bool inPlace = true;  // every cell at the position of its number: a lookup by number needs no table
-    for (size_t i = 0; i < reg.size(); ++i) {
-        highest = std::max(highest, reg[i].CELLNUMBER);
-        inPlace = inPlace && reg[i].CELLNUMBER == static_cast<std::int32_t>(i);
-    }
-    if (!inPlace) byNumber.assign(static_cast<size_t>(highest + 1), none);
     size_t size = 16;
     while (size < 2 * reg.size()) size *= 2;
     portSlots.assign(size, TPortSlot{});
     next.assign(reg.size(), none);
+    std::int32_t highest = -1;
+    bool inPlace = true;  // every cell at the position of its number: a lookup by number needs no table
     // From the last element to the first, each becomes the head of its port's chain: the chains end
-    // up in register order, and byNumber keeps the first element of each number.
+    // up in register order.
     for (size_t i = reg.size(); i-- > 0;) {
         const auto position = static_cast<std::uint32_t>(i);
-        if (!inPlace && reg[i].CELLNUMBER >= 0) byNumber[static_cast<size_t>(reg[i].CELLNUMBER)] = position;
+        highest = std::max(highest, reg[i].CELLNUMBER);
+        inPlace = inPlace && reg[i].CELLNUMBER == static_cast<std::int32_t>(i);
         const std::uint64_t h = hashNoCase(reg[i].PORT);
         const auto tag = static_cast<std::uint32_t>(h >> 32);
         size_t s = h & (size - 1);
@@ -99,6 +106,11 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
         next[i] = portSlots[s].position;
         portSlots[s] = {position, tag};
     }
+    if (inPlace) return;
+    // byNumber keeps the first element of each number.
+    byNumber.assign(static_cast<size_t>(highest + 1), none);
+    for (size_t i = reg.size(); i-- > 0;)
+        if (reg[i].CELLNUMBER >= 0) byNumber[static_cast<size_t>(reg[i].CELLNUMBER)] = static_cast<std::uint32_t>(i);
 }
 
 size_t TJTAGPin::TRegisterIndex::firstOf(std::string_view port) const {
@@ -136,9 +148,9 @@ void TJTAGPin::SetName(const std::string &name) {
     attach(picked, nullptr);
 }
 
-void TJTAGPin::SetName(const std::string &name, const TRegisterIndex &index) {
+void TJTAGPin::SetName(std::string_view name, const TRegisterIndex &index) {
     if (name == FName) return;
-    FName = name;
+    FName.assign(name);
     const auto &reg = FParent->FBoundaryRegister;
     const size_t none = reg.size();
     TPicked picked{none, none, none};

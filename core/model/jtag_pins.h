@@ -39,21 +39,23 @@ std::string_view cellFunctionKeyword(TBoundaryCellFunction f);
 std::string_view cellResultKeyword(TBoundaryCellRslt r);
 
 struct TJTAGBoundaryCell {
+    // The strings first and the one-byte fields last, so the cell packs without holes (the register
+    // of a large chip holds thousands).
+    std::string PORT;
+    std::string CELLTYPE;  // as written, e.g. BC_1, BC_10, BC_ENVLOW
     std::int32_t CELLNUMBER = 0;
     // The number of a cell type BC_n (BC_1 is 1, BC_10 is 10, compared without regard to case);
     // 0 for a type of another form (a maker's own cell). CELLTYPE keeps the type whole.
     std::int32_t CELL = 0;
-    std::string PORT;
     TBoundaryCellFunction CELLFUNCTION = BFINTERNAL;
-    char SAFE = '\0';
     std::int32_t CONTROL_CELL = 0;
-    char DISABLE_VALUE = '\0';
     TBoundaryCellRslt DISABLE_RESULT = BRZ;
+    int LINE = 0;  // the source line of the cell's entry
+    char SAFE = '\0';
+    char DISABLE_VALUE = '\0';
     bool VALUE = false;
     bool INVALUE = false;
     bool READ = false;
-    std::string CELLTYPE;  // as written, e.g. BC_1, BC_10, BC_ENVLOW
-    int LINE = 0;          // the source line of the cell's entry
 };
 
 using TJTAGBoundaryRegister = std::vector<TJTAGBoundaryCell>;
@@ -86,13 +88,13 @@ public:
             std::uint32_t position = none, hash = 0;
         };
         std::vector<TPortSlot> portSlots;
-        std::vector<std::uint32_t> next;       // the next position of the same port, none at the last
+        std::vector<std::uint32_t> next;  // the next position of the same port, none at the last
         // The position of the first element numbered n, none for none; empty where every element
         // lies at the position of its number (the usual top-down listing).
         std::vector<std::uint32_t> byNumber;
     };
     // SetName through an index of the parent's register.
-    void SetName(const std::string &name, const TRegisterIndex &index);
+    void SetName(std::string_view name, const TRegisterIndex &index);
     int CellCount() const { return FCellCount; }
     TJTAGBoundaryCell GetCells(int index) const;  // list index error outside the cell count
     TBoundaryCellFunction GetType() const;

@@ -50,12 +50,22 @@ std::string_view designator(const EntryContext &at, std::string_view text) {
     return d;
 }
 
+// The value of a designator that is a number (at most nine digits, as checked); 0 for a ball name.
+std::int32_t designatorNumber(std::string_view d) {
+    std::int32_t n = 0;
+    for (const char c : d) {
+        if (!isDigit(c)) return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 PinMapElement element(std::string_view d, std::string label, std::string port) {
     PinMapElement e;
     e.Label = std::move(label);
     e.PortName = std::move(port);
     e.Designator.assign(d);
-    e.Number = IsNumeric(d) ? StrToInt(d) : 0;
+    e.Number = designatorNumber(d);
     return e;
 }
 
@@ -91,8 +101,9 @@ void walkPinMap(const TBSDLParameter &map, const TEntityParameter &entity, OnEnt
     const TValueElements elements(map);
     for (const auto &item : elements.Items()) {
         const EntryContext at{entity.FFileName, map.FName, item.Line, item.Text};
-        const size_t colon = item.Text.find(':');
-        if (colon == std::string_view::npos) at.fail("':' missing");
+        size_t colon = 0;  // entries are short: a loop, not a library search
+        while (colon < item.Text.size() && item.Text[colon] != ':') ++colon;
+        if (colon == item.Text.size()) at.fail("':' missing");
         const std::string_view port = trimmed(item.Text.substr(0, colon));
         if (port.empty()) at.fail("port name missing");
         const std::string_view rest = trimmed(item.Text.substr(colon + 1));
@@ -182,20 +193,21 @@ void TJTAGPins::SetPinout(const std::string &name) {
     const TBSDLParameter *map = entity ? findPinMap(*entity, name) : nullptr;
     if (!map) return;
     const TJTAGPin::TRegisterIndex index(FBoundaryRegister);
-    std::string port, portName;  // the entry's port; the element's port name
+    std::string_view port;  // the entry's port, a view into the map that lives through the walk
+    std::string portName;   // the element's port name, for an element of a list
     try {
         walkPinMap(
-            *map, *entity, [&](std::string_view p, std::string_view, bool, int) { port.assign(p); },
+            *map, *entity, [&](std::string_view p, std::string_view, bool, int) { port = p; },
             [&](std::string_view d, int i) {
-                const std::string *pinName = &port;
+                std::string_view pinName = port;
                 if (i >= 0) {
                     char digits[16];
                     portName.assign(port).append(1, '(').append(indexText(digits, i)).append(1, ')');
-                    pinName = &portName;
+                    pinName = portName;
                 }
                 TJTAGPin *pin = makePin();
-                pin->SetName(*pinName, index);
-                pin->FPin = IsNumeric(d) ? StrToInt(d) : 0;
+                pin->SetName(pinName, index);
+                pin->FPin = designatorNumber(d);
                 pin->FDesignator.assign(d);
             });
     } catch (...) {

@@ -1,6 +1,8 @@
 // Pins: attaching cells by port name, and the drive and sense states.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "model/jtag_pins.h"
 #include "text/errors.h"
 
@@ -139,6 +141,54 @@ TEST(Pins, ControlCellIsFoundByNumberWhateverTheListingOrder) {
 }
 
 // Wanted state, then what GetState answers once item 0 has been captured, and the cell values.
+// The index that the pin maps look ports up in finds what the plain search finds: port names of
+// every length (the index hashes them a word at a time), in any case, neighbours that differ in
+// one letter, and names that no cell carries.
+TEST(Pins, RegisterIndexFindsWhatTheSearchFinds) {
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<std::string> ports;
+    for (size_t n = 1; n <= 24; ++n) {
+        ports.push_back(letters.substr(0, n));
+        ports.push_back(letters.substr(0, n - 1) + "9");  // differs in the last letter only
+    }
+    std::vector<std::string> lines;
+    int number = 3 * static_cast<int>(ports.size());
+    for (const auto &port : ports) {  // an input, an output and its control cell for each port
+        lines.push_back(std::to_string(number) + " (BC_1, *, control, 0),");
+        lines.push_back(std::to_string(number - 1) + " (BC_1, " + port + ", output3, X, " + std::to_string(number) +
+                        ", 0, Z),");
+        lines.push_back(std::to_string(number - 2) + " (BC_1, " + port + ", input, X),");
+        number -= 3;
+    }
+    lines.push_back("0 (BC_1, *, internal, X)");
+    TJTAGPins pins(nullptr);
+    pins.SetBoundaryRegister(lines);
+    const TJTAGPin::TRegisterIndex index(pins.FBoundaryRegister);
+    auto cellsOf = [](const TJTAGPin &pin) {
+        std::vector<int> cells;
+        for (int i = 0; i < pin.CellCount(); ++i) cells.push_back(pin.GetCells(i).CELLNUMBER);
+        return cells;
+    };
+    std::vector<std::string> names;
+    for (const auto &port : ports) {
+        std::string lower = port, mixed = port;
+        for (size_t i = 0; i < port.size(); ++i) {
+            lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(port[i])));
+            if (i % 2) mixed[i] = lower[i];
+        }
+        names.insert(names.end(), {port, lower, mixed, port + "X", "Q" + port});
+    }
+    for (const auto &name : names) {
+        TJTAGPin searched(&pins), indexed(&pins);
+        searched.SetName(name);
+        indexed.SetName(name, index);
+        EXPECT_EQ(cellsOf(indexed), cellsOf(searched)) << name;
+    }
+    TJTAGPin longest(&pins);
+    longest.SetName(std::string("abcdefghijklmnopqrstuvwx"), index);
+    EXPECT_EQ(longest.CellCount(), 3);  // output, control and input cell of the longest port
+}
+
 TEST_F(PinsFixture, SetStateAndGetState) {
     const struct {
         const char *pin;
