@@ -63,6 +63,7 @@ public:
     explicit Lexer(std::string_view text) : text_(text) {}
 
     Token next() {
+        __builtin_prefetch(text_.data() + std::min(pos_ + 512, text_.size()));
         skipBlanks();
         Token t;
         t.line = line_;
@@ -112,6 +113,7 @@ public:
     // that follows it on the same line (and its blanks). False, having passed over blanks and
     // comments only, where the next token is something else: the caller takes it with next().
     bool literalAndAmpersand(std::string_view &contents, int &line) {
+        __builtin_prefetch(text_.data() + std::min(pos_ + 512, text_.size()));
         skipBlanks();
         const size_t size = text_.size();
         if (pos_ >= size || text_[pos_] != '"') return false;
@@ -150,15 +152,16 @@ private:
                 const __m128i blank =
                     _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, space), space), _mm_cmpeq_epi8(v, _mm_set1_epi8(127)));
                 const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(blank));
-                const unsigned run = blanks == 0xFFFFu ? 16u : static_cast<unsigned>(__builtin_ctz(~blanks));
-                const unsigned prefix = (1u << run) - 1u;
+                unsigned run = blanks == 0xFFFFu ? 16u : static_cast<unsigned>(__builtin_ctz(~blanks));
                 const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-                if ((cr & prefix) == 0) {  // a CR (perhaps of a CR LF) is counted one byte at a time
-                    const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-                    for (unsigned m = lf & prefix; m; m &= m - 1) ++line_;  // mostly none or one
-                    pos_ += run;
-                    continue;
-                }
+                const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+                if (run == 16 && (cr >> 15)) run = 15;  // its LF may begin the next block
+                const unsigned prefix = (1u << run) - 1u;
+                // A line ends at each LF and at each CR that no LF follows (CR LF ends one line).
+                const unsigned lineEnds = (lf | (cr & ~(lf >> 1))) & prefix;
+                for (unsigned m = lineEnds; m; m &= m - 1) ++line_;  // mostly none or one
+                pos_ += run;
+                continue;
             }
 #endif
             if (c == '\n') {

@@ -254,6 +254,33 @@ TEST(BSDLReader, LineEnds) {
     EXPECT_EQ(valuesOf(mixed.GetDeviceByIndex(0)->GetParameter("A")), (Lines{"a", "b"}));
 }
 
+// Every value line knows the line it was read from, whatever mix of line ends and runs of blanks
+// lies between the literals (runs of blanks are skipped sixteen bytes at a time, so each line end
+// is tried at every place in such a block). The lines are counted here by hand.
+TEST(BSDLReader, LineNumbersOverRunsOfBlanks) {
+    for (const char *eol : {"\n", "\r", "\r\n", "\r\r\n", "\n\r"})
+        for (int pad = 0; pad < 40; ++pad) {
+            const std::string blanks(static_cast<size_t>(pad), ' ');
+            std::string text = "entity E is" + std::string(eol) + "attribute A of E : entity is";
+            for (int k = 0; k < 6; ++k) {
+                text += blanks.substr(0, static_cast<size_t>((pad + 5 * k) % 40));
+                for (int breaks = 0; breaks <= k % 3; ++breaks) text += std::string(eol) + blanks.substr(0, 3 * k);
+                text += "\"v" + std::to_string(k) + "\"" + (k < 5 ? " &" : ";");
+            }
+            text += std::string(eol) + "end E;";
+            std::vector<int> want;  // the line of each literal's opening quote
+            int line = 1;
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++line;
+                if (text[i] == '"' && text[i + 1] == 'v') want.push_back(line);
+            }
+            const auto file = read(text);
+            const auto *a = file->GetDeviceByIndex(0)->GetParameter("A");
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(*a->ValueLines(), want) << "line end " << int(eol[0]) << int(eol[1]) << ", padding " << pad;
+        }
+}
+
 TEST(BSDLReader, GenericValues) {
     const auto filePtr = read(
         "entity E is\n"
