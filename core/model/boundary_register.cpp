@@ -336,10 +336,10 @@ LineReading quickShortLine(std::string_view text, int line, std::int64_t limit, 
     Field fields[7];
     size_t count = 0;
     std::uint64_t ends = (m.comma & above(open) & below(close)) | (std::uint64_t{1} << close);
-    if (__builtin_popcountll(ends) > 7) return LineReading::NotQuick;
     for (int from = open; ends; ends &= ends - 1) {  // each field trimmed between two marks
         const int to = __builtin_ctzll(ends);
         const std::uint64_t inside = m.nonBlank & above(from) & below(to);
+        if (count == 7) return LineReading::NotQuick;
         if (inside) {
             const int b = __builtin_ctzll(inside), e = 64 - __builtin_clzll(inside);
             fields[count++] = {text.data() + b, static_cast<size_t>(e - b)};
