@@ -63,7 +63,6 @@ public:
     explicit Lexer(std::string_view text) : text_(text) {}
 
     Token next() {
-        __builtin_prefetch(text_.data() + std::min(pos_ + 512, text_.size()));
         skipBlanks();
         Token t;
         t.line = line_;
@@ -113,7 +112,6 @@ public:
     // that follows it on the same line (and its blanks). False, having passed over blanks and
     // comments only, where the next token is something else: the caller takes it with next().
     bool literalAndAmpersand(std::string_view &contents, int &line) {
-        __builtin_prefetch(text_.data() + std::min(pos_ + 512, text_.size()));
         skipBlanks();
         const size_t size = text_.size();
         if (pos_ >= size || text_[pos_] != '"') return false;
