@@ -2,7 +2,7 @@
 // (instructions, boundary register with BOUNDARY_LENGTH), every pin map through the one parser, the
 // IDCODE helpers, the pin states, the instructions and one shift pass. Only the model's own error
 // types are expected; any other exception or a sanitizer report is a finding, and so is a register
-// that the one-pass reading of the usual layout reads otherwise than the general reading.
+// that the one-pass reading of the usual layout reads otherwise than the reading element by element.
 //
 // The text is read once per input and passed from device to device, and the shift buffer is
 // bounded by the register length the model accepts, so one input costs time linear in its size.
@@ -67,10 +67,10 @@ void exerciseDevice(TJTAGDevice &device) {
 }
 
 // The register as the reading gives it, or the error it raises, as text.
-std::string registerOutcome(const TBSDLParameter &reg, const TBSDLParameter *length) {
+std::string registerOutcome(const TBSDLParameter &reg, const TBSDLParameter *length, bool byElements) {
     TJTAGPins pins(nullptr);
     try {
-        pins.SetBoundaryRegister(reg, length, "fuzz.bsd");
+        pins.SetBoundaryRegister(reg, length, "fuzz.bsd", byElements);
     } catch (const EModelError &e) {
         return std::string("error: ") + e.what();
     }
@@ -83,19 +83,13 @@ std::string registerOutcome(const TBSDLParameter &reg, const TBSDLParameter *len
     return text;
 }
 
-// The one-pass reading of the usual cell layout must give what the general reading gives; an
-// empty element in front (left out by the general reading) makes the one pass hand over.
+// The one-pass reading of the usual cell layout must give what the reading element by element
+// gives.
 void compareRegisterReadings(const TEntityParameter &entity) {
     const TBSDLParameter *reg = entity.GetParameter("BOUNDARY_REGISTER");
     if (!reg || !reg->ValueViews()) return;
     const TBSDLParameter *length = entity.GetParameter("BOUNDARY_LENGTH");
-    TAttribute forced("BOUNDARY_REGISTER");
-    std::vector<std::string> lines{","};
-    lines.insert(lines.end(), reg->Values()->begin(), reg->Values()->end());
-    forced.FParameter = lines;
-    forced.FLines = {reg->FLine};
-    forced.FLines.insert(forced.FLines.end(), reg->ValueLines()->begin(), reg->ValueLines()->end());
-    if (registerOutcome(*reg, length) != registerOutcome(forced, length)) __builtin_trap();
+    if (registerOutcome(*reg, length, false) != registerOutcome(*reg, length, true)) __builtin_trap();
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ TJTAGBoundaryCell &TJTAGPin::inputCell() const {
 }
 
 bool TJTAGPin::CanDrive() const {
-    return !FCellCount == 0 && drives(cell(0).CELLFUNCTION);
+    return FCellCount != 0 && drives(cell(0).CELLFUNCTION);
 }
 
 TJTAGPinState TJTAGPin::GetInState() const {
