@@ -235,7 +235,8 @@ bool takeFields(const Field (&fields)[7], size_t count, std::int64_t limit, Quic
         cell.control = quickNumber(fields[4], limit);
         if (cell.control < 0) return false;
         cell.disableValue = firstChar(fields[5]);
-        const int result = keywordIndex(resultKeywords, fields[6]);
+        const std::string_view r = fields[6];
+        const int result = r.size() == 1 && (r[0] | 0x20) == 'z' ? BRZ : keywordIndex(resultKeywords, r);
         if (result < 0) return false;
         cell.result = static_cast<TBoundaryCellRslt>(result);
     }
@@ -290,7 +291,7 @@ LineMasks lineMasks(std::string_view text) {
 
 // The bits above position i, and below it.
 std::uint64_t above(int i) {
-    return i >= 63 ? 0 : ~std::uint64_t{0} << (i + 1);
+    return (~std::uint64_t{0} << i) << 1;  // two shifts: none by 64, and no branch
 }
 std::uint64_t below(int i) {
     return (std::uint64_t{1} << i) - 1;
@@ -490,18 +491,11 @@ void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParame
         std::int32_t max = 0;
         for (auto it = quick.rbegin(); it != quick.rend(); ++it) {
             const QuickCell &q = *it;
-            TJTAGBoundaryCell &cell = FBoundaryRegister.emplace_back();
-            cell.CELLNUMBER = q.number;
-            cell.CELL = cellTypeNumber(q.type);
-            cell.PORT.assign(q.port);
-            cell.CELLFUNCTION = q.function;
-            cell.SAFE = q.safe;
-            cell.VALUE = q.safe == '1';
-            cell.CONTROL_CELL = q.control;
-            cell.DISABLE_VALUE = q.disableValue;
-            cell.DISABLE_RESULT = q.result;
-            cell.CELLTYPE.assign(q.type);
-            cell.LINE = q.line;
+            // Built whole (fields in declaration order), each string made from its text rather than
+            // assigned over an empty one.
+            FBoundaryRegister.push_back(TJTAGBoundaryCell{std::string(q.port), std::string(q.type), q.number,
+                                                          cellTypeNumber(q.type), q.function, q.control, q.result,
+                                                          q.line, q.safe, q.disableValue, q.safe == '1', false, false});
             if (q.number > max) max = q.number;
         }
         FBoundaryLength = boundaryLength ? static_cast<std::int32_t>(limit - 1) : max;
