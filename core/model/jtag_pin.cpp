@@ -50,6 +50,12 @@ namespace {
 
 constexpr size_t npos = std::string::npos;
 
+// "*": the register's mark for a cell of no port (control and internal cells). No pin is attached
+// to such cells, whatever a pin map calls its pin.
+bool isNoPort(std::string_view port) {
+    return port.size() == 1 && port[0] == '*';
+}
+
 // A hash of the name that ignores the case of letters: whole words of the name, each with bit 5 of
 // every byte cleared (which folds a..z onto A..Z; other bytes it folds together only cost a
 // comparison). The last word overlaps the one before rather than being put together byte by byte.
@@ -93,18 +99,32 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
     bool inPlace = true;  // every cell at the position of its number: a lookup by number needs no table
     // From the last element to the first, each becomes the head of its port's chain: the chains end
     // up in register order.
+    // Cells of no port ("*", half of a large register) are left out; a cell of the same port as
+    // the one after it joins that one's chain without a search.
+    size_t previous = SIZE_MAX;  // the slot of element i + 1, where it has one
     for (size_t i = reg.size(); i-- > 0;) {
         const auto position = static_cast<std::uint32_t>(i);
         highest = std::max(highest, reg[i].CELLNUMBER);
         inPlace = inPlace && reg[i].CELLNUMBER == static_cast<std::int32_t>(i);
-        const std::uint64_t h = hashNoCase(reg[i].PORT);
+        const std::string &port = reg[i].PORT;
+        if (isNoPort(port)) {
+            previous = SIZE_MAX;
+            continue;
+        }
+        if (previous != SIZE_MAX && port == reg[i + 1].PORT) {
+            next[i] = portSlots[previous].position;
+            portSlots[previous].position = position;
+            continue;
+        }
+        const std::uint64_t h = hashNoCase(port);
         const auto tag = static_cast<std::uint32_t>(h >> 32);
         size_t s = h & (size - 1);
         while (portSlots[s].position != none &&
-               (portSlots[s].hash != tag || !equalsNoCase(reg[portSlots[s].position].PORT, reg[i].PORT)))
+               (portSlots[s].hash != tag || !equalsNoCase(reg[portSlots[s].position].PORT, port)))
             s = (s + 1) & (size - 1);
         next[i] = portSlots[s].position;
         portSlots[s] = {position, tag};
+        previous = s;
     }
     if (inPlace) return;
     // byNumber keeps the first element of each number.
@@ -138,7 +158,7 @@ void TJTAGPin::SetName(const std::string &name) {
     const auto &reg = FParent->FBoundaryRegister;
     const size_t none = reg.size();
     TPicked picked{none, none, none};
-    for (size_t i = 0; i < reg.size(); ++i)
+    for (size_t i = 0; i < reg.size() && !isNoPort(name); ++i)
         if (equalsNoCase(reg[i].PORT, name)) {
             if (picked.first == none) picked.first = i;
             if (picked.output == none && drives(reg[i].CELLFUNCTION)) picked.output = i;

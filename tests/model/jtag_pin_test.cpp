@@ -143,7 +143,7 @@ TEST(Pins, ControlCellIsFoundByNumberWhateverTheListingOrder) {
 // Wanted state, then what GetState answers once item 0 has been captured, and the cell values.
 // The index that the pin maps look ports up in finds what the plain search finds: port names of
 // every length (the index hashes them a word at a time), in any case, neighbours that differ in
-// one letter, and names that no cell carries.
+// one letter, names that no cell carries, and "*", which marks cells of no port.
 TEST(Pins, RegisterIndexFindsWhatTheSearchFinds) {
     const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::vector<std::string> ports;
@@ -178,12 +178,16 @@ TEST(Pins, RegisterIndexFindsWhatTheSearchFinds) {
         }
         names.insert(names.end(), {port, lower, mixed, port + "X", "Q" + port});
     }
+    names.push_back("*");  // the mark of a cell of no port: no pin is attached to such cells
     for (const auto &name : names) {
         TJTAGPin searched(&pins), indexed(&pins);
         searched.SetName(name);
         indexed.SetName(name, index);
         EXPECT_EQ(cellsOf(indexed), cellsOf(searched)) << name;
     }
+    TJTAGPin noPort(&pins);
+    noPort.SetName(std::string("*"), index);
+    EXPECT_EQ(noPort.CellCount(), 0);
     TJTAGPin longest(&pins);
     longest.SetName(std::string("abcdefghijklmnopqrstuvwx"), index);
     EXPECT_EQ(longest.CellCount(), 3);  // output, control and input cell of the longest port
