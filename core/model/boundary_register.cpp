@@ -197,17 +197,9 @@ std::int32_t quickNumber(std::string_view t, std::int64_t limit) {
     return v < limit ? static_cast<std::int32_t>(v) : -1;
 }
 
-// Bytes the quick reading stops at inside an element: blanks (and control bytes) end a number,
-// and the field marks ',', '(' and ')' end a field.
-constexpr std::array<std::uint8_t, 256> quickClasses = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (size_t c = 0; c <= 32; ++c) table[c] = 1;
-    for (const char c : {',', '(', ')'}) table[static_cast<unsigned char>(c)] = 2;
-    return table;
-}();
-
+// The field marks ',', '(' and ')': where a field ends inside an element.
 bool isFieldMark(char c) {
-    return quickClasses[static_cast<unsigned char>(c)] == 2;
+    return c == ',' || c == '(' || c == ')';
 }
 
 // A field of a cell element, trimmed. Left uninitialised in an array, as a cell fills only what

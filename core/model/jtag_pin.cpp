@@ -90,6 +90,19 @@ std::uint64_t hashNoCase(std::string_view s) {
 
 }  // namespace
 
+// Open addressing: the slot of the hash's low bits, and on past the slots of other ports. The high
+// bits, kept in the slot, rule out most of those without a look at their names. Inline: it runs
+// for every cell and every pin of a pin map.
+inline size_t TJTAGPin::TRegisterIndex::slotOf(std::string_view port, std::uint64_t h) const {
+    const size_t mask = portSlots.size() - 1;
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
+    size_t s = h & mask;
+    while (portSlots[s].position != none &&
+           (portSlots[s].hash != tag || !equalsNoCase(reg[portSlots[s].position].PORT, port)))
+        s = (s + 1) & mask;
+    return s;
+}
+
 TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r) : reg(r) {
     size_t size = 16;
     while (size < 2 * reg.size()) size *= 2;
@@ -117,13 +130,9 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
             continue;
         }
         const std::uint64_t h = hashNoCase(port);
-        const auto tag = static_cast<std::uint32_t>(h >> 32);
-        size_t s = h & (size - 1);
-        while (portSlots[s].position != none &&
-               (portSlots[s].hash != tag || !equalsNoCase(reg[portSlots[s].position].PORT, port)))
-            s = (s + 1) & (size - 1);
+        const size_t s = slotOf(port, h);
         next[i] = portSlots[s].position;
-        portSlots[s] = {position, tag};
+        portSlots[s] = {position, static_cast<std::uint32_t>(h >> 32)};
         previous = s;
     }
     if (inPlace) return;
@@ -134,13 +143,7 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
 }
 
 size_t TJTAGPin::TRegisterIndex::firstOf(std::string_view port) const {
-    const size_t mask = portSlots.size() - 1;
-    const std::uint64_t h = hashNoCase(port);
-    const auto tag = static_cast<std::uint32_t>(h >> 32);
-    size_t s = h & mask;
-    while (portSlots[s].position != none &&
-           (portSlots[s].hash != tag || !equalsNoCase(reg[portSlots[s].position].PORT, port)))
-        s = (s + 1) & mask;
+    const size_t s = slotOf(port, hashNoCase(port));
     return portSlots[s].position == none ? npos : portSlots[s].position;
 }
 
@@ -158,8 +161,8 @@ void TJTAGPin::SetName(const std::string &name) {
     const auto &reg = FParent->FBoundaryRegister;
     const size_t none = reg.size();
     TPicked picked{none, none, none};
-    for (size_t i = 0; i < reg.size() && !isNoPort(name); ++i)
-        if (equalsNoCase(reg[i].PORT, name)) {
+    for (size_t i = 0; i < reg.size(); ++i)
+        if (equalsNoCase(reg[i].PORT, name) && !isNoPort(name)) {
             if (picked.first == none) picked.first = i;
             if (picked.output == none && drives(reg[i].CELLFUNCTION)) picked.output = i;
             if (picked.input == none && senses(reg[i].CELLFUNCTION)) picked.input = i;

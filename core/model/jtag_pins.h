@@ -92,6 +92,10 @@ public:
         // The position of the first element numbered n, none for none; empty where every element
         // lies at the position of its number (the usual top-down listing).
         std::vector<std::uint32_t> byNumber;
+
+    private:
+        // The slot of the port (hash h): the one that holds it, or the empty one where it would go.
+        size_t slotOf(std::string_view port, std::uint64_t h) const;
     };
     // SetName through an index of the parent's register.
     void SetName(std::string_view name, const TRegisterIndex &index);
