@@ -2,7 +2,8 @@
 // (instructions, boundary register with BOUNDARY_LENGTH), every pin map through the one parser, the
 // IDCODE helpers, the pin states, the instructions and one shift pass. Only the model's own error
 // types are expected; any other exception or a sanitizer report is a finding, and so is a register
-// that the one-pass reading of the usual layout reads otherwise than the reading element by element.
+// that the one-pass reading of the usual layout reads otherwise than the reading element by element,
+// and a text that the reader's whole-item readings read otherwise than its reading token by token.
 //
 // The text is read once per input and passed from device to device, and the shift buffer is
 // bounded by the register length the model accepts, so one input costs time linear in its size.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "chain/scan_chain.h"
+#include "entity_dump.h"
 #include "fake_jtag_interface.h"
 #include "model/bsdl_check.h"
 #include "model/jtag_device.h"
@@ -96,6 +98,7 @@ void compareRegisterReadings(const TEntityParameter &entity) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
+    if (test::readingDump(text, false) != test::readingDump(text, true)) __builtin_trap();
     auto file = std::make_unique<TBSDLFile>();
     expectingModelErrors([&] { file->LoadFromText(text, "fuzz.bsd"); });
     for (int i = 0; i < file->GetDeviceCount(); ++i) {

@@ -158,8 +158,8 @@ void TBSDLFile::LoadFromStream(std::istream &stream, const std::string &fileName
     loadOwnedText({std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()}, fileName);
 }
 
-void TBSDLFile::LoadFromText(std::string_view text, const std::string &fileName) {
-    loadOwnedText(std::string(text), fileName);
+void TBSDLFile::LoadFromText(std::string_view text, const std::string &fileName, bool byTokens) {
+    loadOwnedText(std::string(text), fileName, byTokens);
 }
 
 void TBSDLFile::LoadFromBorrowedText(std::string_view text, const std::string &fileName) {

@@ -181,8 +181,9 @@ public:
     void LoadFromStream(std::istream &stream, const std::string &fileName = {});
     // Appends the entities found in text; the existing ones stay. Text without an entity is an
     // error ("no entity found"); a text that ends inside a statement names the statement and the
-    // line it began on. The entities read before an error stay.
-    void LoadFromText(std::string_view text, const std::string &fileName = {});
+    // line it began on. The entities read before an error stay. byTokens reads every statement
+    // token by token, without the whole-item readings of the usual layouts; the result is the same.
+    void LoadFromText(std::string_view text, const std::string &fileName = {}, bool byTokens = false);
     // As LoadFromText, without a copy: the caller keeps text alive and unchanged for as long as this
     // file and every device built from it exist (a check of a text held in memory).
     void LoadFromBorrowedText(std::string_view text, const std::string &fileName = {});
@@ -196,9 +197,9 @@ public:
     TEntityParameter *GetDeviceByIndex(int index) const;
 
 private:
-    void loadOwnedText(std::string text, const std::string &fileName);
+    void loadOwnedText(std::string text, const std::string &fileName, bool byTokens = false);
     // Reads the entities of text, which lives as long as they do.
-    void readEntities(std::string_view text, const std::string &fileName);
+    void readEntities(std::string_view text, const std::string &fileName, bool byTokens = false);
     // The texts read, each kept whole: the value lines of the entities point into them. Declared
     // before the entities, so the entities go first.
     std::forward_list<std::string> FTexts;

@@ -45,6 +45,29 @@ constexpr std::array<bool, 256> wordBody = [] {
     return table;
 }();
 
+// The characters of a plain name: letters, digits and '_'.
+constexpr std::array<bool, 256> identChar = [] {
+    std::array<bool, 256> table{};
+    for (size_t c = 0; c < 256; ++c)
+        table[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    return table;
+}();
+
+// A vector bound: a short row of digits.
+bool isBound(std::string_view s) {
+    return !s.empty() && s.size() <= 6 && IsNumeric(s);
+}
+
+// One item of a port clause in its usual layout, read as a whole.
+struct PortItem {
+    std::vector<std::string_view> names;
+    std::string_view mode;
+    bool vector = false;
+    int first = 0, last = 0;
+    int line = 0;
+    bool closesClause = false;  // ended by the ')' of the clause, not by ';'
+};
+
 CharClass classOf(char c) {
     return charClasses[static_cast<unsigned char>(c)];
 }
@@ -126,6 +149,68 @@ public:
         if (at < size && text_[at] == '&') pos_ = at + 1;
         return true;
     }
+    // A port item in its usual layout, "NAME {, NAME} : MODE TYPE [(A to|downto B)]" and the ';'
+    // or ')' that ends it, all on one line with only blanks and TABs between its parts, read
+    // without tokens: the names, mode and range are what the tokens give. False, having passed
+    // over blanks and comments only, for anything else: the caller reads it token by token.
+    bool portItem(PortItem &item) {
+        skipBlanks();
+        const char *const base = text_.data(), *const end = base + text_.size();
+        const char *p = base + pos_;
+        auto blanks = [&] {
+            while (p < end && (*p == ' ' || *p == '\t')) ++p;
+        };
+        // A plain name. Where the word goes on with other characters ("A.B", "in--"), what follows
+        // it is neither a blank nor the mark the layout expects, so the item is not taken.
+        auto name = [&](std::string_view &out) {
+            const char *const b = p;
+            while (p < end && identChar[static_cast<unsigned char>(*p)]) ++p;
+            out = std::string_view(b, static_cast<size_t>(p - b));
+            return p > b;
+        };
+        item.names.clear();
+        for (;;) {
+            if (!name(item.names.emplace_back())) return false;
+            blanks();
+            if (p == end || *p != ',') break;
+            ++p;
+            blanks();
+        }
+        if (p == end || *p != ':') return false;  // ":=" leaves no mode to read
+        ++p;
+        blanks();
+        std::string_view type;
+        if (!name(item.mode)) return false;
+        blanks();
+        if (!name(type)) return false;
+        blanks();
+        item.vector = false;
+        item.first = item.last = 0;
+        if (p < end && *p == '(') {
+            ++p;
+            std::string_view from, direction, to;
+            blanks();
+            if (!name(from)) return false;
+            blanks();
+            if (!name(direction)) return false;
+            blanks();
+            if (!name(to)) return false;
+            blanks();
+            const bool down = equalsNoCase(direction, "downto");
+            if (p == end || *p != ')' || !(down || equalsNoCase(direction, "to")) || !isBound(from) || !isBound(to))
+                return false;
+            ++p;
+            blanks();
+            item.vector = true;
+            item.first = StrToInt(from);
+            item.last = StrToInt(to);
+        }
+        if (p == end || (*p != ';' && *p != ')')) return false;
+        item.closesClause = *p == ')';
+        item.line = line_;
+        pos_ = static_cast<size_t>(p + 1 - base);
+        return true;
+    }
     size_t offset() const { return pos_; }
     std::string_view source() const { return text_; }
     int line() const { return line_; }
@@ -179,11 +264,6 @@ private:
     int line_ = 1;
 };
 
-// A vector bound: a short row of digits.
-bool isBound(std::string_view s) {
-    return !s.empty() && s.size() <= 6 && IsNumeric(s);
-}
-
 bool isWord(const Token &t, std::string_view word) {
     return t.kind == Kind::Word && equalsNoCase(t.text, word);
 }
@@ -193,8 +273,9 @@ bool isPunct(const Token &t, std::string_view p) {
 
 class Reader {
 public:
-    Reader(std::string_view text, const std::string &fileName, std::vector<std::unique_ptr<TEntityParameter>> &out)
-        : lex_(text), file_(fileName), out_(out) {}
+    Reader(std::string_view text, const std::string &fileName, std::vector<std::unique_ptr<TEntityParameter>> &out,
+           bool byTokens)
+        : lex_(text), file_(fileName), out_(out), byTokens_(byTokens) {}
 
     // Returns the number of entities found.
     int run() {
@@ -267,6 +348,7 @@ private:
         TPortDeclaration decl;
         int depth = 1, part = 0;  // part 0: names, 1: mode and type, 2: range
         std::vector<std::string_view> range;
+        PortItem item;
         auto finish = [&] {
             for (const auto &[name, line] : names) {
                 TPortDeclaration &p = current_->FPorts.emplace_back(decl);
@@ -280,7 +362,24 @@ private:
             range.clear();
             part = 0;
         };
-        for (Token t = lex_.next(); t.kind != Kind::End; t = lex_.next()) {
+        for (;;) {
+            // Between items, the usual layout is read whole.
+            if (!byTokens_ && depth == 1 && part == 0 && names.empty() && lex_.portItem(item)) {
+                for (const std::string_view name : item.names) {
+                    TPortDeclaration &p = current_->FPorts.emplace_back();
+                    p.Name.assign(name);
+                    p.Mode.assign(item.mode);
+                    p.Vector = item.vector;
+                    p.First = item.first;
+                    p.Last = item.last;
+                    p.Line = item.line;
+                }
+                if (!item.closesClause) continue;
+                if (isPunct(lex_.peek(), ";")) lex_.next();
+                return;
+            }
+            const Token t = lex_.next();
+            if (t.kind == Kind::End) return;
             if (isPunct(t, "(")) {
                 if (++depth == 2 && part == 1) part = 2;
                 continue;
@@ -494,22 +593,23 @@ private:
     Lexer lex_;
     const std::string &file_;
     std::vector<std::unique_ptr<TEntityParameter>> &out_;
+    const bool byTokens_;  // every statement token by token, for comparing with the whole-item readings
     TEntityParameter *current_ = nullptr;
 };
 
 }  // namespace
 
-void TBSDLFile::readEntities(std::string_view text, const std::string &fileName) {
-    Reader reader(text, fileName, FEntities);
+void TBSDLFile::readEntities(std::string_view text, const std::string &fileName, bool byTokens) {
+    Reader reader(text, fileName, FEntities, byTokens);
     if (reader.run() == 0) throw ESourceError(fileName, 0, "no entity found");
 }
 
 // The text is kept before it is read: the entities read before an error stay, and point into it.
-void TBSDLFile::loadOwnedText(std::string text, const std::string &fileName) {
+void TBSDLFile::loadOwnedText(std::string text, const std::string &fileName, bool byTokens) {
     FTexts.push_front(std::move(text));
     const size_t before = FEntities.size();
     try {
-        readEntities(FTexts.front(), fileName);
+        readEntities(FTexts.front(), fileName, byTokens);
     } catch (...) {
         if (FEntities.size() == before) FTexts.pop_front();
         throw;

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "bsdl/bsdl_file.h"
+#include "entity_dump.h"
 #include "test_support.h"
 #include "text/errors.h"
 
@@ -394,4 +397,64 @@ TEST(BSDLReader, OnlyRegularFilesOfSaneSize) {
         EXPECT_NE(std::string(e.what()).find("file too large"), std::string::npos) << e.what();
     }
     EXPECT_EQ(file.GetDeviceCount(), 0);
+}
+
+// A port item of the usual layout is read whole; every other layout token by token. Both give the
+// same ports, statements and errors, whatever lies between the words.
+TEST(BSDLReader, PortItemsReadWholeAsByTokens) {
+    const std::vector<std::string> clauses = {
+        "port (A, B : in bit; C : out bit_vector(0 to 3); D: inout bit_vector (7 DownTo 0) );",
+        "port (\tA\t:\tin\tbit;\r\n\tB :out bit\t)\t;",
+        "port (A : in bit)",
+        "port (A : in bit;)",
+        "port (A,\n B : in bit; C\n : out bit; D : in\n bit; E : in bit_vector\n(0 to 1));",
+        "port (A : in bit; -- a comment; with a semicolon\n B : in bit -- after\n);",
+        "port (A : in -- inside\n bit; B : -- inside\n out bit);",
+        "port (A.B : in bit; C-D : in bit; E--F : in bit\n; G\xc3\x84 : in bit; H : in bit.x; I : in b'1');",
+        "port (X := 1; A : in bit := '0'; B : in bit := 1; C : in bit_vector(0 to 3) := \"0000\");",
+        "port (A : ; B : in; C : in bit bit; D in bit; : in bit; E, : in bit; , F : in bit);",
+        "port (A : in bit_vector(0 to X); B : in bit_vector(0 upto 7); C : in bit_vector(1234567 to 0));",
+        "port (A : in bit_vector( 0 to 7 ) ; B : in bit_vector(0 to 7) junk; C : in bit_vector(0 to 7)(1 to 2));",
+        "port (A : in bit_vector((0) to 7); B : in bit_vector(0 to 7;\n C : in bit);",
+        "port (A : in bit;; ; B : in bit ;);",
+        "port (A : in bit; B : in bit",
+        "port (A : in bit; B",
+        "port A : in bit;",
+        "port (\"A\" : in bit; B : in \"bit\"; C : in bit & x);",
+        "port (A : in bit);  port (B : out bit);",
+        "PORT (lower_case, UPPER : InOut Bit_Vector (3 DOWNTO 0));",
+        "port (A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z : linkage bit);",
+    };
+    for (const auto &clause : clauses) {
+        const std::string text = "entity E is\n" + clause + "\nattribute X of E : entity is \"1\";\nend E;\n";
+        EXPECT_EQ(test::readingDump(text, false), test::readingDump(text, true)) << clause;
+    }
+    // What the first clause declares, read off by hand.
+    const auto file = read("entity E is\n" + clauses[0] + "\nend E;\n");
+    const auto &ports = file->GetDeviceByIndex(0)->FPorts;
+    ASSERT_EQ(ports.size(), 4u);
+    EXPECT_EQ(ports[1].Name, "B");
+    EXPECT_EQ(ports[1].Mode, "in");
+    EXPECT_EQ(ports[1].Line, 2);
+    EXPECT_FALSE(ports[1].Vector);
+    EXPECT_TRUE(ports[2].Vector);
+    EXPECT_EQ(ports[2].First, 0);
+    EXPECT_EQ(ports[2].Last, 3);
+    EXPECT_EQ(ports[3].Mode, "inout");
+    EXPECT_EQ(ports[3].First, 7);
+    EXPECT_EQ(ports[3].Last, 0);
+}
+
+TEST(BSDLReader, WholeItemAndTokenReadingsAgreeOnTheCorpus) {
+    int files = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(VANTREL_CORPUS_DIR)) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string quick = test::readingDump(text, false);
+        EXPECT_EQ(quick, test::readingDump(text, true)) << entry.path().filename();
+        EXPECT_NE(quick.find("  port "), std::string::npos) << entry.path().filename();
+        ++files;
+    }
+    EXPECT_GT(files, 0) << "no file in " << VANTREL_CORPUS_DIR;
 }
