@@ -429,6 +429,16 @@ bool quickCells(const TBSDLParameter &reg, std::int64_t limit, std::vector<Quick
     return true;
 }
 
+// Hands emplace_back the object that make returns: the container builds it in its place, without
+// a temporary to move from.
+template <typename Make>
+struct BuiltInPlace {
+    Make make;
+    operator decltype(make())() const { return make(); }
+};
+template <typename Make>
+BuiltInPlace(Make) -> BuiltInPlace<Make>;
+
 // BOUNDARY_LENGTH as a number between 1 and maxBoundaryLength.
 std::int64_t declaredLength(const TBSDLParameter &length, const std::string &file) {
     const std::string text = trimmedCopy(joinedValue(length));
@@ -483,11 +493,23 @@ void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParame
         std::int32_t max = 0;
         for (auto it = quick.rbegin(); it != quick.rend(); ++it) {
             const QuickCell &q = *it;
-            // Built whole (fields in declaration order), each string made from its text rather than
-            // assigned over an empty one.
-            FBoundaryRegister.push_back(TJTAGBoundaryCell{std::string(q.port), std::string(q.type), q.number,
-                                                          cellTypeNumber(q.type), q.function, q.control, q.result,
-                                                          q.line, q.safe, q.disableValue, q.safe == '1', false, false});
+            // Built whole in its place in the register (fields in declaration order): each string is
+            // made from its text, neither assigned over an empty one nor moved from a temporary.
+            FBoundaryRegister.emplace_back(BuiltInPlace{[&q] {
+                return TJTAGBoundaryCell{std::string(q.port),
+                                         std::string(q.type),
+                                         q.number,
+                                         cellTypeNumber(q.type),
+                                         q.function,
+                                         q.control,
+                                         q.result,
+                                         q.line,
+                                         q.safe,
+                                         q.disableValue,
+                                         q.safe == '1',
+                                         false,
+                                         false};
+            }});
             if (q.number > max) max = q.number;
         }
         FBoundaryLength = boundaryLength ? static_cast<std::int32_t>(limit - 1) : max;
