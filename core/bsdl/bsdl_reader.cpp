@@ -58,6 +58,15 @@ bool isBound(std::string_view s) {
     return !s.empty() && s.size() <= 6 && IsNumeric(s);
 }
 
+// The range of a bit_vector, "A to B" or "A downto B", into first and last; false for anything else.
+bool vectorRange(std::string_view from, std::string_view direction, std::string_view to, int &first, int &last) {
+    if (!(equalsNoCase(direction, "downto") || equalsNoCase(direction, "to")) || !isBound(from) || !isBound(to))
+        return false;
+    first = StrToInt(from);
+    last = StrToInt(to);
+    return true;
+}
+
 // One item of a port clause in its usual layout, read as a whole.
 struct PortItem {
     std::vector<std::string_view> names;
@@ -196,14 +205,10 @@ public:
             blanks();
             if (!name(to)) return false;
             blanks();
-            const bool down = equalsNoCase(direction, "downto");
-            if (p == end || *p != ')' || !(down || equalsNoCase(direction, "to")) || !isBound(from) || !isBound(to))
-                return false;
+            if (p == end || *p != ')' || !vectorRange(from, direction, to, item.first, item.last)) return false;
             ++p;
             blanks();
             item.vector = true;
-            item.first = StrToInt(from);
-            item.last = StrToInt(to);
         }
         if (p == end || (*p != ';' && *p != ')')) return false;
         item.closesClause = *p == ')';
@@ -385,14 +390,9 @@ private:
                 continue;
             }
             if (isPunct(t, ")")) {
-                if (--depth == 1 && part == 2 && range.size() == 3) {
-                    const bool down = equalsNoCase(range[1], "downto");
-                    if ((down || equalsNoCase(range[1], "to")) && isBound(range[0]) && isBound(range[2])) {
-                        decl.Vector = true;
-                        decl.First = StrToInt(range[0]);
-                        decl.Last = StrToInt(range[2]);
-                    }
-                }
+                if (--depth == 1 && part == 2 && range.size() == 3 &&
+                    vectorRange(range[0], range[1], range[2], decl.First, decl.Last))
+                    decl.Vector = true;
                 if (depth == 0) {
                     finish();
                     if (isPunct(lex_.peek(), ";")) lex_.next();
