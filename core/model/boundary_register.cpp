@@ -479,7 +479,17 @@ void TJTAGPins::SetBoundaryRegister(const std::vector<std::string> &lines) {
 void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParameter *boundaryLength,
                                     const std::string &fileName, bool byElements) {
     const std::int64_t limit = boundaryLength ? declaredLength(*boundaryLength, fileName) : maxBoundaryLength;
-    std::vector<QuickCell> quick;
+    // The fields of the cells, in a list each thread keeps from register to register: the next
+    // large register reuses its memory instead of having fresh pages mapped for it. Past a size far
+    // beyond any chip's register the memory is given back.
+    thread_local std::vector<QuickCell> quick;
+    struct Release {
+        std::vector<QuickCell> &cells;
+        ~Release() {
+            cells.clear();
+            if (cells.capacity() > 65536) std::vector<QuickCell>().swap(cells);
+        }
+    } release{quick};
     if (const TValueLines *values = reg.ValueViews()) {
         // Room for BOUNDARY_LENGTH cells, but never more than the text can hold ("0(A,B,C,D)" is
         // the shortest cell): a large length over a short text reserves nothing large.
