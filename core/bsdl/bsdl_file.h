@@ -40,6 +40,11 @@ public:
         FViews.push_back(text);
         FStringsMade = false;
     }
+    // Appends views of texts that outlive this list, as appendView does for each.
+    void appendViews(const std::vector<std::string_view> &texts) {
+        FViews.insert(FViews.end(), texts.begin(), texts.end());
+        FStringsMade = false;
+    }
     // Appends a copy of text.
     void appendCopy(std::string_view text);
     void clear();

@@ -428,10 +428,22 @@ private:
         int runLine = -1;
         bool tookOnLine = false;
         int lastLine = 0;
+        // The entries are collected in lists the reader keeps from value to value, and handed to the
+        // statement at once (also before an error: what was read stays): its lists are allocated
+        // once, at their size, rather than grown entry by entry.
+        entries_.clear();
+        entryLines_.clear();
+        auto take = [&](std::string_view entry, int line) {
+            entries_.push_back(entry);
+            entryLines_.push_back(line);
+        };
+        auto keep = [&] {
+            statement.FParameter.appendViews(entries_);
+            statement.FLines.insert(statement.FLines.end(), entryLines_.begin(), entryLines_.end());
+        };
         auto flushRun = [&] {
             if (runLine < 0) return;
-            statement.FParameter.appendView(raw(runStart, runEnd));
-            statement.FLines.push_back(runLine);
+            take(raw(runStart, runEnd), runLine);
             runLine = -1;
         };
         for (;;) {
@@ -441,10 +453,9 @@ private:
                 if (lex_.literalAndAmpersand(contents, line)) {  // what the String and '&' tokens do
                     if (line != lastLine) tookOnLine = false;
                     lastLine = line;
-                    const std::string_view take = trimmed(contents);
-                    if (!take.empty()) {
-                        statement.FParameter.appendView(take);
-                        statement.FLines.push_back(line);
+                    const std::string_view entry = trimmed(contents);
+                    if (!entry.empty()) {
+                        take(entry, line);
                         tookOnLine = true;
                     }
                     continue;
@@ -453,6 +464,7 @@ private:
             const Token t = lex_.next();
             if (t.kind == Kind::End) {
                 flushRun();
+                keep();
                 fail(lex_.line(), std::string("file ends inside ") + kind + " " + statement.FName + " begun at line " +
                                       std::to_string(statement.FLine) + " (" + EListError(0).what() + ")");
             }
@@ -461,21 +473,20 @@ private:
             if (isPunct(t, ";")) {
                 flushRun();
                 // A value whose last line holds nothing but the ';' ends with an empty entry.
-                if (!tookOnLine) {
-                    statement.FParameter.appendView({});
-                    statement.FLines.push_back(t.line);
-                }
+                if (!tookOnLine) take({}, t.line);
+                keep();
                 return;
             }
             if (t.kind == Kind::String) {
                 flushRun();
-                if (t.unclosed)
+                if (t.unclosed) {
+                    keep();
                     fail(t.line,
                          std::string("string literal not closed on its line in ") + kind + " " + statement.FName);
-                const std::string_view take = trimmed(t.text);
-                if (!take.empty()) {
-                    statement.FParameter.appendView(take);
-                    statement.FLines.push_back(t.line);
+                }
+                const std::string_view entry = trimmed(t.text);
+                if (!entry.empty()) {
+                    take(entry, t.line);
                     tookOnLine = true;
                 }
                 continue;
@@ -594,6 +605,8 @@ private:
     const std::string &file_;
     std::vector<std::unique_ptr<TEntityParameter>> &out_;
     const bool byTokens_;  // every statement token by token, for comparing with the whole-item readings
+    std::vector<std::string_view> entries_;  // the entries of the value being read, and their lines
+    std::vector<int> entryLines_;
     TEntityParameter *current_ = nullptr;
 };
 
