@@ -25,6 +25,8 @@ constexpr std::array<std::string_view, 6> resultKeywords = {"z", "pull1", "pull0
 
 // The largest register the model accepts: far beyond any chip, small enough for a shift buffer.
 constexpr std::int64_t maxBoundaryLength = 1 << 20;
+// The most cell fields the reading keeps room for between registers (a few MB).
+constexpr size_t keptCells = 1 << 16;
 
 std::string formatMessage(const char *pattern, const std::string &word) {
     std::string text(pattern);
@@ -487,7 +489,7 @@ void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParame
         std::vector<QuickCell> &cells;
         ~Release() {
             cells.clear();
-            if (cells.capacity() > 65536) std::vector<QuickCell>().swap(cells);
+            if (cells.capacity() > keptCells) std::vector<QuickCell>().swap(cells);
         }
     } release{quick};
     if (const TValueLines *values = reg.ValueViews()) {
