@@ -482,13 +482,13 @@ void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParame
                                     const std::string &fileName, bool byElements) {
     const std::int64_t limit = boundaryLength ? declaredLength(*boundaryLength, fileName) : maxBoundaryLength;
     // The fields of the cells, in a list each thread keeps from register to register: the next
-    // large register reuses its memory instead of having fresh pages mapped for it. Past a size far
-    // beyond any chip's register the memory is given back.
+    // large register reuses its memory instead of having fresh pages mapped for it. Emptied here
+    // before use; past a size far beyond any chip's register its memory is given back after use.
     thread_local std::vector<QuickCell> quick;
+    quick.clear();
     struct Release {
         std::vector<QuickCell> &cells;
         ~Release() {
-            cells.clear();
             if (cells.capacity() > keptCells) std::vector<QuickCell>().swap(cells);
         }
     } release{quick};
