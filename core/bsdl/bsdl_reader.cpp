@@ -354,12 +354,18 @@ private:
         int depth = 1, part = 0;  // part 0: names, 1: mode and type, 2: range
         std::vector<std::string_view> range;
         PortItem item;
+        // One port of an item: its name and line, and the item's mode and range.
+        auto declare = [&](std::string_view name, int line, std::string_view mode, bool vector, int first, int last) {
+            TPortDeclaration &p = current_->FPorts.emplace_back();
+            p.Name.assign(name);
+            p.Mode.assign(mode);
+            p.Vector = vector;
+            p.First = first;
+            p.Last = last;
+            p.Line = line;
+        };
         auto finish = [&] {
-            for (const auto &[name, line] : names) {
-                TPortDeclaration &p = current_->FPorts.emplace_back(decl);
-                p.Name.assign(name);
-                p.Line = line;
-            }
+            for (const auto &[name, line] : names) declare(name, line, decl.Mode, decl.Vector, decl.First, decl.Last);
             names.clear();
             decl.Mode.clear();
             decl.Vector = false;
@@ -370,15 +376,8 @@ private:
         for (;;) {
             // Between items, the usual layout is read whole.
             if (!byTokens_ && depth == 1 && part == 0 && names.empty() && lex_.portItem(item)) {
-                for (const std::string_view name : item.names) {
-                    TPortDeclaration &p = current_->FPorts.emplace_back();
-                    p.Name.assign(name);
-                    p.Mode.assign(item.mode);
-                    p.Vector = item.vector;
-                    p.First = item.first;
-                    p.Last = item.last;
-                    p.Line = item.line;
-                }
+                for (const std::string_view name : item.names)
+                    declare(name, item.line, item.mode, item.vector, item.first, item.last);
                 if (!item.closesClause) continue;
                 if (isPunct(lex_.peek(), ";")) lex_.next();
                 return;

@@ -61,18 +61,6 @@ struct CellContext {
     }
 };
 
-// The keyword of the table equal to text without regard to case; -1 for none. The length and the
-// first letter rule out most keywords before a whole comparison.
-template <size_t N>
-int keywordIndex(const std::array<std::string_view, N> &keywords, std::string_view text) {
-    if (text.empty()) return -1;
-    const char first = static_cast<char>(text.front() | 0x20);
-    for (size_t i = 0; i < N; ++i)
-        if (keywords[i].size() == text.size() && keywords[i].front() == first && equalsNoCase(keywords[i], text))
-            return static_cast<int>(i);
-    return -1;
-}
-
 // The cell function named by text; -1 for none. Picked by length and a letter before the one
 // comparison, as every cell of every file passes here.
 int functionIndex(std::string_view t) {
@@ -101,14 +89,28 @@ int functionIndex(std::string_view t) {
     }
 }
 
+// The disable result named by text without regard to case; -1 for none. Z, by far the most
+// usual, without a search; the length and the first letter rule out most other words before a
+// whole comparison.
+int resultIndex(std::string_view t) {
+    if (t.empty()) return -1;
+    const char first = static_cast<char>(t.front() | 0x20);
+    if (t.size() == 1 && first == 'z') return BRZ;
+    for (size_t i = 0; i < resultKeywords.size(); ++i)
+        if (resultKeywords[i].size() == t.size() && resultKeywords[i].front() == first &&
+            equalsNoCase(resultKeywords[i], t))
+            return static_cast<int>(i);
+    return -1;
+}
+
 TBoundaryCellFunction parseFunction(std::string_view text, const CellContext &at) {
-    const int i = keywordIndex(functionKeywords, text);
+    const int i = functionIndex(text);
     if (i < 0) throw ESourceError(at.file, at.line, formatMessage(strUnknownCellType, lowerAscii(text)));
     return static_cast<TBoundaryCellFunction>(i);
 }
 
 TBoundaryCellRslt parseResult(std::string_view text, const CellContext &at) {
-    const int i = keywordIndex(resultKeywords, text);
+    const int i = resultIndex(text);
     if (i < 0) throw ESourceError(at.file, at.line, formatMessage(strUnknownRsltType, lowerAscii(text)));
     return static_cast<TBoundaryCellRslt>(i);
 }
@@ -229,8 +231,7 @@ bool takeFields(const Field (&fields)[7], size_t count, std::int64_t limit, Quic
         cell.control = quickNumber(fields[4], limit);
         if (cell.control < 0) return false;
         cell.disableValue = firstChar(fields[5]);
-        const std::string_view r = fields[6];
-        const int result = r.size() == 1 && (r[0] | 0x20) == 'z' ? BRZ : keywordIndex(resultKeywords, r);
+        const int result = resultIndex(fields[6]);
         if (result < 0) return false;
         cell.result = static_cast<TBoundaryCellRslt>(result);
     }

@@ -140,7 +140,6 @@ TEST(Pins, ControlCellIsFoundByNumberWhateverTheListingOrder) {
     EXPECT_EQ(b->CellCount(), 1);  // control cell 7 is outside the register
 }
 
-// Wanted state, then what GetState answers once item 0 has been captured, and the cell values.
 // The index that the pin maps look ports up in finds what the plain search finds: port names of
 // every length (the index hashes them a word at a time), in any case, neighbours that differ in
 // one letter, names that no cell carries, and "*", which marks cells of no port.
@@ -193,6 +192,7 @@ TEST(Pins, RegisterIndexFindsWhatTheSearchFinds) {
     EXPECT_EQ(longest.CellCount(), 3);  // output, control and input cell of the longest port
 }
 
+// Wanted state, then what GetState answers once item 0 has been captured, and the cell values.
 TEST_F(PinsFixture, SetStateAndGetState) {
     const struct {
         const char *pin;
