@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "board.h"
-#include "sim_chip.h"
+#include "faults.h"
+#include "jtag_chain.h"
 
 namespace vantrel::sim {
 
@@ -32,20 +33,9 @@ constexpr int kAdapterBufferSize = 8192;
 // TDI level the firmware holds while it only walks the TAP graph.
 constexpr std::uint8_t kIdleTdi = 1;
 
-enum class FaultKind { Error, Short, Readback };
-
-struct FaultRule {
-    FaultKind kind;
-    int request;  // -1: any
-    int value;    // -1: any
-    int skip;
-    int count;  // -1: unlimited
-    int param;  // error code, missing bytes or reported state
-};
-
 class Adapter {
 public:
-    Adapter(Board &board, int firmwareType) : FirmwareType(firmwareType), FBoard(board) {}
+    Adapter(Board &board, int firmwareType) : FirmwareType(firmwareType), Chain(board) {}
 
     // One control transfer; returns bytes transferred or a negative errno.
     int control(int requestType, int request, int value, unsigned char *bytes, int size);
@@ -53,37 +43,28 @@ public:
     void powerUp();  // chain in Test-Logic-Reset, buffer cleared, no pending bit
     // Walks one TCK with the given TMS through every chip of the chain.
     void clockTms(bool tms);
-    int tapState() const { return FState; }
-    void addFault(const FaultRule &rule) { FRules.push_back(rule); }
+    int tapState() const { return Chain.state(); }
+    void addFault(const FaultRule &rule) { FFaults.add(rule); }
     void clearFaults();
 
-    std::vector<SimChip *> Chain;  // index 0 nearest TDO; not owned
     int FirmwareType;
+    JtagChain Chain;
     int Bus = 1;
     int DevNum = 0;
     bool Plugged = true;
     unsigned Generation = 0;  // changes on every plug and unplug
-    int TdoStuck = -1;
-    int UnplugAfter = -1;    // requests still answered before the adapter unplugs itself
-    int TdoStuckAfter = -1;  // requests still answered before TDO sticks at TdoStuckLevel
-    int TdoStuckLevel = 1;
+    CountdownFaults Countdown;
 
 private:
-    const FaultRule *hit(FaultKind kind, int request, int value);
-    void enterState(int state);
-    // Clocks bits (TDI at clock k in bits[k]) through the chain in a shift state; returns TDO per clock.
-    void shiftBits(const std::vector<std::uint8_t> &tdi, std::vector<std::uint8_t> &tdo);
     void execChain();
     int chainSize() const;
 
-    Board &FBoard;
-    int FState = 1;
     std::vector<std::uint8_t> FBuffer = std::vector<std::uint8_t>(kAdapterBufferSize, 0);
     int FStored = 0;
     bool FPending = false;  // the last bit of a shift waits to be clocked with the next TMS
     std::uint8_t FPendingBit = 0;
-    std::vector<FaultRule> FRules;
-    std::vector<std::uint8_t> FScratchIn, FScratchOut, FConcat;
+    FaultList FFaults;
+    std::vector<std::uint8_t> FScratchIn, FScratchOut;
 };
 
 }  // namespace vantrel::sim

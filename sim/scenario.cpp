@@ -134,7 +134,7 @@ private:
                 added.addFault(
                     {FaultKind::Error, -1, -1, static_cast<int>(number(o["fail_after"], "fail_after")), 1, -EIO});
             if (o.count("unplug_after"))
-                added.UnplugAfter = static_cast<int>(number(o["unplug_after"], "unplug_after"));
+                added.Countdown.unplugAfter = static_cast<int>(number(o["unplug_after"], "unplug_after"));
             // TDO stuck at a level from the start, or from a request on (say in the middle of a shift).
             if (o.count("tdo_stuck_after") && !o.count("tdo_stuck"))
                 throw ScenarioError("tdo_stuck_after needs tdo_stuck=0 or 1");
@@ -144,10 +144,10 @@ private:
                 if (o.count("tdo_stuck_after")) {
                     const long long after = number(o["tdo_stuck_after"], "tdo_stuck_after");
                     if (after < 1 || after > 1000000000) throw ScenarioError("tdo_stuck_after out of range");
-                    added.TdoStuckLevel = static_cast<int>(level);
-                    added.TdoStuckAfter = static_cast<int>(after);
+                    added.Countdown.tdoStuckLevel = static_cast<int>(level);
+                    added.Countdown.tdoStuckAfter = static_cast<int>(after);
                 } else {
-                    added.TdoStuck = static_cast<int>(level);
+                    added.Chain.tdoStuck = static_cast<int>(level);
                 }
             }
         } else if (keyword == "usbdevice") {
@@ -204,7 +204,7 @@ private:
             else
                 throw ScenarioError("core must be alternate, low, high or off");
         }
-        FWorld.addChip(std::move(def), *FWorld.adapters[static_cast<size_t>(FAdapter)]);
+        FWorld.addChip(std::move(def), FWorld.adapters[static_cast<size_t>(FAdapter)]->Chain);
     }
 
     std::string findBsdl(const std::string &file) {

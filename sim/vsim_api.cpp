@@ -123,7 +123,7 @@ VSIM_EXPORT int vsim_set_firmware_type(int adapter, int firmware_type) {
 
 VSIM_EXPORT int vsim_chip_count(int adapter) {
     const Adapter *a = adapterAt(adapter);
-    return a ? ok(static_cast<int>(a->Chain.size())) : -1;
+    return a ? ok(static_cast<int>(a->Chain.chips.size())) : -1;
 }
 
 VSIM_EXPORT int vsim_tap_state(int adapter) {
@@ -183,7 +183,7 @@ VSIM_EXPORT int vsim_fault_tdo_stuck(int adapter, int level) {
     Adapter *a = adapterAt(adapter);
     if (!a) return -1;
     if (level < -1 || level > 1) return fail("level must be 0, 1 or -1");
-    a->TdoStuck = level;
+    a->Chain.tdoStuck = level;
     return ok();
 }
 
@@ -191,7 +191,7 @@ VSIM_EXPORT int vsim_fault_unplug_after(int adapter, int requests) {
     Adapter *a = adapterAt(adapter);
     if (!a) return -1;
     if (requests < 1) return fail("requests must be >= 1");
-    a->UnplugAfter = requests;
+    a->Countdown.unplugAfter = requests;
     return ok();
 }
 

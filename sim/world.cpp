@@ -28,13 +28,13 @@ void fillRecord(usb_device &record, usb_bus *bus, int devnum, int vendor, int pr
 
 }  // namespace
 
-SimChip *World::addChip(ChipDefinition def, Adapter &adapter) {
+SimChip *World::addChip(ChipDefinition def, JtagChain &chain) {
     for (auto &port : def.ports) port.boardId = board.addNode();
     chips.push_back(std::make_unique<SimChip>(std::move(def)));
     SimChip *chip = chips.back().get();
     FChipByName[chip->name()] = chip;
     board.attach(chip);
-    adapter.Chain.push_back(chip);
+    chain.chips.push_back(chip);
     return chip;
 }
 

@@ -35,7 +35,7 @@ public:
     World(const World &) = delete;
     World &operator=(const World &) = delete;
 
-    SimChip *addChip(ChipDefinition def, Adapter &adapter);
+    SimChip *addChip(ChipDefinition def, JtagChain &chain);
     SimChip *chip(const std::string &name) const;
     // Board node of a chip's port, -1 when the chip or port is unknown.
     int node(const std::string &chipName, const std::string &port) const;
