@@ -1,0 +1,148 @@
+// The FTDI probe backend: libftdi1 for the USB side, the MPSSE encoder for the commands.
+#include "probe/ftdi/ftdi_probe.h"
+
+#include <array>
+#include <cstdio>
+
+#include "probe/ftdi/mpsse_commands.h"
+#include "text/errors.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr auto syncTimeout = std::chrono::milliseconds(500);
+// A round may take its clocks twice over, and a second more, before its reply counts as missing.
+constexpr std::int64_t baseTimeoutMs = 1000;
+
+std::string hex(std::uint8_t v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", v);
+    return text;
+}
+
+std::string chipName(FtdiChip chip) {
+    return std::string(chipInfo(chip).displayName);
+}
+
+const std::string genericWhat = "MPSSE-Befehle";
+
+}  // namespace
+
+FtdiProbe::FtdiProbe(ProbeLayout layout, FtdiLocation where)
+    : layout_(std::move(layout)),
+      where_(std::move(where)),
+      encoder_(layout_),
+      tck_(tckSetting(layout_.chip, defaultTck, layout_.highestTck())) {}
+
+FtdiProbe::~FtdiProbe() {
+    close();
+}
+
+std::string FtdiProbe::label() const {
+    return "FTDI-Sonde " + layout_.name + " (Bus " + std::to_string(where_.bus) + ", Gerät " +
+           std::to_string(where_.address) + ", Kanal " + channelLetter(where_.channel) + ")";
+}
+
+void FtdiProbe::open() {
+    if (open_) return;
+    usb_.open(where_, label());
+    try {
+        if (usb_.chip() != layout_.chip)
+            throw EAdapterError(label() + ": das Layout " + layout_.name + " (" + layout_.file + ") ist für einen " +
+                                chipName(layout_.chip) + ", die Sonde hat einen " + chipName(*usb_.chip()) +
+                                ". Ein Layout für diesen Chip wählen.");
+        synchronise("beim Öffnen");
+        usb_.write(setupCommands(layout_, tck_.divisor), "Takt und Pins einstellen");
+        synchronise("nach dem Einstellen von Takt und Pins");
+    } catch (...) {
+        usb_.close();
+        throw;
+    }
+    encoder_.resetPins();
+    open_ = true;
+    inStep_ = true;
+}
+
+// A bad opcode must come back as 0xFA and the opcode: then the channel runs the MPSSE and every
+// reply before it has been read. A command the chip rejected shows up as 0xFA and that command.
+void FtdiProbe::synchronise(const std::string &when) {
+    const std::string what = "Synchronisation " + when;
+    usb_.write(std::array{mpsse::syncOpcode}, what);
+    std::array<std::uint8_t, 2> answer{};
+    const std::size_t got = usb_.readSome(answer, syncTimeout, what);
+    if (got == answer.size() && answer[0] == mpsse::badCommandReply && answer[1] == mpsse::syncOpcode) return;
+    const std::string channel = std::string("Kanal ") + channelLetter(where_.channel);
+    if (got == answer.size() && answer[0] == mpsse::badCommandReply)
+        throw EAdapterError(label() + ": der Chip lehnt den Befehl " + hex(answer[1]) + " ab (" + when +
+                            "); er ist kein " + chipName(layout_.chip) + " wie im Layout " + layout_.file +
+                            ". Ein Layout für diesen Chip wählen.");
+    if (got == 0)
+        throw EAdapterError(label() + ": " + channel + " antwortet nicht auf MPSSE-Befehle (" + when +
+                            "). Nur die Kanäle mit MPSSE taugen für JTAG (FT2232H, FT4232H: A und B; FT2232D, "
+                            "FT232H: A); den Kanal im Layout prüfen.");
+    throw EAdapterError(label() + ": " + channel + " antwortet " + hex(answer[0]) +
+                        (got > 1 ? " " + hex(answer[1]) : std::string()) + " statt 0xFA 0xAA (" + when +
+                        "): kein MPSSE-Kanal, oder ein anderes Programm spricht mit ihm.");
+}
+
+void FtdiProbe::close() {
+    if (open_) {
+        try {
+            usb_.write(shutdownCommands(layout_), "Sonde freigeben");
+        } catch (const EAdapterError &) {
+            // The channel is let go either way; nothing more can be done for it.
+        }
+    }
+    usb_.close();
+    open_ = false;
+}
+
+ProbeCapabilities FtdiProbe::capabilities() const {
+    ProbeCapabilities caps;
+    caps.clocksBits = true;
+    caps.hasTrst = layout_.trst.has_value();
+    caps.hasSrst = layout_.srst.has_value();
+    caps.maxTck = layout_.highestTck();
+    return caps;
+}
+
+const std::string &FtdiProbe::roundWhat(std::span<const ScanOp> ops, const MpsseEncoder::Round &round) const {
+    for (std::size_t i = round.firstOp; i <= round.lastOp && i < ops.size(); ++i)
+        if (!ops[i].what.empty()) return ops[i].what;
+    return genericWhat;
+}
+
+void FtdiProbe::execute(std::span<const ScanOp> ops) {
+    open();
+    if (!inStep_) {
+        usb_.purge();
+        synchronise("nach einem Fehler");
+        inStep_ = true;
+    }
+    encoder_.encode(ops);
+    inStep_ = false;
+    for (const auto &round : encoder_.rounds()) {
+        const std::string &what = roundWhat(ops, round);
+        usb_.write(encoder_.commands(round), what);
+        if (round.replyBytes == 0) continue;
+        reply_.resize(static_cast<std::size_t>(round.replyBytes));
+        const std::int64_t clockMs = round.clocks * 2000 / std::max<std::int64_t>(tck_.hz, 1);
+        usb_.read(reply_, std::chrono::milliseconds(baseTimeoutMs + clockMs), what);
+        encoder_.decode(round, reply_);
+    }
+    inStep_ = true;
+}
+
+std::uint32_t FtdiProbe::setTckFrequency(std::uint32_t hz) {
+    const TckSetting wanted = tckSetting(layout_.chip, hz, layout_.highestTck());
+    if (open_) {
+        std::vector<std::uint8_t> command;
+        appendDivisor(command, wanted.divisor);
+        usb_.write(command, "TCK auf " + std::to_string(wanted.hz) + " Hz stellen");
+    }
+    tck_ = wanted;
+    return tck_.hz;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,62 @@
+// One FTDI channel opened through libftdi1 in MPSSE mode: opening with errors that say what to
+// do, and writes and exact reads that fail loudly. libftdi1's types stay inside ftdi_usb.cpp.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "probe/ftdi/ftdi_chip.h"
+
+struct ftdi_context;
+
+namespace vantrel {
+
+// Where a probe channel sits on the bus.
+struct FtdiLocation {
+    std::uint16_t vid = 0;
+    std::uint16_t pid = 0;
+    std::uint8_t bus = 0;
+    std::uint8_t address = 0;
+    std::string serial;  // empty: none, or not read
+    int channel = 0;     // 0 = A
+};
+
+class FtdiUsb {
+public:
+    FtdiUsb() = default;
+    ~FtdiUsb();
+    FtdiUsb(const FtdiUsb &) = delete;
+    FtdiUsb &operator=(const FtdiUsb &) = delete;
+
+    // Opens the channel and switches it to MPSSE mode. `label` names the probe in errors. Throws
+    // EAdapterError saying why and what to do: unplugged, no access rights, held by another
+    // program, bound to the kernel's serial driver, not a chip with an MPSSE.
+    void open(const FtdiLocation &where, const std::string &label);
+    // Leaves MPSSE mode and lets the channel go; harmless when closed.
+    void close();
+    bool isOpen() const { return ctx_ != nullptr; }
+    // The chip libftdi1 found; none for chips without an MPSSE.
+    std::optional<FtdiChip> chip() const;
+
+    // Throws EAdapterError naming `what` unless every byte went out.
+    void write(std::span<const std::uint8_t> bytes, const std::string &what);
+    // Reads exactly bytes.size() bytes; throws EAdapterError naming `what`, and how many came,
+    // when the chip fails or sends fewer within `timeout`.
+    void read(std::span<std::uint8_t> bytes, std::chrono::milliseconds timeout, const std::string &what);
+    // Reads what comes within `timeout`, up to bytes.size(); the count. Throws EAdapterError only
+    // when libftdi1 fails.
+    std::size_t readSome(std::span<std::uint8_t> bytes, std::chrono::milliseconds timeout, const std::string &what);
+    // Drops what is buffered either way, after a failure left the streams out of step.
+    void purge();
+
+private:
+    ftdi_context *ctx_ = nullptr;
+    std::string label_;
+    [[noreturn]] void fail(const std::string &what) const;
+    void prepare();
+};
+
+}  // namespace vantrel
