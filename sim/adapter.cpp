@@ -26,7 +26,7 @@ void Adapter::powerUp() {
 }
 
 void Adapter::clearFaults() {
-    FFaults.clear();
+    Faults.clear();
     Chain.tdoStuck = -1;
     Countdown.clear();
 }
@@ -36,7 +36,7 @@ int Adapter::control(int requestType, int request, int value, unsigned char *byt
     if (size < 0 || (size > 0 && bytes == nullptr)) return -EINVAL;
     int result = -EPIPE;
     const bool toHost = (requestType & kDeviceToHost) != 0;
-    if (const FaultRule *error = FFaults.hit(FaultKind::Error, request, value)) {
+    if (const FaultRule *error = Faults.hit(FaultKind::Error, request, value)) {
         result = error->param;
     } else if ((requestType & kRequestTypeMask) != kVendorRequest) {
         result = -EPIPE;
@@ -50,7 +50,7 @@ int Adapter::control(int requestType, int request, int value, unsigned char *byt
             case FUNC_WRITE_CHAIN: {
                 if (toHost != (request == FUNC_READ_CHAIN)) break;
                 int n = std::min(size, kAdapterBufferSize);
-                if (const FaultRule *shortRule = FFaults.hit(FaultKind::Short, request, value))
+                if (const FaultRule *shortRule = Faults.hit(FaultKind::Short, request, value))
                     n = std::max(0, n - shortRule->param);
                 if (request == FUNC_READ_CHAIN) {
                     std::memcpy(bytes, FBuffer.data(), static_cast<size_t>(n));
@@ -73,7 +73,7 @@ int Adapter::control(int requestType, int request, int value, unsigned char *byt
                     break;
                 }
                 bytes[0] = static_cast<unsigned char>(Chain.state());
-                if (const FaultRule *readback = FFaults.hit(FaultKind::Readback, request, value))
+                if (const FaultRule *readback = Faults.hit(FaultKind::Readback, request, value))
                     bytes[0] = static_cast<unsigned char>(readback->param);
                 result = 1;
                 break;

@@ -44,7 +44,7 @@ public:
     // Walks one TCK with the given TMS through every chip of the chain.
     void clockTms(bool tms);
     int tapState() const { return Chain.state(); }
-    void addFault(const FaultRule &rule) { FFaults.add(rule); }
+    void addFault(const FaultRule &rule) { Faults.add(rule); }
     void clearFaults();
 
     int FirmwareType;
@@ -53,6 +53,7 @@ public:
     int DevNum = 0;
     bool Plugged = true;
     unsigned Generation = 0;  // changes on every plug and unplug
+    FaultList Faults;
     CountdownFaults Countdown;
 
 private:
@@ -63,7 +64,6 @@ private:
     int FStored = 0;
     bool FPending = false;  // the last bit of a shift waits to be clocked with the next TMS
     std::uint8_t FPendingBit = 0;
-    FaultList FFaults;
     std::vector<std::uint8_t> FScratchIn, FScratchOut;
 };
 

@@ -57,10 +57,12 @@ std::string libraryDir() {
 }
 #endif
 
-// Build tree: <libdir>/../bin/data; installed: <libdir>/../share/vantrel/data.
+// Build tree: <libdir>/../bin/data; installed: <libdir>/../share/vantrel/data. The libusb-1.0
+// stand-in lies one folder deeper (<libdir>/usb1sim).
 std::string demoScenarioPath() {
     const std::string dir = libraryDir();
-    for (const char *rel : {"/../bin/data/demo.scenario", "/../share/vantrel/data/demo.scenario"})
+    for (const char *rel : {"/../bin/data/demo.scenario", "/../share/vantrel/data/demo.scenario",
+                            "/../../bin/data/demo.scenario", "/../../share/vantrel/data/demo.scenario"})
         if (exists(dir + rel)) return dir + rel;
     return dir + "/../bin/data/demo.scenario";
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +19,26 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+// Words are separated by blanks; double quotes keep blanks inside a word and are dropped.
 Words split(std::string_view line) {
     Words words;
-    std::istringstream in{std::string(line)};
-    for (std::string w; in >> w;) words.push_back(w);
+    std::string word;
+    bool inWord = false, quoted = false;
+    for (const char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted) throw ScenarioError("unterminated quote");
+    if (inWord) words.push_back(word);
     return words;
 }
 
@@ -58,7 +75,9 @@ long long number(const std::string &text, const std::string &what) {
 class Parser {
 public:
     Parser(World &world, std::string baseDir, int adapter)
-        : FWorld(world), FBase(std::move(baseDir)), FAdapter(adapter) {}
+        : FWorld(world),
+          FBase(std::move(baseDir)),
+          FChain(adapter >= 0 ? &world.adapters[static_cast<size_t>(adapter)]->Chain : nullptr) {}
 
     void run(std::string_view text) {
         std::vector<std::pair<int, Words>> wiring;
@@ -71,16 +90,16 @@ public:
             if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
             for (std::string_view piece = line;;) {
                 const size_t semi = piece.find(';');
-                const Words words = split(piece.substr(0, semi));
-                if (!words.empty()) {
-                    try {
+                try {
+                    const Words words = split(piece.substr(0, semi));
+                    if (!words.empty()) {
                         if (words[0] == "net" || words[0] == "tie" || words[0] == "pull" || words[0] == "toggle")
                             wiring.emplace_back(lineNo, words);  // chips may be listed further down
                         else
                             statement(words);
-                    } catch (const std::exception &e) {
-                        throw ScenarioError("line " + std::to_string(lineNo) + ": " + e.what());
                     }
+                } catch (const std::exception &e) {
+                    throw ScenarioError("line " + std::to_string(lineNo) + ": " + e.what());
                 }
                 if (semi == std::string_view::npos) break;
                 piece = piece.substr(semi + 1);
@@ -98,14 +117,13 @@ public:
 
 private:
     // key=value options after the fixed words; every key must be one the statement knows.
-    std::map<std::string, std::string> options(const Words &words, size_t from,
-                                               std::initializer_list<const char *> known) {
+    std::map<std::string, std::string> options(const Words &words, size_t from, const std::vector<std::string> &known) {
         std::map<std::string, std::string> result;
         for (size_t i = from; i < words.size(); ++i) {
             const size_t eq = words[i].find('=');
             const std::string key = eq == std::string::npos ? words[i] : words[i].substr(0, eq);
             bool ok = false;
-            for (const char *k : known) ok = ok || key == k;
+            for (const auto &k : known) ok = ok || key == k;
             if (!ok) throw ScenarioError("unknown option '" + key + "' of " + words[0]);
             result[key] = eq == std::string::npos ? "" : words[i].substr(eq + 1);
         }
@@ -118,38 +136,17 @@ private:
             if (w.size() != 2) throw ScenarioError("datadir takes one folder");
             FDataDirs.push_back(joinPath(FBase, w[1]));
         } else if (keyword == "adapter") {
-            auto o = options(w, 1,
-                             {"bus", "device", "firmware", "unplugged", "fail_after", "unplug_after", "tdo_stuck",
-                              "tdo_stuck_after"});
+            auto o = options(w, 1, withFaultOptions({"bus", "device", "firmware"}));
             const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
             const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
             const int fw =
                 o.count("firmware") ? static_cast<int>(number(o["firmware"], "firmware")) : VSIM_FIRMWARE_JTAG;
-            if (bus < 1 || bus > 255 || dev < 0 || dev > 127) throw ScenarioError("bus or device number out of range");
-            FAdapter = FWorld.addAdapter(fw, bus, dev);
-            Adapter &added = *FWorld.adapters[static_cast<size_t>(FAdapter)];
-            if (o.count("unplugged")) added.Plugged = false;
-            // A transfer that fails after so many requests, say in the middle of continuous shifting.
-            if (o.count("fail_after"))
-                added.addFault(
-                    {FaultKind::Error, -1, -1, static_cast<int>(number(o["fail_after"], "fail_after")), 1, -EIO});
-            if (o.count("unplug_after"))
-                added.Countdown.unplugAfter = static_cast<int>(number(o["unplug_after"], "unplug_after"));
-            // TDO stuck at a level from the start, or from a request on (say in the middle of a shift).
-            if (o.count("tdo_stuck_after") && !o.count("tdo_stuck"))
-                throw ScenarioError("tdo_stuck_after needs tdo_stuck=0 or 1");
-            if (o.count("tdo_stuck")) {
-                const long long level = number(o["tdo_stuck"], "tdo_stuck");
-                if (level != 0 && level != 1) throw ScenarioError("tdo_stuck must be 0 or 1");
-                if (o.count("tdo_stuck_after")) {
-                    const long long after = number(o["tdo_stuck_after"], "tdo_stuck_after");
-                    if (after < 1 || after > 1000000000) throw ScenarioError("tdo_stuck_after out of range");
-                    added.Countdown.tdoStuckLevel = static_cast<int>(level);
-                    added.Countdown.tdoStuckAfter = static_cast<int>(after);
-                } else {
-                    added.Chain.tdoStuck = static_cast<int>(level);
-                }
-            }
+            checkAddress(bus, dev);
+            Adapter &added = *FWorld.adapters[static_cast<size_t>(FWorld.addAdapter(fw, bus, dev))];
+            FChain = &added.Chain;
+            faultOptions(o, {added.Plugged, added.Faults, added.Countdown, added.Chain, -EIO});
+        } else if (keyword == "ftdi") {
+            ftdi(w);
         } else if (keyword == "usbdevice") {
             auto o = options(w, 1, {"vendor", "product", "bus", "device"});
             if (!o.count("vendor") || !o.count("product")) throw ScenarioError("usbdevice needs vendor= and product=");
@@ -164,8 +161,77 @@ private:
         }
     }
 
+    static std::vector<std::string> withFaultOptions(std::vector<std::string> known) {
+        for (const char *k : {"unplugged", "fail_after", "unplug_after", "tdo_stuck", "tdo_stuck_after"})
+            known.emplace_back(k);
+        return known;
+    }
+
+    static void checkAddress(int bus, int device) {
+        if (bus < 1 || bus > 255 || device < 0 || device > 127)
+            throw ScenarioError("bus or device number out of range");
+    }
+
+    struct FaultTargets {
+        bool &plugged;
+        FaultList &faults;
+        CountdownFaults &countdown;
+        JtagChain &chain;
+        int failError;  // what a failing transfer returns
+    };
+
+    // The faults every probe takes: counted in requests (adapter) or transfers (FTDI probe).
+    static void faultOptions(std::map<std::string, std::string> &o, const FaultTargets &t) {
+        if (o.count("unplugged")) t.plugged = false;
+        // A transfer that fails after so many, say in the middle of continuous shifting.
+        if (o.count("fail_after"))
+            t.faults.add(
+                {FaultKind::Error, -1, -1, static_cast<int>(number(o["fail_after"], "fail_after")), 1, t.failError});
+        if (o.count("unplug_after"))
+            t.countdown.unplugAfter = static_cast<int>(number(o["unplug_after"], "unplug_after"));
+        // TDO stuck at a level from the start, or from a request on (say in the middle of a shift).
+        if (o.count("tdo_stuck_after") && !o.count("tdo_stuck"))
+            throw ScenarioError("tdo_stuck_after needs tdo_stuck=0 or 1");
+        if (!o.count("tdo_stuck")) return;
+        const long long level = number(o["tdo_stuck"], "tdo_stuck");
+        if (level != 0 && level != 1) throw ScenarioError("tdo_stuck must be 0 or 1");
+        if (!o.count("tdo_stuck_after")) {
+            t.chain.tdoStuck = static_cast<int>(level);
+            return;
+        }
+        const long long after = number(o["tdo_stuck_after"], "tdo_stuck_after");
+        if (after < 1 || after > 1000000000) throw ScenarioError("tdo_stuck_after out of range");
+        t.countdown.tdoStuckLevel = static_cast<int>(level);
+        t.countdown.tdoStuckAfter = static_cast<int>(after);
+    }
+
+    // An FTDI device; the chip lines after it form the chain on its channel's pins.
+    void ftdi(const Words &w) {
+        auto o = options(w, 1,
+                         withFaultOptions({"chip", "channel", "vid", "pid", "serial", "description", "bus", "device"}));
+        if (!o.count("chip")) throw ScenarioError("ftdi needs chip=ft2232h, ft232h, ft4232h or ft2232d");
+        const auto type = ftdiChipNamed(o["chip"]);
+        if (!type) throw ScenarioError("unknown FTDI chip '" + o["chip"] + "' (ft2232h, ft232h, ft4232h, ft2232d)");
+        const FtdiChipInfo &info = ftdiChipInfo(*type);
+        const std::string channel = o.count("channel") ? o["channel"] : "A";
+        const int c = channel.size() == 1 ? std::toupper(static_cast<unsigned char>(channel[0])) - 'A' : -1;
+        if (c < 0 || c >= info.channels) throw ScenarioError("the " + o["chip"] + " has no channel " + channel);
+        if (c >= info.mpsseChannels)
+            throw ScenarioError("channel " + channel + " of the " + o["chip"] + " has no MPSSE");
+        const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
+        const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
+        checkAddress(bus, dev);
+        FtdiProbe &probe = *FWorld.ftdiProbes[static_cast<size_t>(FWorld.addFtdi(*type, c, bus, dev))];
+        if (o.count("vid")) probe.vendor = static_cast<int>(number(o["vid"], "vid")) & 0xFFFF;
+        if (o.count("pid")) probe.product = static_cast<int>(number(o["pid"], "pid")) & 0xFFFF;
+        if (o.count("serial")) probe.serial = o["serial"];
+        if (o.count("description")) probe.description = o["description"];
+        FChain = &probe.chain;
+        faultOptions(o, {probe.plugged, probe.faults, probe.countdown, probe.chain, kUsbErrorIo});
+    }
+
     void chip(const Words &w) {
-        if (FAdapter < 0) throw ScenarioError("chip before any adapter");
+        if (!FChain) throw ScenarioError("chip before any adapter or ftdi probe");
         if (w.size() < 2 || w[1].find('=') != std::string::npos) throw ScenarioError("chip needs a name");
         const std::string &name = w[1];
         if (name.find('.') != std::string::npos) throw ScenarioError("chip name may not hold '.': " + name);
@@ -204,7 +270,7 @@ private:
             else
                 throw ScenarioError("core must be alternate, low, high or off");
         }
-        FWorld.addChip(std::move(def), FWorld.adapters[static_cast<size_t>(FAdapter)]->Chain);
+        FWorld.addChip(std::move(def), *FChain);
     }
 
     std::string findBsdl(const std::string &file) {
@@ -257,7 +323,7 @@ private:
 
     World &FWorld;
     std::string FBase;
-    int FAdapter;
+    JtagChain *FChain;  // where chip lines go: the last adapter's or FTDI probe's chain
     std::vector<std::string> FDataDirs;
 };
 

@@ -57,6 +57,8 @@ int World::nextDevnum(int bus) const {
         if (a->Bus == bus) highest = std::max(highest, a->DevNum);
     for (const auto &o : others)
         if (o.bus == bus) highest = std::max(highest, o.devnum);
+    for (const auto &f : ftdiProbes)
+        if (f->bus == bus) highest = std::max(highest, f->devNum);
     return highest + 1;
 }
 
@@ -71,6 +73,31 @@ int World::addAdapter(int firmwareType, int bus, int devnum) {
 int World::addOther(int vendor, int product, int bus, int devnum) {
     others.push_back(OtherDevice{vendor, product, bus, devnum > 0 ? devnum : nextDevnum(bus)});
     return static_cast<int>(others.size()) - 1;
+}
+
+int World::addFtdi(FtdiChip chip, int channel, int bus, int devnum) {
+    auto probe = std::make_unique<FtdiProbe>(board, chip, channel);
+    probe->bus = bus;
+    probe->devNum = devnum > 0 ? devnum : nextDevnum(bus);
+    probe->powerUp();
+    ftdiProbes.push_back(std::move(probe));
+    return static_cast<int>(ftdiProbes.size()) - 1;
+}
+
+void World::plugFtdi(int probe) {
+    FtdiProbe &p = *ftdiProbes[static_cast<size_t>(probe)];
+    if (p.plugged) return;
+    p.devNum = nextDevnum(p.bus);
+    p.plugged = true;
+    ++p.generation;
+    p.powerUp();
+}
+
+void World::unplugFtdi(int probe) {
+    FtdiProbe &p = *ftdiProbes[static_cast<size_t>(probe)];
+    if (!p.plugged) return;
+    p.plugged = false;
+    ++p.generation;
 }
 
 void World::plug(int adapter) {

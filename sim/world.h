@@ -9,6 +9,7 @@
 
 #include "adapter.h"
 #include "board.h"
+#include "ftdi_probe.h"
 #include "sim_chip.h"
 #include "usb_records.h"
 #include "vantrel_usbsim.h"
@@ -41,9 +42,13 @@ public:
     int node(const std::string &chipName, const std::string &port) const;
     int addAdapter(int firmwareType, int bus, int devnum);
     int addOther(int vendor, int product, int bus, int devnum);
+    // An FTDI device whose chain sits on one channel (0 for A); only the libusb-1.0 side lists it.
+    int addFtdi(FtdiChip chip, int channel, int bus, int devnum);
     int nextDevnum(int bus) const;
     void plug(int adapter);
     void unplug(int adapter);
+    void plugFtdi(int probe);
+    void unplugFtdi(int probe);
 
     // The libusb side.
     int findBusses();
@@ -58,6 +63,7 @@ public:
     std::vector<std::unique_ptr<SimChip>> chips;
     std::vector<std::unique_ptr<Adapter>> adapters;
     std::vector<OtherDevice> others;
+    std::vector<std::unique_ptr<FtdiProbe>> ftdiProbes;
     std::deque<vsim_request> log;
     std::string lastError;
 
