@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "chain/interface_backend.h"
 #include "text/errors.h"
 
 namespace vantrel {
@@ -18,12 +19,6 @@ constexpr const char *impossibleCauses =
     "Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt "
     "fest oder die Kette ist unterbrochen.";
 
-// The state names of IEEE 1149.1, by TTapState ordinal.
-constexpr std::array<std::string_view, 17> tapStateNames = {
-    "?",        "Test-Logic-Reset", "Run-Test/Idle", "Select-DR-Scan", "Capture-DR",     "Shift-DR",
-    "Exit1-DR", "Pause-DR",         "Exit2-DR",      "Update-DR",      "Select-IR-Scan", "Capture-IR",
-    "Shift-IR", "Exit1-IR",         "Pause-IR",      "Exit2-IR",       "Update-IR"};
-
 // Fewest clocks of the guard: the shift's first clocks, ones and zeros in turn, which leave the chain
 // after the whole data path. A TDO that works gives both levels back; one stuck at a level gives only it.
 constexpr std::int64_t minGuardBits = 2;
@@ -33,51 +28,60 @@ std::string stuckTdoMessage(bool high, const char *when) {
            ": kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.";
 }
 
-std::string_view tapStateName(TTapState state) {
-    return state < tapStateNames.size() ? tapStateNames[state] : tapStateNames[0];
+void setBit(std::vector<std::uint8_t> &bytes, std::int64_t k) {
+    bytes[static_cast<size_t>(k / 8)] |= static_cast<std::uint8_t>(1u << (k % 8));
+}
+
+bool bitAt(const std::vector<std::uint8_t> &bytes, std::int64_t k) {
+    return ((bytes[static_cast<size_t>(k / 8)] >> (k % 8)) & 1u) != 0;
 }
 
 bool isDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The adapter clocks bit k of a shift (k = 0 first) from bit k mod 8 of byte n-1-k div 8, the order
-// in which it records TDO. After the shift, register bit b (b = 0 nearest TDO) of the device whose
-// instruction register starts `offset` bits from TDO holds the bit clocked at padding + offset + b.
-// A lone opcode comes out as groups of eight characters, zero-padded at the low end of the last
-// byte, so its first character is bit 7 of byte 0.
-std::vector<std::uint8_t> instructionPathBytes(const std::vector<std::string> &opcodes) {
-    size_t total = 0;
-    for (const auto &opcode : opcodes) total += opcode.size();
-    const size_t byteCount = (total + 7) / 8, padding = byteCount * 8 - total;
-    std::vector<std::uint8_t> bytes(byteCount);
+// Register bit b (b = 0 nearest TDO) of the device whose instruction register starts `offset` bits
+// from TDO holds the bit clocked at offset + b when the scan of the whole path ends: an opcode's
+// last character, its least significant bit, is clocked first.
+std::vector<std::uint8_t> instructionPathBits(const std::vector<std::string> &opcodes, std::int64_t &total) {
+    total = 0;
+    for (const auto &opcode : opcodes) total += static_cast<std::int64_t>(opcode.size());
+    std::vector<std::uint8_t> bits(static_cast<size_t>((total + 7) / 8));
     size_t offset = 0;
     for (const auto &opcode : opcodes) {
-        for (size_t b = 0; b < opcode.size(); ++b) {
-            if (opcode[opcode.size() - 1 - b] == '0') continue;
-            const size_t k = padding + offset + b;
-            bytes[byteCount - 1 - k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
-        }
+        for (size_t b = 0; b < opcode.size(); ++b)
+            if (opcode[opcode.size() - 1 - b] != '0') setBit(bits, static_cast<std::int64_t>(offset + b));
         offset += opcode.size();
     }
-    return bytes;
+    return bits;
 }
 
 }  // namespace
 
 TScanChain::TScanChain(std::unique_ptr<TJTAGInterface> intf, std::filesystem::path dataDir)
-    : FOwnedInterface(std::move(intf)), FJTAGInterface(FOwnedInterface.get()), FDataDir(std::move(dataDir)) {}
+    : TScanChain(std::make_unique<JtagInterfaceBackend>(std::move(intf)), std::move(dataDir)) {}
+
+TScanChain::TScanChain(std::unique_ptr<ScanBackend> probe, std::filesystem::path dataDir)
+    : FOwnedProbe(std::move(probe)), FProbe(FOwnedProbe.get()), FQueue(*FProbe), FDataDir(std::move(dataDir)) {
+    if (const auto *vantrel = dynamic_cast<const JtagInterfaceBackend *>(FProbe))
+        FJTAGInterface = &vantrel->jtagInterface();
+}
 
 TScanChain::TScanChain(TJTAGInterface &intf, std::vector<TJTAGDevice *> devices)
-    : FJTAGInterface(&intf), FPath(std::move(devices)) {
+    : FOwnedProbe(std::make_unique<JtagInterfaceBackend>(intf)),
+      FProbe(FOwnedProbe.get()),
+      FJTAGInterface(&intf),
+      FQueue(*FProbe),
+      FPath(std::move(devices)) {
     for (auto *device : FPath) device->SetChainPath(this);
 }
 
-// The devices refer to the interface: they go first, then the interface closes the adapter.
+// The devices refer to the probe: they go first, then the probe closes the adapter.
 TScanChain::~TScanChain() {
     detachDevices();
     FDevices.clear();
-    FOwnedInterface.reset();
+    FJTAGInterface = nullptr;
+    FOwnedProbe.reset();
 }
 
 void TScanChain::detachDevices() {
@@ -96,12 +100,11 @@ std::uint32_t TScanChain::IDCode(int idx) const {
 
 bool TScanChain::Enumerate() {
     Message.clear();
-    if (!FJTAGInterface) return false;
-    FJTAGInterface->Open();
     detachDevices();
     FDevices.clear();
     FIDCodes.clear();
     try {
+        FProbe->open();
         moveTo(TAP_STATE_SHIFT_IR);
         loadBypass();
         countDevices();
@@ -125,42 +128,39 @@ bool TScanChain::Enumerate() {
 }
 
 void TScanChain::moveTo(TTapState state) {
-    if (!FJTAGInterface->SetTapState(state)) throw EAdapterError("TAP-Zustand " + std::string(tapStateName(state)));
+    FQueue.moveTo(state, "TAP-Zustand " + std::string(tapStateName(state)));
+    FQueue.flush();
 }
 
-void TScanChain::shiftIn(std::uint8_t *data, std::int32_t length, const std::string &what) {
-    if (!FJTAGInterface->ShiftInData(data, length))
-        throw EAdapterError(std::to_string(length) + " Bytes schieben (" + what + ")");
-}
-
-void TScanChain::shiftOut(std::uint8_t *data, std::int32_t length, const std::string &what) {
-    if (!FJTAGInterface->ShiftOutData(data, length))
-        throw EAdapterError(std::to_string(length) + " Bytes lesen (" + what + ")");
+std::vector<std::uint8_t> TScanChain::shiftPacked(const std::vector<std::uint8_t> &tdi, std::int64_t bits, bool read,
+                                                  const std::string &what) {
+    const ScanQueue::ReadHandle handle =
+        FQueue.scan(FQueue.state() == TAP_STATE_SHIFT_IR, tdi, bits, FQueue.state(), read, what);
+    FQueue.flush();
+    const auto tdo = FQueue.read(handle);
+    return {tdo.begin(), tdo.end()};
 }
 
 // 2040 one-bits put the all-ones instruction, BYPASS, into every instruction register; zeros
 // then flush the one-bit bypass registers.
 void TScanChain::loadBypass() {
-    std::fill_n(FBuffer.begin(), maxShiftBytes, 0xFF);
-    shiftIn(FBuffer.data(), maxShiftBytes, "BYPASS laden");
+    const std::vector<std::uint8_t> ones(countingBits / 8, 0xFF);
+    shiftPacked(ones, countingBits, false, "BYPASS laden");
     measureInstructionPath();
     moveTo(TAP_STATE_SHIFT_DR);
-    std::fill_n(FBuffer.begin(), maxShiftBytes, 0x00);
-    shiftIn(FBuffer.data(), maxShiftBytes, "BYPASS-Pfad leeren");
+    shiftPacked({}, countingBits, false, "BYPASS-Pfad leeren");
 }
 
 // With every instruction register full of ones, one zero bit followed by ones leaves the chain after
 // as many clocks as the path is long, and the registers end full of ones (BYPASS) again. The first
-// clock of a shift is bit 0 of the last byte, the order in which the adapter also records TDO.
 // No zero within 2040 clocks: -1.
 void TScanChain::measureInstructionPath() {
     InstructionPathLength = -1;
-    std::fill_n(FBuffer.begin(), maxShiftBytes, 0xFF);
-    FBuffer[maxShiftBytes - 1] = 0xFE;
-    shiftIn(FBuffer.data(), maxShiftBytes, "Befehlspfad messen");
-    shiftOut(FBuffer.data(), maxShiftBytes, "Befehlspfad messen");
-    for (int k = 0; k < 8 * maxShiftBytes; ++k) {
-        if (((FBuffer[static_cast<size_t>(maxShiftBytes - 1 - k / 8)] >> (k % 8)) & 1u) == 0) {
+    std::vector<std::uint8_t> tdi(countingBits / 8, 0xFF);
+    tdi[0] = 0xFE;
+    const std::vector<std::uint8_t> tdo = shiftPacked(tdi, countingBits, true, "Befehlspfad messen");
+    for (std::int64_t k = 0; k < countingBits; ++k) {
+        if (!bitAt(tdo, k)) {
             InstructionPathLength = k;
             return;
         }
@@ -171,12 +171,11 @@ void TScanChain::measureInstructionPath() {
 // within 2040 clocks: -1.
 void TScanChain::countDevices() {
     DeviceCount = -1;
-    std::fill_n(FBuffer.begin(), maxShiftBytes, 0xFF);
-    shiftIn(FBuffer.data(), maxShiftBytes, "Bausteine zählen");
-    shiftOut(FBuffer.data(), maxShiftBytes, "Bausteine zählen");
-    for (int k = 0; k < 8 * maxShiftBytes; ++k) {
-        if (((FBuffer[static_cast<size_t>(maxShiftBytes - 1 - k / 8)] >> (k % 8)) & 1u) != 0) {
-            DeviceCount = k;
+    const std::vector<std::uint8_t> tdo =
+        shiftPacked(std::vector<std::uint8_t>(countingBits / 8, 0xFF), countingBits, true, "Bausteine zählen");
+    for (std::int64_t k = 0; k < countingBits; ++k) {
+        if (bitAt(tdo, k)) {
+            DeviceCount = static_cast<std::int32_t>(k);
             return;
         }
     }
@@ -227,20 +226,14 @@ bool TScanChain::walkDataPath(std::vector<std::uint32_t> &idcodes) {
 }
 
 std::vector<std::uint8_t> TScanChain::shiftSequence(const std::vector<std::uint8_t> &tdi, const std::string &what) {
-    std::vector<std::uint8_t> tdo;
-    for (size_t start = 0; start < tdi.size();) {
-        const auto bytes = static_cast<std::int32_t>(std::min<size_t>(maxShiftBytes, (tdi.size() - start + 7) / 8));
-        std::fill_n(FBuffer.begin(), bytes, 0);
-        for (size_t k = 0; k < static_cast<size_t>(8 * bytes) && start + k < tdi.size(); ++k)
-            if (tdi[start + k])
-                FBuffer[static_cast<size_t>(bytes) - 1 - k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
-        shiftIn(FBuffer.data(), bytes, what);
-        shiftOut(FBuffer.data(), bytes, what);
-        for (size_t k = 0; k < static_cast<size_t>(8 * bytes); ++k)
-            tdo.push_back((FBuffer[static_cast<size_t>(bytes) - 1 - k / 8] >> (k % 8)) & 1u);
-        start += static_cast<size_t>(8 * bytes);
-    }
-    return tdo;
+    const auto bits = static_cast<std::int64_t>((tdi.size() + 7) / 8 * 8);
+    std::vector<std::uint8_t> packed(static_cast<size_t>(bits / 8));
+    for (size_t k = 0; k < tdi.size(); ++k)
+        if (tdi[k]) setBit(packed, static_cast<std::int64_t>(k));
+    const std::vector<std::uint8_t> tdo = shiftPacked(packed, bits, true, what);
+    std::vector<std::uint8_t> out(static_cast<size_t>(bits));
+    for (std::int64_t k = 0; k < bits; ++k) out[static_cast<size_t>(k)] = bitAt(tdo, k) ? 1 : 0;
+    return out;
 }
 
 void TScanChain::SetLibrary(std::vector<std::filesystem::path> folders, std::filesystem::path indexFile) {
@@ -296,7 +289,6 @@ void TScanChain::linkChain() {
 
 // A device whose FInstruction already is IDCODE is left alone.
 void TScanChain::Reset() {
-    if (!FJTAGInterface) return;
     moveTo(TAP_STATE_RESET);
     moveTo(TAP_STATE_SHIFT_DR);
     // In a chain of several, Test-Logic-Reset has already given every device IDCODE; loading IDCODE
@@ -348,19 +340,20 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
             opcodes.push_back(held);
         }
     }
-    std::vector<std::uint8_t> bytes = instructionPathBytes(opcodes);
+    std::int64_t total = 0;
+    const std::vector<std::uint8_t> bits = instructionPathBits(opcodes, total);
     const std::string what = name + " in " + target.FName + " laden";
-    moveTo(TAP_STATE_SHIFT_IR);
-    shiftIn(bytes.data(), static_cast<std::int32_t>(bytes.size()), what);
-    moveTo(TAP_STATE_SHIFT_DR);
+    // The controller stops in Shift-DR, holding the capture of the new instruction's register.
+    FQueue.moveTo(TAP_STATE_SHIFT_IR, "TAP-Zustand " + std::string(tapStateName(TAP_STATE_SHIFT_IR)));
+    FQueue.scan(true, bits, total, TAP_STATE_SHIFT_DR, false, what);
+    FQueue.flush();
     target.FInstruction = name;
     for (auto *device : toBypass) device->FInstruction = "BYPASS";
 }
 
-// The adapter clocks bit k of a shift (k = 0 first) from, and records TDO bit k into, bit k mod 8 of
-// byte n-1-k div 8. Cell c of a device whose register starts `offset` bits from TDO leaves the chain
-// at clock offset + c, and keeps the bit clocked at padding + offset + c when the shift ends. The
-// padding, at least minGuardBits clocks, is the guard: it leaves the chain behind the whole path.
+// Cell c of a device whose register starts `offset` bits from TDO leaves the chain at clock
+// offset + c, and keeps the bit clocked at padding + offset + c when the shift ends. The padding, at
+// least minGuardBits clocks, is the guard: it leaves the chain behind the whole path.
 void TScanChain::ShiftDataPath() {
     std::vector<Segment> segments;
     std::int64_t pathBits = 0;
@@ -368,36 +361,42 @@ void TScanChain::ShiftDataPath() {
         segments.push_back({device, pathBits, device->SelectsBoundaryRegister()});
         pathBits += device->DataRegisterLength();
     }
-    const std::int64_t byteCount = pathBits == 0 ? 0 : (pathBits + minGuardBits + 7) / 8;
-    const std::int64_t padding = byteCount * 8 - pathBits;
-    std::vector<std::uint8_t> buffer(static_cast<size_t>(byteCount));
-    auto byteOf = [&](std::int64_t k) -> std::uint8_t & { return buffer[static_cast<size_t>(byteCount - 1 - k / 8)]; };
-    for (std::int64_t k = 0; k < padding; k += 2) byteOf(k) |= static_cast<std::uint8_t>(1u << (k % 8));
-
+    // A probe that shifts whole bytes takes a guard that fills the last byte; one that clocks bits
+    // takes the fewest.
+    const bool wholeBytes = !FProbe->capabilities().clocksBits;
+    const std::int64_t total =
+        pathBits == 0 ? 0 : (wholeBytes ? (pathBits + minGuardBits + 7) / 8 * 8 : pathBits + minGuardBits);
+    const std::int64_t padding = total - pathBits;
+    std::vector<std::uint8_t> tdi(static_cast<size_t>((total + 7) / 8));
+    for (std::int64_t k = 0; k < padding; k += 2) setBit(tdi, k);
     for (const auto &segment : segments) {
         if (!segment.boundary) continue;
         const std::int64_t cells = segment.device->DataRegisterLength();
-        for (const auto &cell : segment.device->FPins->FBoundaryRegister) {
-            if (!cell.VALUE || cell.CELLNUMBER < 0 || cell.CELLNUMBER >= cells) continue;
-            const std::int64_t k = padding + segment.offset + cell.CELLNUMBER;
-            byteOf(k) |= static_cast<std::uint8_t>(1u << (k % 8));
-        }
+        for (const auto &cell : segment.device->FPins->FBoundaryRegister)
+            if (cell.VALUE && cell.CELLNUMBER >= 0 && cell.CELLNUMBER < cells)
+                setBit(tdi, padding + segment.offset + cell.CELLNUMBER);
     }
 
     // A failed transfer, or bits no chip captures, leave every level unknown: no cell counts as read
-    // until a pass succeeds.
-    const auto length = static_cast<std::int32_t>(byteCount);
+    // until a pass succeeds. A probe that walks by named states is asked for Update-DR only after
+    // the bits were checked; one that clocks bits does the whole pass in one batch.
     const std::string what = "Datenpfad, " + std::to_string(pathBits) + " Bits";
+    std::vector<std::uint8_t> tdo;
     try {
-        moveTo(TAP_STATE_SHIFT_DR);
-        shiftIn(buffer.data(), length, what);
-        shiftOut(buffer.data(), length, what);
+        FQueue.moveTo(TAP_STATE_SHIFT_DR, "TAP-Zustand " + std::string(tapStateName(TAP_STATE_SHIFT_DR)));
+        const auto handle =
+            FQueue.scan(false, tdi, total, wholeBytes ? TAP_STATE_SHIFT_DR : TAP_STATE_UPDATE_DR, true, what);
+        FQueue.flush();
+        const auto read = FQueue.read(handle);
+        tdo.assign(read.begin(), read.end());
         // With the guard's ones and zeros behind the path, one level throughout is a stuck TDO.
-        if (length > 0 && (std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xFF; }) ||
-                           std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0x00; })))
-            throw EModelError(stuckTdoMessage(buffer.front() != 0, " beim Schieben"));
-        checkCapture(segments, [&](std::int64_t k) { return (byteOf(k) >> (k % 8)) & 1u; });
-        moveTo(TAP_STATE_UPDATE_DR);
+        if (total > 0) {
+            std::int64_t ones = 0;
+            for (std::int64_t k = 0; k < total; ++k) ones += bitAt(tdo, k) ? 1 : 0;
+            if (ones == 0 || ones == total) throw EModelError(stuckTdoMessage(ones != 0, " beim Schieben"));
+        }
+        checkCapture(segments, [&](std::int64_t k) { return bitAt(tdo, k) ? 1u : 0u; });
+        if (wholeBytes) moveTo(TAP_STATE_UPDATE_DR);
     } catch (const std::exception &) {
         for (const auto &segment : segments)
             for (auto &cell : segment.device->FPins->FBoundaryRegister) cell.READ = false;
@@ -411,8 +410,7 @@ void TScanChain::ShiftDataPath() {
         const std::int64_t cells = segment.device->DataRegisterLength();
         for (auto &cell : segment.device->FPins->FBoundaryRegister) {
             if (cell.CELLNUMBER < 0 || cell.CELLNUMBER >= cells) continue;
-            const std::int64_t k = segment.offset + cell.CELLNUMBER;
-            cell.INVALUE = ((byteOf(k) >> (k % 8)) & 1u) != 0;
+            cell.INVALUE = bitAt(tdo, segment.offset + cell.CELLNUMBER);
             cell.READ = true;
         }
     }

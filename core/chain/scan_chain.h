@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/scan_queue.h"
 #include "model/bsdl_index.h"
 #include "model/chain_path.h"
 #include "model/jtag_device.h"
@@ -24,6 +25,8 @@ public:
     // Owns the interface (destroying the chain closes the adapter); devices are identified
     // against the files of dataDir.
     TScanChain(std::unique_ptr<TJTAGInterface> intf, std::filesystem::path dataDir);
+    // The same over any probe of the scan layer.
+    TScanChain(std::unique_ptr<ScanBackend> probe, std::filesystem::path dataDir);
     // A chain of devices made elsewhere (a file a user opened; nearest TDO first). Neither the
     // devices nor the interface are owned; the devices must outlive the chain.
     TScanChain(TJTAGInterface &intf, std::vector<TJTAGDevice *> devices);
@@ -68,7 +71,10 @@ public:
     // than a second apart start a new run); 0 before two passes, and after a failed one.
     double CyclesPerSecond() const;
 
+    // The adapter behind a chain of the Vantrel request protocol (or a fake of it); null for
+    // other probes.
     TJTAGInterface *JTAGInterface() const { return FJTAGInterface; }
+    ScanBackend &Probe() const { return *FProbe; }
     const std::filesystem::path &DataDir() const { return FDataDir; }
 
     // Devices counted by the last Enumerate: -1 when counting failed, 0 before the first.
@@ -81,18 +87,21 @@ public:
     std::vector<std::unique_ptr<TJTAGDevice>> FDevices;
 
 private:
-    static constexpr int bufferSize = 256;  // of which at most 255 bytes are sent
-    static constexpr int maxShiftBytes = 255;
+    // The probe's ones and zeros of counting and measuring: as many as the Vantrel adapter shifts
+    // in one request.
+    static constexpr std::int64_t countingBits = 8 * 255;
 
     void moveTo(TTapState state);
-    void shiftIn(std::uint8_t *data, std::int32_t length, const std::string &what);
-    void shiftOut(std::uint8_t *data, std::int32_t length, const std::string &what);
+    // Shifts `bits` clocks in the present shift state, staying there; the TDO bits when `read`.
+    std::vector<std::uint8_t> shiftPacked(const std::vector<std::uint8_t> &tdi, std::int64_t bits, bool read,
+                                          const std::string &what);
     void loadBypass();
     void measureInstructionPath();
     void countDevices();
     bool tdoAnswers();
     bool walkDataPath(std::vector<std::uint32_t> &idcodes);
-    // Clocks tdi (one bit a clock) through the present path in whole bytes; TDO, a bit a clock.
+    // Clocks tdi (one bit a clock) through the present path in whole bytes (zeros after it); TDO,
+    // a bit a clock.
     std::vector<std::uint8_t> shiftSequence(const std::vector<std::uint8_t> &tdi, const std::string &what);
     void checkDevices();
     void checkInstructionPath();
@@ -110,14 +119,15 @@ private:
     };
     void checkCapture(const std::vector<Segment> &segments, const std::function<unsigned(std::int64_t)> &bitAt) const;
 
-    std::unique_ptr<TJTAGInterface> FOwnedInterface;
-    TJTAGInterface *FJTAGInterface;
+    std::unique_ptr<ScanBackend> FOwnedProbe;
+    ScanBackend *FProbe;
+    TJTAGInterface *FJTAGInterface = nullptr;
+    ScanQueue FQueue;
     std::vector<TJTAGDevice *> FPath;  // the devices in chain order, owned or not
     std::filesystem::path FDataDir;
     std::vector<std::filesystem::path> FLibrary;
     std::unique_ptr<TBSDLIndex> FIndex;
     std::vector<std::uint32_t> FIDCodes;
-    std::array<std::uint8_t, bufferSize> FBuffer{};
     static constexpr size_t passWindow = 32;
     std::deque<std::chrono::steady_clock::time_point> FPassTimes;
 };

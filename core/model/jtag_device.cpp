@@ -289,7 +289,7 @@ void TJTAGDevice::SetInstruction(const std::string &name) {
     // An opcode that is not a row of digits (an X) is a conversion error, as ever.
     for (const char c : opcode)
         if (!isDigit(c)) throw EConvertError(std::string(1, c));
-    if (!FJTAGInterface || !FChainPath) return;
+    if (!FChainPath) return;
     FChainPath->LoadInstruction(*this, name);
 }
 

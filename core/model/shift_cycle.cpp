@@ -35,7 +35,7 @@ std::int64_t TJTAGDevice::DataRegisterLength() const {
 }
 
 void TJTAGDevice::ShiftInOut() {
-    if (!FJTAGInterface || !FChainPath) return;
+    if (!FChainPath) return;
     FChainPath->ShiftDataPath();
 }
 
