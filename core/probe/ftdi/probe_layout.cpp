@@ -66,6 +66,14 @@ std::string_view withoutComment(std::string_view line) {
     return line;
 }
 
+// "text" with its quotes; built by appending, which also spares GCC 12 a false -Wrestrict.
+std::string quoted(std::string_view text) {
+    std::string result(1, '"');
+    result += text;
+    result += '"';
+    return result;
+}
+
 std::string hexByte(std::uint8_t v) {
     constexpr char digits[] = "0123456789abcdef";
     return std::string("0x") + digits[v >> 4] + digits[v & 15];
@@ -143,7 +151,7 @@ private:
             const std::string_view value = trimmed(line.substr(eq + 1));
             if (!known(k)) fail(lineNo, "unknown key \"" + k + "\"");
             if (const auto it = entries_.find(k); it != entries_.end())
-                fail(lineNo, "\"" + k + "\" given again (first on line " + std::to_string(it->second.line) + ")");
+                fail(lineNo, quoted(k) + " given again (first on line " + std::to_string(it->second.line) + ")");
             if (value.empty()) fail(lineNo, k + ": no value");
             entries_[k] = {std::string(value), lineNo};
         }
@@ -182,7 +190,7 @@ private:
         std::uint64_t v = 0;
         const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, base);
         if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
-            fail(k, "\"" + std::string(text) + "\" is not a number");
+            fail(k, quoted(text) + " is not a number");
         if (v > max) fail(k, std::string(text) + " is larger than " + std::to_string(max));
         return static_cast<std::uint32_t>(v);
     }
@@ -198,7 +206,7 @@ private:
     void readIdentity() {
         layout_.name = required(key::name);
         if (!nameIsPlain(layout_.name))
-            fail(key::name, "\"" + layout_.name + "\" may hold only letters, digits, '-', '_' and '.'");
+            fail(key::name, quoted(layout_.name) + " may hold only letters, digits, '-', '_' and '.'");
         layout_.description = required(key::description);
         layout_.generic = flag(key::generic, false);
         layout_.autoSelect = flag(key::autoSelect, true);
@@ -220,7 +228,7 @@ private:
         const auto &info = chipInfo(*chip);
         for (const std::string_view item : commaList(required(key::channel))) {
             if (item.size() != 1 || upperAscii(item)[0] < 'A' || upperAscii(item)[0] > 'H')
-                fail(key::channel, "\"" + std::string(item) + "\" is not a channel letter");
+                fail(key::channel, quoted(item) + " is not a channel letter");
             const int index = upperAscii(item)[0] - 'A';
             if (!hasMpsse(*chip, index))
                 fail(key::channel, std::string("channel ") + channelLetter(index) + " of the " +
@@ -261,7 +269,7 @@ private:
         const std::string_view byte = text.substr(0, dot);
         const bool high = equalsNoCase(byte, word::highByte);
         if (dot == std::string_view::npos || (!high && !equalsNoCase(byte, word::lowByte)))
-            fail(k, "\"" + std::string(text) + "\" is not a pin (low.N or high.N)");
+            fail(k, quoted(text) + " is not a pin (low.N or high.N)");
         const std::uint32_t bit = number(k, text.substr(dot + 1), 0xFF);
         if (bit > 7) fail(k, "bit " + std::to_string(bit) + " of a byte: bits are 0 to 7");
         const GpioPin p{high, static_cast<int>(bit)};
@@ -381,19 +389,19 @@ private:
         else if (equalsNoCase(unit, "khz"))
             scale = 1'000;
         else if (!unit.empty() && !equalsNoCase(unit, "hz"))
-            fail(key::maxTck, "\"" + std::string(text) + "\" is not a frequency (Hz, kHz or MHz)");
+            fail(key::maxTck, quoted(text) + " is not a frequency (Hz, kHz or MHz)");
         const std::string_view digits = text.substr(0, end);
         const std::size_t point = digits.find('.');
         const std::string_view whole = digits.substr(0, point);
         std::string_view fraction = point == std::string_view::npos ? std::string_view{} : digits.substr(point + 1);
         std::uint64_t value = number(key::maxTck, whole.empty() ? "0" : whole, 0xFFFFFFFFu) * scale;
         if (fraction.find('.') != std::string_view::npos || (whole.empty() && fraction.empty()))
-            fail(key::maxTck, "\"" + std::string(text) + "\" is not a frequency");
+            fail(key::maxTck, quoted(text) + " is not a frequency");
         for (std::uint64_t place = scale / 10; !fraction.empty(); place /= 10, fraction.remove_prefix(1)) {
-            if (place == 0) fail(key::maxTck, "\"" + std::string(text) + "\" is finer than one hertz");
+            if (place == 0) fail(key::maxTck, quoted(text) + " is finer than one hertz");
             value += static_cast<std::uint64_t>(fraction[0] - '0') * place;
         }
-        if (value > 0xFFFFFFFFu) fail(key::maxTck, "\"" + std::string(text) + "\" is too high");
+        if (value > 0xFFFFFFFFu) fail(key::maxTck, quoted(text) + " is too high");
         return static_cast<std::uint32_t>(value);
     }
 };
