@@ -30,6 +30,15 @@ TEST(Scenario, BadInputGivesAClearErrorAndAnEmptyWorld) {
         {"adapter tdo_stuck=2\n", "tdo_stuck must be 0 or 1"},
         {"adapter tdo_stuck_after=5\n", "tdo_stuck_after needs tdo_stuck=0 or 1"},
         {"adapter tdo_stuck=1 tdo_stuck_after=0\n", "tdo_stuck_after out of range"},
+        {"ftdi channel=A\n", "line 1: ftdi needs chip="},
+        {"adapter\nftdi chip=ft9999\n", "line 2: unknown FTDI chip 'ft9999'"},
+        {"ftdi chip=ft2232h channel=C\n", "the ft2232h has no channel C"},
+        {"ftdi chip=ft2232d channel=B\n", "channel B of the ft2232d has no MPSSE"},
+        {"ftdi chip=ft4232h channel=C\n", "channel C of the ft4232h has no MPSSE"},
+        {"ftdi chip=ft232h speed=3\n", "unknown option 'speed' of ftdi"},
+        {"ftdi chip=ft232h tdo_stuck=5\n", "tdo_stuck must be 0 or 1"},
+        {"\nftdi chip=ft232h description=\"open\n", "line 2: unterminated quote"},
+        {"ftdi chip=ft232h bus=300\n", "bus or device number out of range"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(vsim_load_scenario_text(c.text, VANTREL_SOURCE_DATA_DIR), -1) << c.text;
@@ -39,6 +48,20 @@ TEST(Scenario, BadInputGivesAClearErrorAndAnEmptyWorld) {
     }
     EXPECT_EQ(vsim_load_scenario_file("no/such/file.scenario"), -1);
     EXPECT_EQ(vsim_add_adapter(10, "chip Q whatever=1"), -1);
+}
+
+// One world, two buses: the libusb 0.1 side lists the adapters alone; chip lines go to the
+// adapter or FTDI probe above them.
+TEST(Scenario, FtdiProbesAreNotListedHere) {
+    loadScenario(
+        "ftdi chip=ft2232h description=\"Bench probe\"\nchip F idcode=0x3 irlen=2\n"
+        "adapter\nchip A irlen=4\nchip B irlen=3\nftdi chip=ft232h\n");
+    EXPECT_EQ(vsim_adapter_count(), 1);
+    EXPECT_EQ(vsim_chip_count(0), 2);
+    EXPECT_EQ(scanDevices().size(), 1U);
+    EXPECT_TRUE(scanDevices(0x0403, 0x6010).empty());
+    EXPECT_EQ(vsim_pin_level("F", "TDI"), -1) << "F is a chip of the world, without boundary cells";
+    EXPECT_EQ(vsim_chip_instruction_name("F"), std::string("IDCODE"));
 }
 
 TEST(Scenario, CommentsSemicolonsAndBlankLines) {

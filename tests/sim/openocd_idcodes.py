@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""openocd's ftdi driver on the libusb-1.0 stand-in must find the IDCODEs of a scenario's FTDI probe chain.
+
+openocd auto-probes the chain of the probe named by --probe (its "ftdi" line, counted from 0) and
+prints one "tap/device found" line per chip, nearest TDO first. The IDCODEs it reports are compared
+with what the chips should answer: the IDCODE_REGISTER of each chip's BSDL file (X bits read as 0,
+as the simulator reads them) or its idcode= option. With --expect-from cli the expected list comes
+from the project's own reading instead (vantrelscan chain --json, adapter --cli-adapter).
+"""
+import argparse
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+DEFAULT_PIDS = {"ft2232h": 0x6010, "ft2232d": 0x6010, "ft4232h": 0x6011, "ft232h": 0x6014}
+
+
+def words(line):
+    line = line.split("#", 1)[0]
+    return [shlex.split(part) for part in line.split(";") if part.strip()]
+
+
+def options(ws):
+    return dict(w.split("=", 1) if "=" in w else (w, "") for w in ws)
+
+
+def read_scenario(path):
+    """The datadir folders and, per ftdi statement, its options and chip lines."""
+    base = os.path.dirname(os.path.abspath(path))
+    datadirs, probes, current = [], [], None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            for ws in words(line):
+                if ws[0] == "datadir":
+                    datadirs.append(os.path.join(base, ws[1]))
+                elif ws[0] == "ftdi":
+                    current = {"options": options(ws[1:]), "chips": []}
+                    probes.append(current)
+                elif ws[0] == "adapter":
+                    current = None
+                elif ws[0] == "chip" and current is not None:
+                    current["chips"].append((ws[1], options(ws[2:])))
+    return base, datadirs, probes
+
+
+def find_bsdl(name, base, datadirs):
+    for folder in [base] + datadirs:
+        candidate = os.path.join(folder, name)
+        if os.path.isfile(candidate):
+            return candidate
+    sys.exit(f"BSDL file not found: {name}")
+
+
+def bsdl_idcode(path):
+    text = re.sub(r"--[^\n]*", "", open(path, encoding="latin-1").read())
+    match = re.search(r"attribute\s+IDCODE_REGISTER\s+of\s+\w+\s*:\s*entity\s+is(.*?);", text, re.I | re.S)
+    if not match:
+        sys.exit(f"{path}: no IDCODE_REGISTER")
+    bits = "".join(re.findall(r'"([01xX]*)"', match.group(1))).upper().replace("X", "0")
+    if len(bits) != 32:
+        sys.exit(f"{path}: IDCODE_REGISTER has {len(bits)} bits")
+    return int(bits, 2)
+
+
+def expected_from_bsdl(probe, base, datadirs):
+    ids = []
+    for name, opts in probe["chips"]:
+        if "idcode" in opts:
+            ids.append(int(opts["idcode"], 0))
+        elif "bsdl" in opts:
+            ids.append(bsdl_idcode(find_bsdl(opts["bsdl"], base, datadirs)))
+        else:
+            sys.exit(f"chip {name} has no IDCODE for openocd to find")
+    return ids
+
+
+def expected_from_cli(cli, scenario, adapter):
+    env = dict(os.environ, VANTREL_SIM_SCENARIO=scenario)
+    out = subprocess.run([cli, "chain", "--json"], env=env, capture_output=True, text=True, timeout=60)
+    devices = json.loads(out.stdout)["adapters"][adapter]["devices"]
+    return [int(d["idcode"], 16) for d in devices]
+
+
+def openocd_idcodes(openocd, probe, scenario, lib_dir):
+    opts = probe["options"]
+    chip = opts["chip"]
+    vid = int(opts.get("vid", "0x0403"), 0)
+    pid = int(opts.get("pid", str(DEFAULT_PIDS[chip])), 0)
+    channel = ord(opts.get("channel", "A").upper()) - ord("A")
+    commands = ["adapter driver ftdi", f"ftdi vid_pid {vid:#06x} {pid:#06x}", f"ftdi channel {channel}",
+                "ftdi layout_init 0x0008 0x000b", "adapter speed 1000", "transport select jtag"]
+    if "serial" in opts:
+        commands.append(f"adapter serial {opts['serial']}")
+    commands += ["init", "shutdown"]
+    env = dict(os.environ, VANTREL_SIM_SCENARIO=scenario,
+               LD_LIBRARY_PATH=os.pathsep.join(p for p in [lib_dir, os.environ.get("LD_LIBRARY_PATH")] if p))
+    argv = [openocd] + [arg for c in commands for arg in ("-c", c)]
+    run = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120)
+    log = run.stdout + run.stderr
+    found = [int(h, 16) for h in re.findall(r"tap/device found: (0x[0-9a-fA-F]{8})", log)]
+    return run.returncode, found, log
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--scenario", required=True)
+    parser.add_argument("--probe", type=int, default=0, help="which ftdi line of the scenario, from 0")
+    parser.add_argument("--lib-dir", required=True, help="folder of the stand-in's libusb-1.0.so.0")
+    parser.add_argument("--datadir", action="append", default=[], help="more folders for BSDL files")
+    parser.add_argument("--openocd", default="openocd")
+    parser.add_argument("--expect-from", choices=["bsdl", "cli"], default="bsdl")
+    parser.add_argument("--cli", help="vantrelscan, for --expect-from cli")
+    parser.add_argument("--cli-adapter", type=int, default=0)
+    args = parser.parse_args()
+
+    openocd = shutil.which(args.openocd)
+    if not openocd:
+        sys.exit(f"{args.openocd} is not installed (Debian package openocd): this test needs it")
+    with tempfile.TemporaryDirectory() as scratch:
+        scenario = os.path.abspath(args.scenario)
+        if args.datadir:
+            # A copy that names the extra folders; the chips' relative paths are looked up there.
+            text = "".join(f"datadir {os.path.abspath(d)}\n" for d in args.datadir)
+            text += open(scenario, encoding="utf-8").read()
+            scenario = os.path.join(scratch, "with-datadir.scenario")
+            with open(scenario, "w", encoding="utf-8") as f:
+                f.write(text)
+        base, datadirs, probes = read_scenario(scenario)
+        if args.probe >= len(probes):
+            sys.exit(f"{args.scenario} has no ftdi probe {args.probe}")
+        probe = probes[args.probe]
+        if args.expect_from == "cli":
+            expected = expected_from_cli(args.cli, scenario, args.cli_adapter)
+        else:
+            expected = expected_from_bsdl(probe, base, datadirs)
+        code, found, log = openocd_idcodes(openocd, probe, scenario, os.path.abspath(args.lib_dir))
+
+    show = lambda ids: " ".join(f"{i:#010x}" for i in ids)
+    print(f"expected: {show(expected)}")
+    print(f"openocd:  {show(found)}")
+    if code != 0 or found != expected:
+        print(log)
+        print(f"FAILED: openocd exited with {code}" if code else "FAILED: the IDCODEs differ")
+        return 1
+    print("1 passed, 0 failed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
