@@ -5,8 +5,8 @@ namespace vantrel::sim {
 
 namespace {
 
-// Opcodes below 0x80 shift data; their bits say how.
-constexpr std::uint8_t kNegOut = 0x01;    // TDI/TMS change on the falling edge
+// Opcodes below 0x80 shift data; their bits say how (the edge bits 0x01 and 0x04 are read where
+// the clock runs, in mpsse_pins.cpp).
 constexpr std::uint8_t kBitMode = 0x02;   // 1 to 8 bits instead of 1 to 65536 bytes
 constexpr std::uint8_t kLsbFirst = 0x08;  // else most significant bit first
 constexpr std::uint8_t kWriteTdi = 0x10;
