@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <libusb-1.0/libusb.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "ftdi_link.h"
@@ -90,6 +91,19 @@ TEST(FtdiDevice, ChipTypeInterfacesAndPacketSizeFollowTheChip) {
         EXPECT_EQ(last.endpoint[1].bEndpointAddress, 0x02 + 2 * (c.interfaces - 1)) << c.chip;
         libusb_free_config_descriptor(config);
     }
+}
+
+// Without a scenario named, the stand-in (in lib/usb1sim) finds the demo board two folders up.
+TEST(FtdiDevice, TheDefaultWorldIsTheDemoBoardWithItsProbe) {
+    unsetenv("VANTREL_SIM_SCENARIO");
+    ASSERT_EQ(usb1sim_load_default(), 0) << usb1sim_last_error();
+    ASSERT_EQ(usb1sim_probe_count(), 1);
+    EXPECT_EQ(usb1sim_chip_count(0), 2);
+    FtdiLink link(0x6010, INTERFACE_A, nullptr, "VT2232H01");
+    ASSERT_TRUE(link.isOpen());
+    const auto bytes = link.readDr(8);
+    EXPECT_EQ(wordAt(bytes, 0), 0x1D044FFFU) << "F1, vt44q.bsd";
+    EXPECT_EQ(wordAt(bytes, 4), 0x1D032FFFU) << "F2, vt32m.bsd";
 }
 
 }  // namespace
