@@ -164,6 +164,7 @@ TEST(ProbeLayoutSet, FaultyFilesAreLeftOutWithANote) {
     EXPECT_EQ(set.notes()[0].line, 9);
     EXPECT_EQ(set.notes()[0].text().rfind(bad.string() + ":9: low.direction:", 0), 0u) << set.notes()[0].text();
     EXPECT_EQ(set.notes()[1].file, clash.string());
+    EXPECT_EQ(set.notes()[1].line, 2);
     EXPECT_NE(set.notes()[1].message.find("\"board\" is taken by " + (program.path() / "a-good.probe").string()),
               std::string::npos);
     EXPECT_EQ(set.notes()[2].file, userClash.string());

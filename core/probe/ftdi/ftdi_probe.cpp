@@ -1,6 +1,7 @@
 // The FTDI probe backend: libftdi1 for the USB side, the MPSSE encoder for the commands.
 #include "probe/ftdi/ftdi_probe.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -14,6 +15,8 @@ namespace {
 constexpr auto syncTimeout = std::chrono::milliseconds(500);
 // A round may take its clocks twice over, and a second more, before its reply counts as missing.
 constexpr std::int64_t baseTimeoutMs = 1000;
+constexpr std::int64_t clockAllowance = 2;
+constexpr std::int64_t msPerSecond = 1000;
 
 std::string hex(std::uint8_t v) {
     char text[8];
@@ -127,7 +130,7 @@ void FtdiProbe::execute(std::span<const ScanOp> ops) {
         usb_.write(encoder_.commands(round), what);
         if (round.replyBytes == 0) continue;
         reply_.resize(static_cast<std::size_t>(round.replyBytes));
-        const std::int64_t clockMs = round.clocks * 2000 / std::max<std::int64_t>(tck_.hz, 1);
+        const std::int64_t clockMs = round.clocks * clockAllowance * msPerSecond / std::max<std::int64_t>(tck_.hz, 1);
         usb_.read(reply_, std::chrono::milliseconds(baseTimeoutMs + clockMs), what);
         encoder_.decode(round, reply_);
     }

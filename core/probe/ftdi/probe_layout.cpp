@@ -205,6 +205,7 @@ private:
 
     void readIdentity() {
         layout_.name = required(key::name);
+        layout_.nameLine = lineOf(key::name);
         if (!nameIsPlain(layout_.name))
             fail(key::name, quoted(layout_.name) + " may hold only letters, digits, '-', '_' and '.'");
         layout_.description = required(key::description);

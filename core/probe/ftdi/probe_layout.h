@@ -45,6 +45,7 @@ struct ProbeLayout {
     std::string name;         // unique, the name users and settings refer to
     std::string description;  // shown to the user
     std::string file;         // where it was read, for messages
+    int nameLine = 0;         // the line of its name there
     // Recognition. A generic layout is offered for any chip of its kind no other layout claims;
     // a layout with autoSelect off (IDs shared with bare chips) is only offered, never chosen.
     std::optional<std::uint16_t> vid;

@@ -47,7 +47,7 @@ bool ProbeLayoutSet::addText(std::string_view text, const std::string &file) {
     try {
         ProbeLayout layout = parseProbeLayout(text, file);
         if (const ProbeLayout *taken = find(layout.name)) {
-            notes_.push_back({file, 0,
+            notes_.push_back({file, layout.nameLine,
                               "the name \"" + layout.name + "\" is taken by " + taken->file +
                                   "; give this layout a name of its own"});
             return false;
