@@ -8,18 +8,34 @@
 
 using namespace vantrel;
 
+namespace {
+
+FoundFtdiDevice found(std::uint16_t pid, const std::string &product, std::optional<FtdiChip> chip, std::uint8_t bus,
+                      std::uint8_t address, const std::string &serial, std::uint16_t vid = ftdiVendorId) {
+    FoundFtdiDevice device;
+    device.identity = {vid, pid, product, chip};
+    device.bus = bus;
+    device.address = address;
+    device.serial = serial;
+    device.stringsRead = !serial.empty();
+    return device;
+}
+
+}  // namespace
+
 TEST(FtdiDiscovery, OneEntryPerChannelOfTheChosenLayout) {
     auto layouts = loadLayouts({std::filesystem::path(VANTREL_SOURCE_DATA_DIR) / "probes"});
     layouts.addText(
         "name = two\ndescription = Two channels\nvid = 0x1234\npid = 0x0001\nchip = ft4232h\nchannel = A, B\n"
         "low.value = 0x08\nlow.direction = 0x0b\n",
         "two.probe");
+    // The third device's strings could not be read (no access rights yet).
     const std::vector<FoundFtdiDevice> devices = {
-        {{0x0403, 0x6010, "Tigard V1.1", FtdiChip::FT2232H}, 1, 4, "SecuringHardware.com", "TG1", true},
-        {{0x0403, 0x6010, "Dual RS232-HS", FtdiChip::FT2232H}, 1, 5, "FTDI", "FT2", true},
-        {{0x0403, 0x6010, "", FtdiChip::FT2232H}, 2, 9, "", "", false},
-        {{0x0403, 0x6001, "FT232R USB UART", std::nullopt}, 1, 6, "FTDI", "R1", true},
-        {{0x1234, 0x0001, "Quad", FtdiChip::FT4232H}, 3, 2, "Maker", "Q1", true},
+        found(ft2232ProductId, "Tigard V1.1", FtdiChip::FT2232H, 1, 4, "TG1"),
+        found(ft2232ProductId, "Dual RS232-HS", FtdiChip::FT2232H, 1, 5, "FT2"),
+        found(ft2232ProductId, "", FtdiChip::FT2232H, 2, 9, ""),
+        found(0x6001, "FT232R USB UART", std::nullopt, 1, 6, "R1"),
+        found(0x0001, "Quad", FtdiChip::FT4232H, 3, 2, "Q1", 0x1234),
     };
     const auto entries = probeEntries(devices, layouts);
     struct Expected {
