@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 #include "command_line.h"
-#include "link/adapter_scan.h"
 #include "link/libusb_binding.h"
-#include "link/vantrel_jtag_interface.h"
+#include "text/errors.h"
 #include "text/program_dir.h"
 
 namespace vantrelscan {
@@ -26,19 +26,86 @@ std::vector<std::filesystem::path> takeDataFolders(Args &args) {
     return folders;
 }
 
-std::vector<AdapterChain> readAllChains(const std::vector<std::filesystem::path> &folders) {
+ProbeOptions takeProbeOptions(Args &args) {
+    ProbeOptions options;
+    options.probe = takeOption(args, "--probe", "");
+    const std::string tck = takeOption(args, "--tck", "");
+    if (!tck.empty()) {
+        const std::int64_t hz = parseFrequency(tck);
+        if (hz <= 0 || hz > 0xFFFFFFFFLL)
+            throw UsageError("--tck: \"" + tck + "\" is not a frequency (examples: 1000000, 500k, 6M, 1.5MHz)");
+        options.tck = static_cast<std::uint32_t>(hz);
+    }
+    return options;
+}
+
+namespace {
+
+// The frequency is set before the chain is read; a probe that cannot be opened is told by Enumerate.
+void setTck(AdapterChain &entry, std::uint32_t hz) {
+    entry.tckAsked = hz;
+    try {
+        entry.chain->Probe().open();
+        entry.tck = hz ? entry.chain->Probe().setTckFrequency(hz) : entry.chain->Probe().tckFrequency();
+    } catch (const EAdapterError &) {
+        entry.tck = 0;
+    }
+}
+
+}  // namespace
+
+std::vector<AdapterChain> readAllChains(const std::vector<std::filesystem::path> &folders, const ProbeOptions &options,
+                                        std::vector<std::string> *notes) {
     const std::filesystem::path &dataDir = folders.front();
     LoadDLL();
     std::vector<AdapterChain> chains;
-    for (PUSBDevice dev : ScanAdapters()) {
+    for (FoundProbe &probe : findProbes(notes)) {
+        if (!options.probe.empty() && !probeMatches(probe, options.probe)) continue;
         AdapterChain entry;
         entry.index = static_cast<int>(chains.size());
-        entry.chain = std::make_unique<TScanChain>(std::make_unique<TVantrelJTAGInterface>(dev), dataDir);
+        entry.chain = std::make_unique<TScanChain>(probe.makeBackend(), dataDir);
+        entry.probe = std::move(probe);
+        setTck(entry, options.tck);
         entry.chain->SetLibrary(folders, defaultBSDLIndexFile(folders));
         entry.complete = entry.chain->Enumerate();
         chains.push_back(std::move(entry));
     }
     return chains;
+}
+
+std::vector<AdapterChain> readChainsFor(const std::vector<std::filesystem::path> &folders,
+                                        const ProbeOptions &options) {
+    std::vector<AdapterChain> chains;
+    std::vector<std::string> notes;
+    try {
+        chains = readAllChains(folders, options, &notes);
+    } catch (const std::exception &e) {
+        throw UsageError(folders.front().string() + ": " + e.what());
+    }
+    for (const std::string &note : notes) std::cerr << "note: probe layout skipped: " << note << '\n';
+    for (const AdapterChain &entry : chains) {
+        if (!entry.tckAsked || entry.tck == entry.tckAsked) continue;
+        if (entry.tck == 0)
+            std::cerr << "note: adapter " << entry.index << " sets its own TCK; --tck is not used for it\n";
+        else
+            std::cerr << "note: adapter " << entry.index << ": TCK " << frequencyText(entry.tckAsked)
+                      << " asked, set to " << frequencyText(entry.tck) << ", the nearest the probe can make\n";
+    }
+    throwSimulatorError(chains);
+    if (chains.empty() && !options.probe.empty())
+        throw UsageError("--probe " + options.probe +
+                         ": no such probe found (give a layout name such as tigard, or a serial number)");
+    return chains;
+}
+
+std::string probeText(const AdapterChain &entry) {
+    const FoundProbe &probe = entry.probe;
+    std::string text = probe.kind == ProbeKind::Vantrel ? "Vantrel adapter" : "FTDI probe " + probe.name;
+    if (probe.kind == ProbeKind::Ftdi) text += std::string(", channel ") + static_cast<char>('A' + probe.channel);
+    if (!probe.serial.empty()) text += ", serial " + probe.serial;
+    text += ", bus " + std::to_string(probe.bus) + " device " + std::to_string(probe.address);
+    if (entry.tck) text += ", TCK " + frequencyText(entry.tck);
+    return text;
 }
 
 void throwSimulatorError(const std::vector<AdapterChain> &chains) {

@@ -9,6 +9,7 @@
 
 #include "chain/scan_chain.h"
 #include "command_line.h"
+#include "probe/probe_list.h"
 
 namespace vantrelscan {
 
@@ -16,12 +17,33 @@ struct AdapterChain {
     int index = 0;
     std::unique_ptr<vantrel::TScanChain> chain;
     bool complete = false;  // Enumerate read the chain to the end
+    vantrel::FoundProbe probe;
+    std::uint32_t tckAsked = 0;  // 0: none asked for
+    std::uint32_t tck = 0;       // as the probe set it; 0 when it sets its own
 };
 
-// Loads the USB library (VANTREL_LIBUSB may name another file), scans for adapters and reads
-// every chain, identifying the devices across the library of folders (the first is the data
-// folder with idcodes.dat) through the index in the user's cache folder. No library: an empty list.
-std::vector<AdapterChain> readAllChains(const std::vector<std::filesystem::path> &folders);
+// Which probes to read and how fast: "--probe NAME|SERIAL" (a layout name such as tigard, or a
+// serial number) and "--tck FREQ" (1000000, 500k, 6M, 1.5MHz), removed from args.
+struct ProbeOptions {
+    std::string probe;
+    std::uint32_t tck = 0;
+};
+ProbeOptions takeProbeOptions(Args &args);
+
+// Loads the USB library (VANTREL_LIBUSB may name another file), scans for probes (Vantrel adapters,
+// then FTDI probes) and reads every chain, identifying the devices across the library of folders
+// (the first is the data folder with idcodes.dat) through the index in the user's cache folder.
+// No probe: an empty list. Notes on probe layout files go to `notes`.
+std::vector<AdapterChain> readAllChains(const std::vector<std::filesystem::path> &folders,
+                                        const ProbeOptions &options = {}, std::vector<std::string> *notes = nullptr);
+
+// readAllChains for a command: a failure of the data folder named, the simulator's reason when
+// no probe was found, notes on layout files and on a TCK rounded or not settable on stderr, and
+// "--probe" naming no probe found an error.
+std::vector<AdapterChain> readChainsFor(const std::vector<std::filesystem::path> &folders, const ProbeOptions &options);
+
+// "FT2232H probe tigard, channel B, serial TG1234, bus 1 device 4, TCK 1 MHz" and the like.
+std::string probeText(const AdapterChain &entry);
 
 // The folders of repeated "--data DIR" options (the first replaces the data folder beside the
 // program, the others are added after it), removed from args.

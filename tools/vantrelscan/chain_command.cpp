@@ -1,4 +1,5 @@
-// vantrelscan chain [--data DIR ...] [--json]: every adapter found, its device count and every device.
+// vantrelscan chain [--probe NAME|SERIAL] [--tck FREQ] [--data DIR ...] [--json]: every probe found,
+// its device count and every device.
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -35,6 +36,19 @@ ordered_json checksJson(const TJTAGDevice &device) {
     return checks;
 }
 
+ordered_json probeJson(const AdapterChain &entry) {
+    const FoundProbe &probe = entry.probe;
+    ordered_json json{{"kind", probe.kind == ProbeKind::Vantrel ? "vantrel" : "ftdi"},
+                      {"name", probe.name},
+                      {"serial", probe.serial.empty() ? ordered_json(nullptr) : ordered_json(probe.serial)},
+                      {"bus", probe.bus},
+                      {"address", probe.address}};
+    if (probe.kind == ProbeKind::Ftdi) json["channel"] = std::string(1, static_cast<char>('A' + probe.channel));
+    json["tck_hz"] = entry.tck ? ordered_json(entry.tck) : ordered_json(nullptr);
+    if (entry.tckAsked) json["tck_asked_hz"] = entry.tckAsked;
+    return json;
+}
+
 void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
     ordered_json adapters = ordered_json::array();
     for (const auto &entry : chains) {
@@ -49,8 +63,10 @@ void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
                                {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)},
                                {"checks", checksJson(device)}});
         }
-        ordered_json adapter{
-            {"index", entry.index}, {"device_count", entry.chain->DeviceCount}, {"devices", std::move(devices)}};
+        ordered_json adapter{{"index", entry.index},
+                             {"probe", probeJson(entry)},
+                             {"device_count", entry.chain->DeviceCount},
+                             {"devices", std::move(devices)}};
         if (!entry.chain->Message.empty()) adapter["message"] = entry.chain->Message;
         adapters.push_back(std::move(adapter));
     }
@@ -64,7 +80,7 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
     }
     for (const auto &entry : chains) {
         const int count = entry.chain->DeviceCount;
-        out << "Adapter " << entry.index << ": ";
+        out << "Adapter " << entry.index << " (" << probeText(entry) << "): ";
         if (count < 0)
             out << "chain not readable (no device count)\n";
         else
@@ -93,15 +109,11 @@ int runChain(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
     const std::vector<std::filesystem::path> folders = takeDataFolders(args);
+    const ProbeOptions options = takeProbeOptions(args);
     const std::string dataDir = folders.front().string();
-    if (!args.empty()) throw UsageError("usage: vantrelscan chain [--data DIR ...] [--json]");
-    std::vector<AdapterChain> chains;
-    try {
-        chains = readAllChains(folders);
-    } catch (const std::exception &e) {
-        throw UsageError(dataDir + ": " + e.what());
-    }
-    throwSimulatorError(chains);
+    if (!args.empty())
+        throw UsageError("usage: vantrelscan chain [--probe NAME|SERIAL] [--tck FREQ] [--data DIR ...] [--json]");
+    std::vector<AdapterChain> chains = readChainsFor(folders, options);
     if (json)
         printJson(chains, out);
     else

@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
+    "                          [--probe NAME|SERIAL] [--tck FREQ]\n"
     "                          [--set PIN=on|off|z ...] [--shifts N | --count N] [--watch K2] [--data DIR ...] "
     "[--json]\n"
     "                          [--count N --vcd FILE [--pins PIN,K:PIN,...]]";
@@ -150,8 +151,9 @@ int runSample(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
     const std::vector<std::filesystem::path> folders = takeDataFolders(args);
-    const std::string dataDir = folders.front().string();
-    const std::string adapterText = takeOption(args, "--adapter", "");
+    const ProbeOptions probeOptions = takeProbeOptions(args);
+    // With --probe, the first probe it names unless --adapter counts among them.
+    const std::string adapterText = takeOption(args, "--adapter", probeOptions.probe.empty() ? "" : "0");
     const std::string deviceText = takeOption(args, "--device", "");
     const std::string instruction = takeOption(args, "--instruction", "SAMPLE");
     const std::string package = takeOption(args, "--package", "");
@@ -173,13 +175,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
     const int adapter = parseCount(adapterText, "--adapter", 0);
     const int deviceIndex = parseCount(deviceText, "--device", 0);
 
-    std::vector<AdapterChain> chains;
-    try {
-        chains = readAllChains(folders);
-    } catch (const std::exception &e) {
-        throw UsageError(dataDir + ": " + e.what());
-    }
-    throwSimulatorError(chains);
+    std::vector<AdapterChain> chains = readChainsFor(folders, probeOptions);
     TJTAGDevice &device = pickDevice(chains, adapter, deviceIndex);
     choosePackage(device, package);
     // A second device of the same chain samples its pins in the same passes (SAMPLE loaded first).

@@ -17,7 +17,8 @@ using namespace vantrel;
 
 namespace {
 
-constexpr const char *snapshotUsage = "usage: vantrelscan snapshot save|compare FILE [--adapter N] [--data DIR]";
+constexpr const char *snapshotUsage =
+    "usage: vantrelscan snapshot save|compare FILE [--adapter N] [--probe NAME|SERIAL] [--tck FREQ] [--data DIR]";
 constexpr int kPasses = 2;  // the first pass loads what the update latches hold, the second reads the pins
 
 int parseIndex(const std::string &text, const std::string &option) {
@@ -58,7 +59,7 @@ TSnapshot sampleChain(TScanChain &chain, const std::vector<std::string> &package
 int runSnapshot(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const std::vector<std::filesystem::path> folders = takeDataFolders(args);
-    const std::string dataDir = folders.front().string();
+    const ProbeOptions probeOptions = takeProbeOptions(args);
     const int adapter = parseIndex(takeOption(args, "--adapter", "0"), "--adapter");
     if (args.size() != 2 || (args[0] != "save" && args[0] != "compare")) throw UsageError(snapshotUsage);
     const bool save = args[0] == "save";
@@ -74,12 +75,7 @@ int runSnapshot(const Args &argsIn, std::ostream &out) {
         }
     }
 
-    std::vector<AdapterChain> chains;
-    try {
-        chains = readAllChains(folders);
-    } catch (const std::exception &e) {
-        throw UsageError(dataDir + ": " + e.what());
-    }
+    std::vector<AdapterChain> chains = readChainsFor(folders, probeOptions);
     if (adapter >= static_cast<int>(chains.size()))
         throw UsageError("adapter " + std::to_string(adapter) + " not found (" + std::to_string(chains.size()) +
                          " adapters)");

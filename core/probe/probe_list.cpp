@@ -1,0 +1,140 @@
+// The bus scan over every kind of probe, and the frequencies users ask for.
+#include "probe/probe_list.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "chain/interface_backend.h"
+#include "link/adapter_scan.h"
+#include "link/vantrel_jtag_interface.h"
+#include "text/errors.h"
+#ifdef VANTREL_HAVE_FTDI
+#include "probe/ftdi/ftdi_discovery.h"
+#endif
+
+namespace vantrel {
+
+namespace {
+
+constexpr const char *vantrelName = "vantrel";
+constexpr const char *vantrelDescription = "Vantrel JTAG Interface";
+
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+void addVantrelAdapters(std::vector<FoundProbe> &probes) {
+    for (const TAdapterFound &adapter : ScanAllAdapters()) {
+        if (!adapter.IsJTAG()) continue;
+        FoundProbe probe;
+        probe.kind = ProbeKind::Vantrel;
+        probe.name = vantrelName;
+        probe.description = vantrelDescription;
+        probe.bus = adapter.Bus;
+        probe.address = adapter.Address;
+        probe.device = adapter.Device;
+        PUSBDevice dev = adapter.Device;
+        probe.makeBackend = [dev] {
+            return std::make_unique<JtagInterfaceBackend>(std::make_unique<TVantrelJTAGInterface>(dev));
+        };
+        probes.push_back(std::move(probe));
+    }
+}
+
+#ifdef VANTREL_HAVE_FTDI
+void addFtdiProbes(std::vector<FoundProbe> &probes, std::vector<std::string> *notes) {
+    const ProbeLayoutSet layouts = loadLayouts();
+    if (notes)
+        for (const LayoutNote &note : layouts.notes()) notes->push_back(note.text());
+    std::vector<FtdiProbeEntry> entries;
+    try {
+        entries = discoverFtdiProbes(layouts);
+    } catch (const EAdapterError &e) {
+        if (notes) notes->push_back(e.what());
+        return;
+    }
+    for (FtdiProbeEntry &entry : entries) {
+        FoundProbe probe;
+        probe.kind = ProbeKind::Ftdi;
+        probe.name = entry.layout.name;
+        probe.description = entry.displayName();
+        probe.serial = entry.location.serial;
+        probe.bus = entry.location.bus;
+        probe.address = entry.location.address;
+        probe.channel = entry.location.channel;
+        probe.note = entry.note;
+        probe.device = nullptr;
+        probe.makeBackend = [entry] { return std::unique_ptr<ScanBackend>(entry.makeProbe()); };
+        probes.push_back(std::move(probe));
+    }
+}
+#endif
+
+}  // namespace
+
+std::string FoundProbe::key() const {
+    return std::string(kind == ProbeKind::Vantrel ? "vantrel:" : "ftdi:") + std::to_string(bus) + ":" +
+           std::to_string(address) + ":" + std::to_string(channel);
+}
+
+std::vector<FoundProbe> findProbes(std::vector<std::string> *notes) {
+    std::vector<FoundProbe> probes;
+    addVantrelAdapters(probes);
+#ifdef VANTREL_HAVE_FTDI
+    addFtdiProbes(probes, notes);
+#else
+    (void)notes;
+#endif
+    return probes;
+}
+
+bool probeMatches(const FoundProbe &probe, std::string_view wanted) {
+    return sameText(probe.name, wanted) || (!probe.serial.empty() && probe.serial == wanted);
+}
+
+// A number, an optional blank, then an optional k, M or G, with an optional "Hz".
+std::int64_t parseFrequency(std::string_view text) {
+    std::string number;
+    std::size_t i = 0;
+    while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.'))
+        number += text[i++];
+    if (number.empty() || number == "." || number.find('.') != number.rfind('.')) return -1;
+    while (i < text.size() && text[i] == ' ') ++i;
+    double scale = 1;
+    if (i < text.size()) {
+        const char unit = text[i];
+        if (unit == 'k' || unit == 'K')
+            scale = 1e3, ++i;
+        else if (unit == 'M')
+            scale = 1e6, ++i;
+        else if (unit == 'G')
+            scale = 1e9, ++i;
+    }
+    const std::string_view rest = text.substr(i);
+    if (!rest.empty() && !sameText(rest, "Hz")) return -1;
+    double value = 0;
+    // from_chars: the same in every locale, unlike stod.
+    if (std::from_chars(number.data(), number.data() + number.size(), value).ec != std::errc()) return -1;
+    const double hz = value * scale;
+    if (!(hz >= 1) || hz > 4e9) return -1;
+    return static_cast<std::int64_t>(std::llround(hz));
+}
+
+std::string frequencyText(std::uint32_t hz) {
+    char text[32];
+    if (hz >= 1'000'000)
+        std::snprintf(text, sizeof text, "%g MHz", hz / 1e6);
+    else if (hz >= 1000)
+        std::snprintf(text, sizeof text, "%g kHz", hz / 1e3);
+    else
+        std::snprintf(text, sizeof text, "%u Hz", hz);
+    return text;
+}
+
+}  // namespace vantrel
