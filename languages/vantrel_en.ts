@@ -340,6 +340,68 @@
     </message>
 </context>
 <context>
+    <name>vantrel::TckControl</name>
+    <message>
+        <source>„%1“ ist keine Frequenz. Beispiele: 500 kHz, 6 MHz, 1.5 MHz.</source>
+        <translation>“%1” is not a frequency. Examples: 500 kHz, 6 MHz, 1.5 MHz.</translation>
+    </message>
+    <message>
+        <source>TCK auf %1 gestellt.</source>
+        <translation>TCK set to %1.</translation>
+    </message>
+    <message>
+        <source>TCK %1 gewünscht, %2 eingestellt: der nächste Takt, den die Sonde erzeugen kann.</source>
+        <translation>TCK %1 asked for, %2 set: the nearest clock the probe can make.</translation>
+    </message>
+    <message>
+        <source>TCK</source>
+        <translation>TCK</translation>
+    </message>
+    <message>
+        <source>Der Takt der Sonde (TCK). Einen Wert wählen oder eingeben (z. B. 500 kHz, 6 MHz) und mit der Eingabetaste bestätigen; die Sonde stellt den nächsten Takt ein, den sie erzeugen kann, höchstens %1. Er gilt für diese Sonde auch beim nächsten Start.</source>
+        <translation>The probe&apos;s clock (TCK). Choose a value or type one (e.g. 500 kHz, 6 MHz) and press Enter; the probe sets the nearest clock it can make, at most %1. It stays with this probe for the next start too.</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::TfBSDLFolders</name>
+    <message>
+        <source>BSDL-Ordner</source>
+        <translation>BSDL folders</translation>
+    </message>
+    <message>
+        <source>Bausteine werden zuerst im Datenordner des Programms gesucht, dann in diesen Ordnern und ihren Unterordnern:</source>
+        <translation>Chips are looked up in the program&apos;s data folder first, then in these folders and their sub-folders:</translation>
+    </message>
+    <message>
+        <source>Hinzufügen…</source>
+        <translation>Add…</translation>
+    </message>
+    <message>
+        <source>Einen Ordner mit BSDL-Dateien zur Bibliothek hinzufügen</source>
+        <translation>Add a folder of BSDL files to the library</translation>
+    </message>
+    <message>
+        <source>Entfernen</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Die gewählten Ordner aus der Bibliothek nehmen (die Dateien bleiben, wo sie sind)</source>
+        <translation>Take the chosen folders out of the library (the files stay where they are)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>BSDL-Ordner hinzufügen</source>
+        <translation>Add a BSDL folder</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TfInfo</name>
     <message>
         <source>Info</source>
@@ -534,6 +596,18 @@ Disclaimer: The software is provided without any warranty. No liability is accep
         <source>Die Ordner der BSDL-Bibliothek ansehen, hinzufügen und entfernen</source>
         <translation>View, add and remove the folders of the BSDL library</translation>
     </message>
+    <message>
+        <source>%1, Kanal %2 (Bus %3, Gerät %4)</source>
+        <translation>%1, channel %2 (bus %3, device %4)</translation>
+    </message>
+    <message>
+        <source>%1, Kanal %2, Seriennummer %3 (Bus %4, Gerät %5)</source>
+        <translation>%1, channel %2, serial number %3 (bus %4, device %5)</translation>
+    </message>
+    <message>
+        <source>FTDI-Sonde an Bus %1, Gerät %2, Kanal %3. Auswählen und mit dem Knopf darüber die Kette neu einlesen.</source>
+        <translation>FTDI probe on bus %1, device %2, channel %3. Select it and read the chain again with the button above.</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::TfScanChain</name>
@@ -725,44 +799,9 @@ Disclaimer: The software is provided without any warranty. No liability is accep
         <source>IDCODE-Version</source>
         <translation>IDCODE version</translation>
     </message>
-</context>
-<context>
-    <name>vantrel::TfBSDLFolders</name>
     <message>
-        <source>BSDL-Ordner</source>
-        <translation>BSDL folders</translation>
-    </message>
-    <message>
-        <source>Bausteine werden zuerst im Datenordner des Programms gesucht, dann in diesen Ordnern und ihren Unterordnern:</source>
-        <translation>Chips are looked up in the program&apos;s data folder first, then in these folders and their sub-folders:</translation>
-    </message>
-    <message>
-        <source>Hinzufügen…</source>
-        <translation>Add…</translation>
-    </message>
-    <message>
-        <source>Einen Ordner mit BSDL-Dateien zur Bibliothek hinzufügen</source>
-        <translation>Add a folder of BSDL files to the library</translation>
-    </message>
-    <message>
-        <source>Entfernen</source>
-        <translation>Remove</translation>
-    </message>
-    <message>
-        <source>Die gewählten Ordner aus der Bibliothek nehmen (die Dateien bleiben, wo sie sind)</source>
-        <translation>Take the chosen folders out of the library (the files stay where they are)</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>Abbrechen</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>BSDL-Ordner hinzufügen</source>
-        <translation>Add a BSDL folder</translation>
+        <source>Die Kette ließ sich nicht lesen: %1</source>
+        <translation>The chain could not be read: %1</translation>
     </message>
 </context>
 <context>

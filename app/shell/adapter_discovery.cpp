@@ -2,11 +2,18 @@
 // action and the choice of nodes.
 #include <exception>
 
+#include "core_messages.h"
 #include "link/adapter_scan.h"
 #include "link/vantrel_jtag_interface.h"
 #include "main_window.h"
 #include "model/jtag_device.h"
+#include "probe/probe_list.h"
+#include "probe_tck_settings.h"
 #include "scan_chain_panel.h"
+#include "tck_control.h"
+#ifdef VANTREL_HAVE_FTDI
+#include "probe/ftdi/ftdi_probe.h"
+#endif
 
 namespace vantrel {
 namespace {
@@ -18,10 +25,39 @@ constexpr int RoleBus = Qt::UserRole + 1;
 constexpr int RoleAddress = Qt::UserRole + 2;
 constexpr int RoleFirmware = Qt::UserRole + 3;
 constexpr int kNoFirmwareNode = -2;  // RoleFirmware of a JTAG adapter's node
+// Item data of the nodes of other probes (FTDI): the key that finds the probe again in the next
+// scan, and what names it.
+constexpr int RoleProbeKey = Qt::UserRole + 4;
+constexpr int RoleChannel = Qt::UserRole + 5;
+constexpr int RoleSerial = Qt::UserRole + 6;
+constexpr int RoleDescription = Qt::UserRole + 7;
+constexpr int RoleNote = Qt::UserRole + 8;
 
 bool panelDrives(const TfScanChain *panel, PUSBDevice dev) {
     const auto *intf = dynamic_cast<const TVantrelJTAGInterface *>(panel->JTAGInterface());
     return intf && intf->Device() == dev;
+}
+
+// The probes of every kind but the Vantrel adapters, which the adapter scan lists with their firmware.
+std::vector<FoundProbe> otherProbes() {
+    std::vector<FoundProbe> probes = findProbes();
+    std::erase_if(probes, [](const FoundProbe &probe) { return probe.kind == ProbeKind::Vantrel; });
+    return probes;
+}
+
+// The description of the probe's layout ("FT2232H (JTAG on channel A)"), else its layout's name.
+QString layoutDescription(const FoundProbe &probe, const ScanBackend &backend) {
+#ifdef VANTREL_HAVE_FTDI
+    if (const auto *ftdi = dynamic_cast<const FtdiProbe *>(&backend); ftdi && !ftdi->layout().description.empty())
+        return QString::fromStdString(ftdi->layout().description);
+#else
+    (void)backend;
+#endif
+    return QString::fromStdString(probe.name);
+}
+
+QString channelText(int channel) {
+    return QString(QChar(QLatin1Char('A').unicode() + channel));
 }
 
 }  // namespace
@@ -43,6 +79,7 @@ void TfMain::WndCallback() {
 
 void TfMain::Enumerate() {
     const std::vector<TAdapterFound> found = ScanAllAdapters();
+    std::vector<FoundProbe> probes = otherProbes();
     const QList<TfScanChain *> shown = Panels();
     for (TfScanChain *panel : shown) panel->Tag = -1;
     // Adapters with other firmware are listed anew after every scan, behind the JTAG adapters.
@@ -51,6 +88,13 @@ void TfMain::Enumerate() {
             f.isValid() && f.toInt() != kNoFirmwareNode)
             delete tvMain->topLevelItem(i);
     std::exception_ptr failure;  // the scan finishes before a chain's error is passed on
+    auto readChain = [&failure](TfScanChain *panel) {
+        try {
+            panel->Enumerate();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    };
     for (const TAdapterFound &adapter : found) {
         if (!adapter.IsJTAG()) continue;
         PUSBDevice dev = adapter.Device;
@@ -64,16 +108,19 @@ void TfMain::Enumerate() {
         auto *panel = new TfScanChain(std::make_unique<TVantrelJTAGInterface>(dev), pActiveChain,
                                       std::filesystem::path(FDataDir.toStdString()));
         addAdapterNode(panel, adapter.Bus, adapter.Address);
-        panel->setObjectName(QStringLiteral("Cannel") + QString::number(reinterpret_cast<quintptr>(dev)));
-        panel->setGeometry(pActiveChain->rect());
-        panel->show();
-        panel->raise();
-        panel->SetLibrary(BSDLFolders());
-        try {
-            panel->Enumerate();
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
+        placePanel(panel, QStringLiteral("Cannel") + QString::number(reinterpret_cast<quintptr>(dev)));
+        readChain(panel);
+    }
+    // Other probes are known again by their key (kind, bus, address, channel).
+    for (const FoundProbe &probe : probes) {
+        const QString key = QString::fromStdString(probe.key());
+        if (TfScanChain *panel = probePanel(key)) {
+            panel->Tag = 0;
+            continue;
         }
+        TfScanChain *panel = addProbeNode(probe);
+        placePanel(panel, QStringLiteral("Probe ") + key);
+        readChain(panel);
     }
     // Gone adapters: the node (with its device nodes) goes now; a panel whose continuous shift is
     // running goes when that loop has ended.
@@ -98,8 +145,75 @@ void TfMain::Enumerate() {
     if (failure) std::rethrow_exception(failure);
 }
 
+// A new panel fills the right half, on top, and identifies chips in the user's BSDL library.
+void TfMain::placePanel(TfScanChain *panel, const QString &name) {
+    panel->setObjectName(name);
+    panel->setGeometry(pActiveChain->rect());
+    panel->show();
+    panel->raise();
+    panel->SetLibrary(BSDLFolders());
+}
+
+TfScanChain *TfMain::probePanel(const QString &key) const {
+    for (int i = 0; i < tvMain->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *node = tvMain->topLevelItem(i);
+        if (node->data(0, RoleProbeKey).toString() == key) return nodePanel(node);
+    }
+    return nullptr;
+}
+
+// A probe's panel and node: named by its layout, channel, serial number, bus and address; its TCK
+// is the one kept for it in the settings, and a TCK the user sets is kept there.
+TfScanChain *TfMain::addProbeNode(const FoundProbe &probe) {
+    std::unique_ptr<ScanBackend> backend = probe.makeBackend();
+    const QString description = layoutDescription(probe, *backend);
+    auto *panel = new TfScanChain(std::move(backend), pActiveChain, std::filesystem::path(FDataDir.toStdString()));
+    addAdapterNode(panel, probe.bus, probe.address);
+    QTreeWidgetItem *node = panel->Node;
+    node->setData(0, RoleProbeKey, QString::fromStdString(probe.key()));
+    node->setData(0, RoleChannel, probe.channel);
+    node->setData(0, RoleSerial, QString::fromStdString(probe.serial));
+    node->setData(0, RoleDescription, description);
+    node->setData(0, RoleNote, QString::fromStdString(probe.note));
+    nameAdapterNode(node);
+    if (panel->tckControl) {
+        const QString id = probeSettingId(probe);
+        panel->tckControl->setPreferred(storedTck(Properties, id));
+        connect(panel, &TfScanChain::TckChanged, this, [this, id](std::uint32_t hz) { storeTck(Properties, id, hz); });
+    }
+    return panel;
+}
+
+// The texts of a probe's node (not a Vantrel adapter's).
+void TfMain::nameProbeNode(QTreeWidgetItem *node) const {
+    const int bus = node->data(0, RoleBus).toInt();
+    const int address = node->data(0, RoleAddress).toInt();
+    const QString channel = channelText(node->data(0, RoleChannel).toInt());
+    const QString serial = node->data(0, RoleSerial).toString();
+    const QString description = node->data(0, RoleDescription).toString();
+    if (serial.isEmpty())
+        node->setText(0, tr("%1, Kanal %2 (Bus %3, Gerät %4)").arg(description, channel).arg(bus).arg(address));
+    else
+        node->setText(0, tr("%1, Kanal %2, Seriennummer %3 (Bus %4, Gerät %5)")
+                             .arg(description, channel, serial)
+                             .arg(bus)
+                             .arg(address));
+    QString tip = tr("FTDI-Sonde an Bus %1, Gerät %2, Kanal %3. Auswählen und mit dem Knopf darüber die Kette neu "
+                     "einlesen.")
+                      .arg(bus)
+                      .arg(address)
+                      .arg(channel);
+    if (const QString note = node->data(0, RoleNote).toString(); !note.isEmpty())
+        tip += QLatin1Char('\n') + translatedCoreMessage(note);
+    node->setToolTip(0, tip);
+}
+
 // The texts of an adapter node: bus and address, and for another firmware the reason it has no chain.
 void TfMain::nameAdapterNode(QTreeWidgetItem *node) const {
+    if (!node->data(0, RoleProbeKey).toString().isEmpty()) {
+        nameProbeNode(node);
+        return;
+    }
     const int bus = node->data(0, RoleBus).toInt();
     const int address = node->data(0, RoleAddress).toInt();
     const int firmware = node->data(0, RoleFirmware).toInt();

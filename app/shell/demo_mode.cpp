@@ -1,13 +1,25 @@
-// Choosing the simulated adapter for the demo: one environment setting read by the USB binding.
+// Choosing the simulated probes for the demo: one environment setting read by the USB binding, and
+// the library path that libusb-1.0 is found on.
 #include "demo_mode.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "link/libusb_binding.h"
 #include "text/program_dir.h"
 
 namespace vantrel {
+namespace {
+
+constexpr const char *libraryPathVariable = "LD_LIBRARY_PATH";
+constexpr const char *usb1Library = "libusb-1.0.so.0";
+constexpr char pathSeparator = ':';
+
+}  // namespace
 
 std::filesystem::path simulatorLibrary(const std::filesystem::path &programDir) {
 #ifdef _WIN32
@@ -17,10 +29,18 @@ std::filesystem::path simulatorLibrary(const std::filesystem::path &programDir) 
 #endif
 }
 
+std::filesystem::path probeSimulatorFolder(const std::filesystem::path &programDir) {
+    return (programDir / ".." / "lib" / "usb1sim").lexically_normal();
+}
+
+bool demoRequested(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], demoOption) == 0) return true;
+    return false;
+}
+
 bool applyDemoMode(int argc, char **argv) {
-    bool demo = false;
-    for (int i = 1; i < argc; ++i) demo = demo || std::strcmp(argv[i], demoOption) == 0;
-    if (!demo) return false;
+    if (!demoRequested(argc, argv)) return false;
     const std::string lib = simulatorLibrary(ProgramDir()).string();
 #ifdef _WIN32
     _putenv_s(libusbOverrideVariable, lib.c_str());
@@ -28,6 +48,35 @@ bool applyDemoMode(int argc, char **argv) {
     setenv(libusbOverrideVariable, lib.c_str(), 1);
 #endif
     return true;
+}
+
+std::string libraryPathWithFirst(const std::string &folder, const char *current) {
+    const std::string path = current ? current : "";
+    const std::string first = path.substr(0, path.find(pathSeparator));
+    if (first == folder) return {};
+    return path.empty() ? folder : folder + pathSeparator + path;
+}
+
+void restartWithProbeSimulator(char **argv) {
+#ifdef _WIN32
+    (void)argv;
+#else
+    const std::filesystem::path folder = probeSimulatorFolder(ProgramDir());
+    std::error_code error;
+    if (!std::filesystem::exists(folder / usb1Library, error)) return;
+    const std::string path = libraryPathWithFirst(folder.string(), std::getenv(libraryPathVariable));
+    if (path.empty()) return;
+    const char *before = std::getenv(libraryPathVariable);
+    const std::string kept = before ? before : "";
+    setenv(libraryPathVariable, path.c_str(), 1);
+    execv("/proc/self/exe", argv);
+    // The program could not be started again: it goes on with the system's libusb-1.0 and shows no
+    // simulated FTDI probe.
+    if (before)
+        setenv(libraryPathVariable, kept.c_str(), 1);
+    else
+        unsetenv(libraryPathVariable);
+#endif
 }
 
 }  // namespace vantrel

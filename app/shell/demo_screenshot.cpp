@@ -18,6 +18,7 @@ int runDemoScreenshots(int argc, char **argv, const char *program, QSize size,
         std::fprintf(stderr, "usage: %s <output folder>\n", program);
         return 2;
     }
+    restartWithProbeSimulator(argv);  // the demo board's FTDI probe too
     const QDir out(QString::fromLocal8Bit(argv[1]));
     char demo[] = "--demo";
     char *demoArgs[] = {argv[0], demo};

@@ -6,6 +6,7 @@
 #include "main_window.h"
 
 int main(int argc, char **argv) {
+    if (vantrel::demoRequested(argc, argv)) vantrel::restartWithProbeSimulator(argv);
     vantrel::applyDemoMode(argc, argv);
     vantrel::LoadDLL();
     int result = 0;

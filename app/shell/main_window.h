@@ -30,6 +30,7 @@ struct TMainPaths {
 
 class TLanguageSwitch;
 class TJTAGDevice;
+struct FoundProbe;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -91,7 +92,12 @@ private:
     void applyGeometry();
     void buildLanguageMenu(const QString &languagesFile);
     void addAdapterNode(TfScanChain *panel, int bus, int address);
+    TfScanChain *addProbeNode(const FoundProbe &probe);
+    void placePanel(TfScanChain *panel, const QString &name);
+    // The panel of the probe with that key (FoundProbe::key), or null.
+    TfScanChain *probePanel(const QString &key) const;
     void nameAdapterNode(QTreeWidgetItem *node) const;
+    void nameProbeNode(QTreeWidgetItem *node) const;
     void describeDeviceNode(QTreeWidgetItem *node, const TJTAGDevice *device) const;
     void retranslate();
     void reportSettingsProblems();

@@ -22,6 +22,7 @@
 #include "package_picture.h"
 #include "paint_box.h"
 #include "pin_search.h"
+#include "tck_control.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 #include "tree_update_guard.h"
@@ -85,9 +86,15 @@ TJTAGPin *nodePin(const QTreeWidgetItem *item) {
 }
 
 TfScanChain::TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent, std::filesystem::path dataDir)
-    : QWidget(parent),
-      FChain(std::make_unique<TScanChain>(std::move(intf), dataDir.empty() ? DefaultDataDir() : dataDir)),
-      FPinImages(pinTypeImages(), pinStateImages()) {
+    : TfScanChain(std::make_unique<TScanChain>(std::move(intf), dataDir.empty() ? DefaultDataDir() : dataDir), parent) {
+}
+
+TfScanChain::TfScanChain(std::unique_ptr<ScanBackend> probe, QWidget *parent, std::filesystem::path dataDir)
+    : TfScanChain(std::make_unique<TScanChain>(std::move(probe), dataDir.empty() ? DefaultDataDir() : dataDir),
+                  parent) {}
+
+TfScanChain::TfScanChain(std::unique_ptr<TScanChain> chain, QWidget *parent)
+    : QWidget(parent), FChain(std::move(chain)), FPinImages(pinTypeImages(), pinStateImages()) {
     buildControls();
     Retranslate();
     hide();  // the adapter scan shows it once it is placed
@@ -221,7 +228,20 @@ void TfScanChain::buildControls() {
     sbStatus->addWidget(lStatusRate, 1);
     sbStatus->addPermanentWidget(lStatusError);
 
+    buildTckControl();
     layoutControls();
+}
+
+// Only a probe that takes a frequency gets the control; what it notes goes to the status line.
+void TfScanChain::buildTckControl() {
+    if (FChain->Probe().capabilities().maxTck == 0) return;
+    tckControl = new TckControl(FChain->Probe(), this);
+    connect(tckControl, &TckControl::noted, this, [this](const QString &note) {
+        FNote = note;
+        updateStatus();
+    });
+    connect(tckControl, &TckControl::failed, this, &TfScanChain::noteError);
+    connect(tckControl, &TckControl::chosen, this, &TfScanChain::TckChanged);
 }
 
 void TfScanChain::Retranslate() {
@@ -250,8 +270,11 @@ void TfScanChain::Retranslate() {
            "SAMPLE liest nur, BYPASS überbrückt den Baustein."));
     tvPins->setToolTip(QString());
     pbPins->setToolTip(tr("Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben."));
-    lHint->setText(cbDevices->count() > 0 ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
-                                          : tr("Keine Bausteine in der Kette gefunden."));
+    if (!FReadError.isEmpty())
+        lHint->setText(tr("Die Kette ließ sich nicht lesen: %1").arg(translatedCoreMessage(FReadError)));
+    else
+        lHint->setText(cbDevices->count() > 0 ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
+                                              : tr("Keine Bausteine in der Kette gefunden."));
     showChecks(SelectedDev);
     refreshDriveHints();
     updateStatus();
@@ -276,8 +299,10 @@ void TfScanChain::layoutControls() {
     SpeedButton3->setGeometry(80, 136 + cy, 32, 32);
     lInstruction->setGeometry(128, 132 + cy, 132, 15);
     cbInstruction->setGeometry(128, 147 + cy, 132, 22);
+    if (tckControl) tckControl->setGeometry(272, 132 + cy, 110, 37);
     pView->setGeometry(8, 172 + cy, 494 + dw, qMax(0, 277 + dh - cy - kStatusHeight));
-    lHint->setGeometry(0, 0, pView->width(), qMin(pView->height(), 60));
+    // A hint that says why the chain could not be read may need more lines.
+    lHint->setGeometry(0, 0, pView->width(), qMin(pView->height(), qMax(60, lHint->heightForWidth(pView->width()))));
     sbStatus->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
 }
 
@@ -325,6 +350,9 @@ int TfScanChain::DeviceCount() const {
 TJTAGInterface *TfScanChain::JTAGInterface() const {
     return FChain->JTAGInterface();
 }
+ScanBackend &TfScanChain::Probe() const {
+    return FChain->Probe();
+}
 TJTAGDevice *TfScanChain::GetDevices(int idx) const {
     return FChain->GetDevices(idx);
 }
@@ -340,7 +368,17 @@ void TfScanChain::Enumerate() {
     cbDevices->clear();
     cbDevicesChange();
     if (Node) qDeleteAll(Node->takeChildren());
+    if (tckControl) {
+        try {
+            tckControl->applyPreferred();
+        } catch (const std::exception &) {
+            // The probe failed: reading the chain below fails too and says why.
+        }
+    }
+    FReadError.clear();
     const bool read = FChain->Enumerate();
+    if (!read) FReadError = QString::fromStdString(FChain->Message);
+    if (tckControl) tckControl->showActual();
     for (int i = 0; read && i < FChain->Count(); ++i) {
         TJTAGDevice *dev = FChain->GetDevices(i);
         if (!dev) continue;
@@ -353,7 +391,8 @@ void TfScanChain::Enumerate() {
     }
     if (Node) Node->setExpanded(true);
     cbDevices->setCurrentIndex(-1);
-    Retranslate();  // the hint depends on whether the chain has devices
+    Retranslate();  // the hint depends on whether the chain has devices and why it could not be read
+    layoutControls();
     lHint->setVisible(true);
     // A chain that could not be read says why (stuck TDO, a failed transfer, impossible data).
     if (!read && !FChain->Message.empty()) noteError(QString::fromStdString(FChain->Message));

@@ -27,6 +27,8 @@ class QStatusBar;
 namespace vantrel {
 
 class TJTAGInterface;
+class ScanBackend;
+class TckControl;
 class TDrawableICPin;
 class TDrawableICPinout;
 struct PinMapEntry;
@@ -63,6 +65,9 @@ public:
     // The panel owns the interface (destroying it closes the adapter) and the devices read through it;
     // the chips are identified against the BSDL files of dataDir (empty: the program's data folder).
     TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent = nullptr, std::filesystem::path dataDir = {});
+    // The same over any probe of the scan layer (an FTDI probe, say). A probe that takes a TCK
+    // frequency gets its TCK control.
+    TfScanChain(std::unique_ptr<ScanBackend> probe, QWidget *parent = nullptr, std::filesystem::path dataDir = {});
     ~TfScanChain() override;
 
     QAction *acSingleShift;
@@ -91,6 +96,8 @@ public:
     QLabel *lStatusRate;
     QLabel *lStatusError;
     TPinSearch *edPinSearch;  // above tvPins: finds a pin by name or designator
+    // Beside the instruction: the probe's TCK; null for a probe that sets its own (the Vantrel adapter).
+    TckControl *tckControl = nullptr;
 
     QTreeWidgetItem *Node = nullptr;  // the adapter's node in the main window's tree; not owned
     TJTAGDevice *SelectedDev = nullptr;
@@ -101,6 +108,7 @@ public:
 
     int DeviceCount() const;
     TJTAGInterface *JTAGInterface() const;
+    ScanBackend &Probe() const;
     TJTAGDevice *GetDevices(int idx) const;
     std::uint32_t IDCode(int idx) const;  // as the chain read it
     const TTreeImages &PinImages() const { return FPinImages; }
@@ -162,6 +170,8 @@ Q_SIGNALS:
     void PinMenuAboutToShow(QMenu *menu, TJTAGPin *pin);
     // A device node was added under Node (the tree's owner gives it its images).
     void DeviceNodeAdded(QTreeWidgetItem *node, TJTAGDevice *device);
+    // The user set the probe's TCK; hz is the frequency the probe made (the tree's owner keeps it).
+    void TckChanged(std::uint32_t hz);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -169,7 +179,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TfScanChain(std::unique_ptr<TScanChain> chain, QWidget *parent);
     void buildControls();
+    void buildTckControl();
     void layoutControls();
     void showChecks(const TJTAGDevice *dev);
     void stopContinuousShift();
@@ -198,7 +210,8 @@ private:
     bool FLastPressHitPin = false;  // the last mouse press in the picture hit a pin
     bool FDriveHintsShown = false;  // drivable rows are greyed with a tool tip
     QString FLastError;
-    QString FNote;  // a short note of the panel's own, e.g. why shifting stopped
+    QString FNote;       // a short note of the panel's own, e.g. why shifting stopped
+    QString FReadError;  // why the chain could not be read last, or empty
     double FCycleRate = 0;
     int FRateCycles = 0;
     QElapsedTimer FRateClock;

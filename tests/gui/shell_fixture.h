@@ -16,6 +16,9 @@
 #include "scan_chain_panel.h"
 #include "sim_fixture.h"
 #include "vantrel_usbsim.h"
+#ifdef VANTREL_GUI_TEST_USB1SIM
+#include "vantrel_usb1sim.h"
+#endif
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -23,10 +26,16 @@ protected:
         vantrel::test::loadSimulatorLibrary();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(FConfig.isValid());
+#ifdef VANTREL_GUI_TEST_USB1SIM
+        usb1sim_reset();  // no FTDI probe unless the test adds one (else the stand-in plays the demo board's)
+#endif
     }
     void TearDown() override {
         FMain.reset();
         vantrel::test::unloadSimulatorLibrary();
+#ifdef VANTREL_GUI_TEST_USB1SIM
+        usb1sim_reset();
+#endif
     }
 
     // The demo board: one adapter with VT40D (DIP40), VT44Q, VT32M, VT100Q and VT64B (BGA64), wired together.
