@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "chain/interface_backend.h"
@@ -129,14 +130,24 @@ bool TScanChain::Enumerate() {
 
 void TScanChain::moveTo(TTapState state) {
     FQueue.moveTo(state, "TAP-Zustand " + std::string(tapStateName(state)));
-    FQueue.flush();
+    flush();
+}
+
+void TScanChain::flush() {
+    try {
+        FQueue.flush();
+    } catch (...) {
+        if (FProbe->capabilities().clocksBits)
+            for (auto *device : FPath) device->FInstruction = device->FHasIDCode ? idcodeInstruction : "BYPASS";
+        throw;
+    }
 }
 
 std::vector<std::uint8_t> TScanChain::shiftPacked(const std::vector<std::uint8_t> &tdi, std::int64_t bits, bool read,
                                                   const std::string &what) {
     const ScanQueue::ReadHandle handle =
         FQueue.scan(FQueue.state() == TAP_STATE_SHIFT_IR, tdi, bits, FQueue.state(), read, what);
-    FQueue.flush();
+    flush();
     const auto tdo = FQueue.read(handle);
     return {tdo.begin(), tdo.end()};
 }
@@ -182,13 +193,15 @@ void TScanChain::countDevices() {
 }
 
 // An empty chain (TDI linked to TDO) gives back both the zero of the instruction path and the ones
-// of the bypass path at once; a TDO that never leaves one level gives back only one of them.
+// of the bypass path at once; a TDO that never leaves one level gives back only one of them. Ones at
+// once behind an instruction path of some length are a TDO that went high after it was measured:
+// every device has a bypass bit.
 bool TScanChain::tdoAnswers() {
     if (DeviceCount < 0) {
         Message = stuckTdoMessage(false, "");
         return false;
     }
-    if (InstructionPathLength < 0) {
+    if (InstructionPathLength < 0 || (DeviceCount == 0 && InstructionPathLength > 0)) {
         DeviceCount = -1;
         Message = stuckTdoMessage(true, "");
         return false;
@@ -346,76 +359,130 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
     // The controller stops in Shift-DR, holding the capture of the new instruction's register.
     FQueue.moveTo(TAP_STATE_SHIFT_IR, "TAP-Zustand " + std::string(tapStateName(TAP_STATE_SHIFT_IR)));
     FQueue.scan(true, bits, total, TAP_STATE_SHIFT_DR, false, what);
-    FQueue.flush();
+    flush();
     target.FInstruction = name;
     for (auto *device : toBypass) device->FInstruction = "BYPASS";
 }
 
 // Cell c of a device whose register starts `offset` bits from TDO leaves the chain at clock
 // offset + c, and keeps the bit clocked at padding + offset + c when the shift ends. The padding, at
-// least minGuardBits clocks, is the guard: it leaves the chain behind the whole path.
-void TScanChain::ShiftDataPath() {
-    std::vector<Segment> segments;
-    std::int64_t pathBits = 0;
+// least minGuardBits clocks, is the guard: it leaves the chain behind the whole path. A probe that
+// shifts whole bytes takes a guard that fills the last byte; one that clocks bits takes the fewest.
+TScanChain::PassPlan TScanChain::planPass() const {
+    PassPlan plan;
     for (auto *device : FPath) {
-        segments.push_back({device, pathBits, device->SelectsBoundaryRegister()});
-        pathBits += device->DataRegisterLength();
+        plan.segments.push_back({device, plan.pathBits, device->SelectsBoundaryRegister()});
+        plan.pathBits += device->DataRegisterLength();
     }
-    // A probe that shifts whole bytes takes a guard that fills the last byte; one that clocks bits
-    // takes the fewest.
-    const bool wholeBytes = !FProbe->capabilities().clocksBits;
-    const std::int64_t total =
-        pathBits == 0 ? 0 : (wholeBytes ? (pathBits + minGuardBits + 7) / 8 * 8 : pathBits + minGuardBits);
-    const std::int64_t padding = total - pathBits;
-    std::vector<std::uint8_t> tdi(static_cast<size_t>((total + 7) / 8));
-    for (std::int64_t k = 0; k < padding; k += 2) setBit(tdi, k);
-    for (const auto &segment : segments) {
+    plan.wholeBytes = !FProbe->capabilities().clocksBits;
+    if (plan.pathBits > 0)
+        plan.total = plan.wholeBytes ? (plan.pathBits + minGuardBits + 7) / 8 * 8 : plan.pathBits + minGuardBits;
+    const std::int64_t padding = plan.total - plan.pathBits;
+    plan.tdi.assign(static_cast<size_t>((plan.total + 7) / 8), 0);
+    for (std::int64_t k = 0; k < padding; k += 2) setBit(plan.tdi, k);
+    for (const auto &segment : plan.segments) {
         if (!segment.boundary) continue;
         const std::int64_t cells = segment.device->DataRegisterLength();
         for (const auto &cell : segment.device->FPins->FBoundaryRegister)
             if (cell.VALUE && cell.CELLNUMBER >= 0 && cell.CELLNUMBER < cells)
-                setBit(tdi, padding + segment.offset + cell.CELLNUMBER);
+                setBit(plan.tdi, padding + segment.offset + cell.CELLNUMBER);
     }
+    plan.what = "Datenpfad, " + std::to_string(plan.pathBits) + " Bits";
+    return plan;
+}
 
-    // A failed transfer, or bits no chip captures, leave every level unknown: no cell counts as read
-    // until a pass succeeds. A probe that walks by named states is asked for Update-DR only after
-    // the bits were checked; one that clocks bits does the whole pass in one batch.
-    const std::string what = "Datenpfad, " + std::to_string(pathBits) + " Bits";
-    std::vector<std::uint8_t> tdo;
-    try {
-        FQueue.moveTo(TAP_STATE_SHIFT_DR, "TAP-Zustand " + std::string(tapStateName(TAP_STATE_SHIFT_DR)));
-        const auto handle =
-            FQueue.scan(false, tdi, total, wholeBytes ? TAP_STATE_SHIFT_DR : TAP_STATE_UPDATE_DR, true, what);
-        FQueue.flush();
-        const auto read = FQueue.read(handle);
-        tdo.assign(read.begin(), read.end());
-        // With the guard's ones and zeros behind the path, one level throughout is a stuck TDO.
-        if (total > 0) {
-            std::int64_t ones = 0;
-            for (std::int64_t k = 0; k < total; ++k) ones += bitAt(tdo, k) ? 1 : 0;
-            if (ones == 0 || ones == total) throw EModelError(stuckTdoMessage(ones != 0, " beim Schieben"));
-        }
-        checkCapture(segments, [&](std::int64_t k) { return bitAt(tdo, k) ? 1u : 0u; });
-        if (wholeBytes) moveTo(TAP_STATE_UPDATE_DR);
-    } catch (const std::exception &) {
-        for (const auto &segment : segments)
-            for (auto &cell : segment.device->FPins->FBoundaryRegister) cell.READ = false;
-        FPassTimes.clear();
-        throw;
+// With the guard's ones and zeros behind the path, one level throughout is a stuck TDO.
+void TScanChain::checkPass(const PassPlan &plan, std::span<const std::uint8_t> tdo) const {
+    const std::vector<std::uint8_t> bits(tdo.begin(), tdo.end());
+    if (plan.total > 0) {
+        std::int64_t ones = 0;
+        for (std::int64_t k = 0; k < plan.total; ++k) ones += bitAt(bits, k) ? 1 : 0;
+        if (ones == 0 || ones == plan.total) throw EModelError(stuckTdoMessage(ones != 0, " beim Schieben"));
     }
+    checkCapture(plan.segments, [&](std::int64_t k) { return bitAt(bits, k) ? 1u : 0u; });
+}
 
-    // Every element numbered c takes captured bit c; a direct computation keeps this linear.
-    for (const auto &segment : segments) {
+// Every element numbered c takes captured bit c; a direct computation keeps this linear.
+void TScanChain::takeCaptures(const PassPlan &plan, std::span<const std::uint8_t> tdo) {
+    for (const auto &segment : plan.segments) {
         if (!segment.boundary) continue;
         const std::int64_t cells = segment.device->DataRegisterLength();
         for (auto &cell : segment.device->FPins->FBoundaryRegister) {
             if (cell.CELLNUMBER < 0 || cell.CELLNUMBER >= cells) continue;
-            cell.INVALUE = bitAt(tdo, segment.offset + cell.CELLNUMBER);
+            const std::int64_t k = segment.offset + cell.CELLNUMBER;
+            cell.INVALUE = ((tdo[static_cast<size_t>(k / 8)] >> (k % 8)) & 1u) != 0;
             cell.READ = true;
         }
     }
+}
 
-    notePass();
+// A failed transfer, or bits no chip captures, leave every level unknown: no cell counts as read
+// until a pass succeeds.
+void TScanChain::forgetReads(const PassPlan &plan) {
+    for (const auto &segment : plan.segments)
+        for (auto &cell : segment.device->FPins->FBoundaryRegister) cell.READ = false;
+    FPassTimes.clear();
+}
+
+// A probe that walks by named states is asked for Update-DR only after the bits were checked; one
+// that clocks bits does the whole pass in one batch.
+void TScanChain::ShiftDataPath() {
+    const PassPlan plan = planPass();
+    std::vector<std::uint8_t> tdo;
+    try {
+        FQueue.moveTo(TAP_STATE_SHIFT_DR, "TAP-Zustand " + std::string(tapStateName(TAP_STATE_SHIFT_DR)));
+        const auto handle = FQueue.scan(false, plan.tdi, plan.total,
+                                        plan.wholeBytes ? TAP_STATE_SHIFT_DR : TAP_STATE_UPDATE_DR, true, plan.what);
+        flush();
+        const auto read = FQueue.read(handle);
+        tdo.assign(read.begin(), read.end());
+        checkPass(plan, tdo);
+        if (plan.wholeBytes) moveTo(TAP_STATE_UPDATE_DR);
+    } catch (const std::exception &) {
+        forgetReads(plan);
+        throw;
+    }
+    takeCaptures(plan, tdo);
+    notePass(std::chrono::steady_clock::now());
+}
+
+// The passes of a batch are spread evenly over the time it took: the probe clocks them one after
+// another at its own pace.
+void TScanChain::ShiftDataPathRepeated(int passes, const PassDone &onPass) {
+    if (passes <= 0) return;
+    PassPlan plan = planPass();
+    if (plan.wholeBytes || plan.total == 0) {
+        for (int pass = 0; pass < passes; ++pass) {
+            ShiftDataPath();
+            if (onPass) onPass(std::chrono::steady_clock::now());
+        }
+        return;
+    }
+    const int perBatch = static_cast<int>(std::clamp<std::int64_t>(batchBits / plan.total, 1, maxBatchPasses));
+    std::vector<ScanQueue::ReadHandle> handles;
+    for (int done = 0; done < passes;) {
+        const int count = std::min(perBatch, passes - done);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            handles.clear();
+            FQueue.moveTo(TAP_STATE_SHIFT_DR, "TAP-Zustand " + std::string(tapStateName(TAP_STATE_SHIFT_DR)));
+            for (int pass = 0; pass < count; ++pass)
+                handles.push_back(FQueue.scan(false, plan.tdi, plan.total, TAP_STATE_UPDATE_DR, true, plan.what));
+            flush();
+            for (const auto handle : handles) checkPass(plan, FQueue.read(handle));
+        } catch (const std::exception &) {
+            forgetReads(plan);
+            throw;
+        }
+        const auto span = std::chrono::steady_clock::now() - start;
+        for (int pass = 0; pass < count; ++pass) {
+            takeCaptures(plan, FQueue.read(handles[static_cast<size_t>(pass)]));
+            const auto at = start + span * (pass + 1) / count;
+            notePass(at);
+            if (onPass) onPass(at);
+        }
+        done += count;
+    }
 }
 
 // What no chip captures: a one-bit BYPASS register captures 0, an identification register the IDCODE
@@ -445,8 +512,7 @@ void TScanChain::checkCapture(const std::vector<Segment> &segments,
 }
 
 // Passes further apart than a second belong to different runs.
-void TScanChain::notePass() {
-    const auto now = std::chrono::steady_clock::now();
+void TScanChain::notePass(std::chrono::steady_clock::time_point now) {
     if (!FPassTimes.empty() && now - FPassTimes.back() > std::chrono::seconds(1)) FPassTimes.clear();
     FPassTimes.push_back(now);
     if (FPassTimes.size() > passWindow) FPassTimes.pop_front();

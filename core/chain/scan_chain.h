@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ public:
     // The controller stays in Update-DR, so that nothing captured is ever updated by accident on
     // the way out of Shift-DR.
     void ShiftDataPath() override;
+    // Passes with the cells' values unchanged (sampling, or holding what is driven), as many to one
+    // probe batch as fit on a probe that clocks bits, one at a time on one that walks named states.
+    // After each pass's capture is in the cells, onPass is told when it was taken. A failed pass
+    // throws as ShiftDataPath does, the passes before it already told.
+    using PassDone = std::function<void(std::chrono::steady_clock::time_point)>;
+    void ShiftDataPathRepeated(int passes, const PassDone &onPass);
 
     // Shift passes per second over the last passes of the present run of passes (passes more
     // than a second apart start a new run); 0 before two passes, and after a failed one.
@@ -92,6 +99,10 @@ private:
     static constexpr std::int64_t countingBits = 8 * 255;
 
     void moveTo(TTapState state);
+    // Hands the queue to the probe. When it fails on a probe that clocks bits, the host no longer
+    // knows the controller's state and the next walk starts with Test-Logic-Reset, so every device
+    // is taken to hold what that gives it (IDCODE, or BYPASS without one) from now on.
+    void flush();
     // Shifts `bits` clocks in the present shift state, staying there; the TDO bits when `read`.
     std::vector<std::uint8_t> shiftPacked(const std::vector<std::uint8_t> &tdi, std::int64_t bits, bool read,
                                           const std::string &what);
@@ -110,7 +121,7 @@ private:
     void makeDevices(const std::vector<std::uint32_t> &idcodes);
     void linkChain();
     void detachDevices();
-    void notePass();
+    void notePass(std::chrono::steady_clock::time_point at);
     // A device's stretch of the data path: `offset` bits from TDO.
     struct Segment {
         TJTAGDevice *device;
@@ -118,6 +129,23 @@ private:
         bool boundary;
     };
     void checkCapture(const std::vector<Segment> &segments, const std::function<unsigned(std::int64_t)> &bitAt) const;
+    // One pass of the data path laid out: every device's stretch, the TDI bits with the guard.
+    struct PassPlan {
+        std::vector<Segment> segments;
+        std::int64_t pathBits = 0;
+        std::int64_t total = 0;  // clocks of the scan, the guard included
+        bool wholeBytes = false;
+        std::vector<std::uint8_t> tdi;
+        std::string what;
+    };
+    // Bits per batch of repeated passes, and passes at most: a batch stays well inside what a probe
+    // buffers and keeps the window responsive.
+    static constexpr std::int64_t batchBits = 32768;
+    static constexpr std::int64_t maxBatchPasses = 64;
+    PassPlan planPass() const;
+    void checkPass(const PassPlan &plan, std::span<const std::uint8_t> tdo) const;
+    void takeCaptures(const PassPlan &plan, std::span<const std::uint8_t> tdo);
+    void forgetReads(const PassPlan &plan);
 
     std::unique_ptr<ScanBackend> FOwnedProbe;
     ScanBackend *FProbe;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <libusb.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "chain/scan_chain.h"
@@ -120,6 +122,45 @@ TEST_F(FtdiOnSim, ExtestDrivesAPinAnotherChipReads) {
     }
 }
 
+// Sampling passes with nothing changed between them go to the probe several to a write; every pass
+// is told, the levels are what single passes read, and a failure in a batch leaves nothing read.
+TEST_F(FtdiOnSim, RepeatedPassesShareWritesAndReadTheSame) {
+    const auto chain = readChain(entries[0]);
+    ASSERT_EQ(chain->Count(), 2);
+    TJTAGDevice &driver = *chain->GetDevices(0);
+    TJTAGDevice &reader = *chain->GetDevices(1);
+    TJTAGPin *out = driver.FPins->GetPin("PB(0)");
+    TJTAGPin *in = reader.FPins->GetPin("PB(0)");
+    ASSERT_TRUE(out && in);
+    reader.SetInstruction("SAMPLE");
+    driver.SetInstruction("SAMPLE");
+    out->SetState(JSON);
+    driver.ShiftInOut();
+    driver.SetInstruction("EXTEST");
+    chain->ShiftDataPath();
+    ASSERT_EQ(int(in->GetInState()), int(JSON));
+
+    constexpr int passes = 100;
+    ASSERT_EQ(usb1sim_reset_counters(0), 0);
+    std::vector<std::chrono::steady_clock::time_point> times;
+    chain->ShiftDataPathRepeated(passes, [&](auto at) {
+        times.push_back(at);
+        EXPECT_EQ(int(in->GetInState()), int(JSON));
+    });
+    usb1sim_counters counters{};
+    ASSERT_EQ(usb1sim_get_counters(0, &counters), 0);
+    EXPECT_EQ(times.size(), static_cast<size_t>(passes));
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+    EXPECT_LT(counters.bulk_out, passes / 4) << "passes share writes";
+
+    ASSERT_EQ(usb1sim_fault_error(0, USB1SIM_BULK_IN, USB1SIM_ANY, 0, USB1SIM_ANY, LIBUSB_ERROR_IO), 0);
+    int told = 0;
+    EXPECT_THROW(chain->ShiftDataPathRepeated(passes, [&](auto) { ++told; }), EAdapterError);
+    EXPECT_EQ(told, 0);
+    EXPECT_FALSE(anyCellRead(*chain));
+    usb1sim_clear_faults(0);
+}
+
 // A failing transfer throws EAdapterError and leaves no cell read; once the fault is gone the probe
 // gets back in step and the next pass reads again. Short transfers lose nothing.
 TEST_F(FtdiOnSim, FaultsAreErrorsAndLeaveNothingRead) {
@@ -135,8 +176,9 @@ TEST_F(FtdiOnSim, FaultsAreErrorsAndLeaveNothingRead) {
         EXPECT_THROW(device.ShiftInOut(), EAdapterError);
         EXPECT_FALSE(anyCellRead(*chain));
         usb1sim_clear_faults(0);
-        // The walk after a failure starts with Test-Logic-Reset: the instructions are loaded anew.
-        chain->Reset();
+        // The walk after a failure starts with Test-Logic-Reset: the chain takes every chip to hold
+        // IDCODE again, so loading SAMPLE anew builds the right path.
+        for (int i = 0; i < chain->Count(); ++i) EXPECT_EQ(chain->GetDevices(i)->FInstruction, "IDCODE");
         device.SetInstruction("SAMPLE");
         device.ShiftInOut();
         EXPECT_TRUE(anyCellRead(*chain));

@@ -114,9 +114,10 @@ void loadInstruction(TJTAGDevice &device, const std::string &wanted) {
 }
 
 // Each pass is a whole data-register scan (Capture-DR, shift, Update-DR): pins set with --set are
-// driven from the first update on and read back from the second pass.
-void shiftPasses(TJTAGDevice &device, int shifts) {
-    for (int i = 0; i < shifts; ++i) device.ShiftInOut();
+// driven from the first update on and read back from the second pass. Nothing changes between the
+// passes, so a probe that clocks bits takes several to a batch.
+void shiftPasses(TScanChain &chain, int shifts) {
+    chain.ShiftDataPathRepeated(shifts, nullptr);
 }
 
 ordered_json pinsJson(const TJTAGPins &pins) {
@@ -198,9 +199,9 @@ int runSample(const Args &argsIn, std::ostream &out) {
     if (recording.active()) {
         std::vector<RecordedDevice> recorded{{deviceIndex, &device}};
         if (watched) recorded.push_back({parseCount(watchText, "--watch", 0), watched});
-        summary = recordPasses(recording, recorded, device);
+        summary = recordPasses(recording, recorded, *chains[static_cast<size_t>(adapter)].chain);
     } else {
-        shiftPasses(device, shifts);
+        shiftPasses(*chains[static_cast<size_t>(adapter)].chain, shifts);
     }
     const double rate = chains[static_cast<size_t>(adapter)].chain->CyclesPerSecond();
 

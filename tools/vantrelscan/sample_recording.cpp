@@ -2,6 +2,7 @@
 #include "sample_recording.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "record/recording.h"
@@ -84,7 +85,7 @@ SampleRecording takeRecordingOptions(Args &args) {
 }
 
 RecordingSummary recordPasses(const SampleRecording &request, const std::vector<RecordedDevice> &devices,
-                              TJTAGDevice &shifter) {
+                              TScanChain &chain) {
     TRecording recording(static_cast<std::size_t>(request.count));
     std::vector<const TJTAGDevice *> recorded;
     std::vector<std::string> names;
@@ -99,10 +100,9 @@ RecordingSummary recordPasses(const SampleRecording &request, const std::vector<
     if (!std::ofstream(request.vcd, std::ios::binary | std::ios::app))
         throw UsageError("cannot write the recording to \"" + request.vcd + "\" (no such folder or no permission)");
 
-    for (int i = 0; i < request.count; ++i) {
-        shifter.ShiftInOut();
-        recording.Capture();
-    }
+    chain.ShiftDataPathRepeated(request.count, [&](std::chrono::steady_clock::time_point at) {
+        recording.CaptureAt(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
+    });
     RecordingSummary summary;
     summary.captures = static_cast<int>(recording.Size());
     summary.signals = signals.empty() ? recording.SignalCount() : static_cast<int>(signals.size());

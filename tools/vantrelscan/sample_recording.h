@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain/scan_chain.h"
 #include "command_line.h"
 #include "model/jtag_device.h"
 
@@ -33,11 +34,11 @@ struct RecordingSummary {
     std::string error;  // why the file was not written; empty when it was
 };
 
-// Runs request.count passes of the chain through `shifter`, recording every pin of the devices (the
+// Runs request.count passes of the chain (batched where the probe allows), recording every pin of the devices (the
 // first is --device), and writes the chosen pins as a value change dump. Unknown pins are a usage
 // error before any pass; a file that cannot be created is one too, and one that fails later is
 // reported in the summary.
 RecordingSummary recordPasses(const SampleRecording &request, const std::vector<RecordedDevice> &devices,
-                              vantrel::TJTAGDevice &shifter);
+                              vantrel::TScanChain &chain);
 
 }  // namespace vantrelscan

@@ -1,0 +1,157 @@
+// Shift passes through an FTDI probe as the program drives it: libftdi1 on the libusb-1.0 stand-in,
+// which counts bulk transfers and TCK clocks. From those counts, the pass rate a real FT2232H at
+// 30 MHz on USB 2.0 high speed would reach, by the model printed with the figures.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "chain/scan_chain.h"
+#include "probe/ftdi/ftdi_discovery.h"
+#include "text/text_utils.h"
+#include "vantrel_usb1sim.h"
+
+using namespace vantrel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The model of a real FT2232H: a write and the read of its answer cost one round trip of two
+// high-speed microframes (125 us each: the write in one, the answer, asked for with send-immediate,
+// in the next); the bytes move at 40 MB/s, bulk's practical rate; the MPSSE clocks at 30 MHz and
+// overlaps neither.
+constexpr double roundTripSeconds = 250e-6;
+constexpr double bytesPerSecond = 40e6;
+constexpr double tckHz = 30e6;
+
+void printModelOnce() {
+    static bool printed = false;
+    if (printed) return;
+    printed = true;
+    std::fprintf(stderr,
+                 "Model of a real FT2232H at 30 MHz on USB 2.0 high speed: each write+read pair costs %.0f us "
+                 "(two 125 us microframes), bytes move at %.0f MB/s, TCK at %.0f MHz, nothing overlaps; "
+                 "transfers, bytes and clocks per pass are those the stand-in counted.\n",
+                 roundTripSeconds * 1e6, bytesPerSecond / 1e6, tckHz / 1e6);
+}
+
+// A made-up chip with `cells` boundary cells: cell 2i drives P(i), cell 2i+1 reads it.
+std::string chipBsdl(int cells) {
+    const int pins = cells / 2;
+    std::ostringstream s;
+    s << "entity BIG is\n  generic (PHYSICAL_PIN_MAP : string := \"PKG\");\n"
+      << "  port (P : inout bit_vector(0 to " << pins - 1 << ");\n        TCK, TMS, TDI : in bit; TDO : out bit);\n"
+      << "  use STD_1149_1_2001.all;\n  attribute PIN_MAP of BIG : entity is PHYSICAL_PIN_MAP;\n"
+      << "  constant PKG : PIN_MAP_STRING := \"P : (";
+    for (int i = 0; i < pins; ++i) s << (i ? ", " : "") << i + 1;
+    s << ")\";\n  attribute TAP_SCAN_IN of TDI : signal is true;\n  attribute TAP_SCAN_MODE of TMS : signal is true;\n"
+      << "  attribute TAP_SCAN_OUT of TDO : signal is true;\n  attribute TAP_SCAN_CLOCK of TCK : signal is (1.0e6, "
+         "BOTH);\n"
+      << "  attribute INSTRUCTION_LENGTH of BIG : entity is 4;\n  attribute INSTRUCTION_OPCODE of BIG : entity is\n"
+      << "    \"EXTEST (0000),\" &\n    \"IDCODE (0001),\" &\n    \"SAMPLE (0010),\" &\n    \"BYPASS (1111)\";\n"
+      << "  attribute INSTRUCTION_CAPTURE of BIG : entity is \"0001\";\n  attribute IDCODE_REGISTER of BIG : entity "
+         "is\n"
+      << "    \"0001\" &\n    \"0010000000000000\" &\n    \"11101000000\" &\n    \"1\";\n"
+      << "  attribute BOUNDARY_LENGTH of BIG : entity is " << cells << ";\n"
+      << "  attribute BOUNDARY_REGISTER of BIG : entity is\n";
+    for (int i = 0; i < pins; ++i) {
+        s << "    \"" << 2 * i << " (BC_1, P(" << i << "), output2, X),\" &\n";
+        s << "    \"" << 2 * i + 1 << " (BC_1, P(" << i << "), input, X)" << (i + 1 < pins ? ",\" &\n" : "\";\n");
+    }
+    s << "end BIG;\n";
+    return s.str();
+}
+
+// The simulated board with one FT2232H and one chip of `cells` cells, the chain read and SAMPLE
+// loaded.
+class Bench {
+public:
+    Bench(benchmark::State &state, int cells) {
+        dir_ = fs::temp_directory_path() / ("vantrel_ftdi_pass_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        std::ofstream(dir_ / "big.bsd") << chipBsdl(cells);
+        if (usb1sim_load_scenario_text("ftdi chip=ft2232h serial=B1\nchip U1 bsdl=big.bsd\n", dir_.string().c_str()) !=
+            0) {
+            state.SkipWithError(usb1sim_last_error());
+            return;
+        }
+        const auto entries = discoverFtdiProbes(loadLayouts({fs::path(VANTREL_SOURCE_DATA_DIR) / "probes"}));
+        if (entries.size() != 1) {
+            state.SkipWithError("probe not found");
+            return;
+        }
+        chain_ = std::make_unique<TScanChain>(entries[0].makeProbe(), dir_);
+        chain_->SetLibrary({dir_}, {});
+        chain_->Probe().open();
+        chain_->Probe().setTckFrequency(30'000'000);
+        if (!chain_->Enumerate() || chain_->Count() != 1) {
+            state.SkipWithError("chain not read");
+            return;
+        }
+        TJTAGDevice &device = *chain_->GetDevices(0);
+        device.FPins->SetPinout(trimmedCopy(device.FDefaultPinout));
+        device.SetInstruction("SAMPLE");
+        ready_ = device.FInstruction == "SAMPLE";
+        if (!ready_) state.SkipWithError("SAMPLE not loaded");
+    }
+    ~Bench() {
+        chain_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    bool ready() const { return ready_; }
+    TScanChain &chain() { return *chain_; }
+
+private:
+    fs::path dir_;
+    std::unique_ptr<TScanChain> chain_;
+    bool ready_ = false;
+};
+
+void report(benchmark::State &state, const usb1sim_counters &c, double passes, int cells) {
+    const double writes = static_cast<double>(c.bulk_out) / passes, reads = static_cast<double>(c.bulk_in) / passes;
+    const double clocks = static_cast<double>(c.tck) / passes;
+    const double bytes = static_cast<double>(c.out_bytes + c.in_bytes) / passes;
+    const double roundTrips = std::max(writes, reads);
+    const double seconds = roundTrips * roundTripSeconds + bytes / bytesPerSecond + clocks / tckHz;
+    state.counters["writes_per_pass"] = writes;
+    state.counters["reads_per_pass"] = reads;
+    state.counters["tck_per_pass"] = clocks;
+    state.counters["tck_over_chain"] = clocks - cells;  // the chain is the one chip's boundary register
+    state.counters["model_passes_per_s"] = 1.0 / seconds;
+    printModelOnce();
+}
+
+// One pass at a time, as when pins change between passes: one write and one read each.
+void BM_FtdiSinglePass(benchmark::State &state) {
+    const int cells = static_cast<int>(state.range(0));
+    Bench bench(state, cells);
+    if (!bench.ready()) return;
+    usb1sim_reset_counters(USB1SIM_ANY);
+    for (auto _ : state) bench.chain().ShiftDataPath();
+    usb1sim_counters c{};
+    usb1sim_get_counters(0, &c);
+    report(state, c, static_cast<double>(state.iterations()), cells);
+}
+BENCHMARK(BM_FtdiSinglePass)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// Sampling: passes with nothing changed between them, batched as the recording and the
+// continuous shift do.
+void BM_FtdiSamplingPasses(benchmark::State &state) {
+    const int cells = static_cast<int>(state.range(0));
+    constexpr int passesPerCall = 256;
+    Bench bench(state, cells);
+    if (!bench.ready()) return;
+    usb1sim_reset_counters(USB1SIM_ANY);
+    for (auto _ : state) bench.chain().ShiftDataPathRepeated(passesPerCall, nullptr);
+    usb1sim_counters c{};
+    usb1sim_get_counters(0, &c);
+    report(state, c, static_cast<double>(state.iterations()) * passesPerCall, cells);
+}
+BENCHMARK(BM_FtdiSamplingPasses)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
