@@ -4,8 +4,10 @@
 openocd auto-probes the chain of the probe named by --probe (its "ftdi" line, counted from 0) and
 prints one "tap/device found" line per chip, nearest TDO first. The IDCODEs it reports are compared
 with what the chips should answer: the IDCODE_REGISTER of each chip's BSDL file (X bits read as 0,
-as the simulator reads them) or its idcode= option. With --expect-from cli the expected list comes
-from the project's own reading instead (vantrelscan chain --json, adapter --cli-adapter).
+as the simulator reads them) or its idcode= option. With --expect-from cli the project's own reading
+of the same probe (vantrelscan chain --json --probe SERIAL, or the chip's generic layout when the
+probe has no serial) must list the same chips in the same order too: both programs and the files
+agree.
 """
 import argparse
 import json
@@ -79,11 +81,36 @@ def expected_from_bsdl(probe, base, datadirs):
     return ids
 
 
-def expected_from_cli(cli, scenario, adapter):
-    env = dict(os.environ, VANTREL_SIM_SCENARIO=scenario)
-    out = subprocess.run([cli, "chain", "--json"], env=env, capture_output=True, text=True, timeout=60)
-    devices = json.loads(out.stdout)["adapters"][adapter]["devices"]
-    return [int(d["idcode"], 16) for d in devices]
+def probe_name(probe):
+    """What names the probe to vantrelscan --probe: its serial, else its chip's generic layout."""
+    opts = probe["options"]
+    return opts.get("serial") or f"generic-{opts['chip']}"
+
+
+def with_lib_dir(lib_dir):
+    return os.pathsep.join(p for p in [lib_dir, os.environ.get("LD_LIBRARY_PATH")] if p)
+
+
+def cli_idcodes(cli, libusb0, lib_dir, scenario, probe, folders, scratch):
+    """The IDCODEs vantrelscan reads from the probe, with the libusb 0.1 stand-in for its Vantrel
+    adapters and the libusb-1.0 stand-in under libftdi1; None and the reason when it fails."""
+    env = dict(os.environ, VANTREL_SIM_SCENARIO=scenario, VANTREL_LIBUSB=libusb0, LD_LIBRARY_PATH=with_lib_dir(lib_dir),
+               XDG_CACHE_HOME=scratch)
+    argv = [cli, "chain", "--json", "--probe", probe_name(probe)] + [a for f in folders for a in ("--data", f)]
+    run = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        return None, f"vantrelscan exited with {run.returncode}: {run.stderr}"
+    adapters = json.loads(run.stdout)["adapters"]
+    if len(adapters) != 1 or adapters[0]["probe"]["kind"] != "ftdi":
+        return None, f"--probe {probe_name(probe)} should pick the one FTDI probe:\n{run.stdout}"
+    entry = adapters[0]
+    if "message" in entry or entry["device_count"] != len(entry["devices"]):
+        return None, f"vantrelscan did not read the chain:\n{run.stdout}"
+    # Each chip identified by the file the scenario made it from.
+    files = [os.path.basename(opts["bsdl"]) if "bsdl" in opts else None for _, opts in probe["chips"]]
+    if [d["file"] for d in entry["devices"]] != files:
+        return None, f"vantrelscan should identify the chips by their files {files}:\n{run.stdout}"
+    return [int(d["idcode"], 16) if d["idcode"] else 0 for d in entry["devices"]], run.stdout
 
 
 def openocd_idcodes(openocd, probe, scenario, lib_dir):
@@ -97,8 +124,7 @@ def openocd_idcodes(openocd, probe, scenario, lib_dir):
     if "serial" in opts:
         commands.append(f"adapter serial {opts['serial']}")
     commands += ["init", "shutdown"]
-    env = dict(os.environ, VANTREL_SIM_SCENARIO=scenario,
-               LD_LIBRARY_PATH=os.pathsep.join(p for p in [lib_dir, os.environ.get("LD_LIBRARY_PATH")] if p))
+    env = dict(os.environ, VANTREL_SIM_SCENARIO=scenario, LD_LIBRARY_PATH=with_lib_dir(lib_dir))
     argv = [openocd] + [arg for c in commands for arg in ("-c", c)]
     run = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120)
     log = run.stdout + run.stderr
@@ -115,12 +141,15 @@ def main():
     parser.add_argument("--openocd", default="openocd")
     parser.add_argument("--expect-from", choices=["bsdl", "cli"], default="bsdl")
     parser.add_argument("--cli", help="vantrelscan, for --expect-from cli")
-    parser.add_argument("--cli-adapter", type=int, default=0)
+    parser.add_argument("--libusb0", help="the libusb 0.1 stand-in vantrelscan loads, for --expect-from cli")
     args = parser.parse_args()
 
     openocd = shutil.which(args.openocd)
     if not openocd:
         sys.exit(f"{args.openocd} is not installed (Debian package openocd): this test needs it")
+    if args.expect_from == "cli" and not (args.cli and args.libusb0):
+        sys.exit("--expect-from cli needs --cli and --libusb0")
+    lib_dir = os.path.abspath(args.lib_dir)
     with tempfile.TemporaryDirectory() as scratch:
         scenario = os.path.abspath(args.scenario)
         if args.datadir:
@@ -134,15 +163,23 @@ def main():
         if args.probe >= len(probes):
             sys.exit(f"{args.scenario} has no ftdi probe {args.probe}")
         probe = probes[args.probe]
+        expected = expected_from_bsdl(probe, base, datadirs)
         if args.expect_from == "cli":
-            expected = expected_from_cli(args.cli, scenario, args.cli_adapter)
-        else:
-            expected = expected_from_bsdl(probe, base, datadirs)
-        code, found, log = openocd_idcodes(openocd, probe, scenario, os.path.abspath(args.lib_dir))
+            # vantrelscan's own data folder first, then the folders the chips come from.
+            folders = [os.path.join(os.path.dirname(os.path.abspath(args.cli)), "data")] + datadirs
+            cli, cli_log = cli_idcodes(args.cli, os.path.abspath(args.libusb0), lib_dir, scenario, probe, folders,
+                                       scratch)
+        code, found, log = openocd_idcodes(openocd, probe, scenario, lib_dir)
 
     show = lambda ids: " ".join(f"{i:#010x}" for i in ids)
-    print(f"expected: {show(expected)}")
-    print(f"openocd:  {show(found)}")
+    print(f"files:       {show(expected)}")
+    print(f"openocd:     {show(found)}")
+    if args.expect_from == "cli":
+        print(f"vantrelscan: {show(cli) if cli is not None else 'failed'}")
+        if cli != expected:
+            print(cli_log)
+            print("FAILED: vantrelscan reads other chips than the scenario's files name")
+            return 1
     if code != 0 or found != expected:
         print(log)
         print(f"FAILED: openocd exited with {code}" if code else "FAILED: the IDCODEs differ")
