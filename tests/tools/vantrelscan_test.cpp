@@ -660,3 +660,133 @@ TEST(VantrelscanSnapshot, SaveCompareAndBadFiles) {
     }
     vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
 }
+
+#ifdef VANTREL_USB1SIM_DIR
+namespace {
+
+// One board, the same chips on a Vantrel adapter and on an FT2232H probe (the libusb-1.0 stand-in
+// put in front of the system's library for the tool), with a file that lies about VT32M's
+// boundary register on both. On the probe, the first chip's port B feeds the last one's.
+class TwoProbeBoard {
+public:
+    TwoProbeBoard() {
+        std::string chains;
+        for (const std::string line : {"adapter", "ftdi chip=ft2232h serial=FTCLI1"}) {
+            const std::string p = line == "adapter" ? "U" : "F";
+            chains += line + "\nchip " + p + "1 bsdl=vt40d.bsd\nchip " + p + "2 bsdl=vt32m.bsd boundary=40\nchip " + p +
+                      "3 irlen=5\nchip " + p + "4 bsdl=vt44q.bsd\n";
+            chains += "tie " + p + "1.EN high\ntie " + p + "1.INT0 low\ntie " + p + "1.RESET high\n";
+            chains += "tie " + p + "4.OE high\ntie " + p + "4.MODE low\ntie " + p + "4.RESET high\n";
+        }
+        for (int i = 0; i < 8; ++i) chains += "net F1.PB(" + std::to_string(i) + ") F4.PB(" + std::to_string(i) + ")\n";
+        for (const char *chip : {"vt40d.bsd", "vt32m.bsd", "vt44q.bsd"})
+            fs::copy_file(fs::path(VANTREL_SOURCE_DATA_DIR) / chip, scratch.dir() / chip);
+        const char *libraryPath = std::getenv("LD_LIBRARY_PATH");
+        oldLibraryPath = libraryPath ? libraryPath : "";
+        vantrel::test::setEnv("LD_LIBRARY_PATH",
+                              std::string(VANTREL_USB1SIM_DIR) + (libraryPath ? ":" + oldLibraryPath : ""));
+        vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+        vantrel::test::setEnv("VANTREL_SIM_SCENARIO", scratch.write("board.scenario", chains).string());
+    }
+    ~TwoProbeBoard() {
+        vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
+        if (oldLibraryPath.empty())
+            vantrel::test::unsetEnv("LD_LIBRARY_PATH");
+        else
+            vantrel::test::setEnv("LD_LIBRARY_PATH", oldLibraryPath);
+    }
+    Result run(std::vector<std::string> args) const {
+        args.insert(args.end(), {"--data", VANTREL_SOURCE_DATA_DIR});
+        return scratch.run(args);
+    }
+    Scratch scratch;
+    std::string oldLibraryPath;
+};
+
+}  // namespace
+
+// Both kinds of probe listed, the adapter first; the simulated adapter and the FTDI stand-in agree
+// on every device, name and check, the lie included.
+TEST(VantrelscanFtdi, ChainListsBothKindsWithTheSameDevicesAndChecks) {
+    TwoProbeBoard board;
+    const Result r = board.run({"chain", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json adapters = json::parse(r.out)["adapters"];
+    ASSERT_EQ(adapters.size(), 2u) << r.out;
+    EXPECT_EQ(adapters[0]["probe"]["kind"], "vantrel");
+    EXPECT_EQ(adapters[1]["probe"]["kind"], "ftdi");
+    EXPECT_EQ(adapters[1]["probe"]["name"], "generic-ft2232h");
+    EXPECT_EQ(adapters[1]["probe"]["serial"], "FTCLI1");
+    EXPECT_EQ(adapters[1]["probe"]["channel"], "A");
+    const json &devices = adapters[1]["devices"];
+    ASSERT_EQ(devices.size(), 4u) << r.out;
+    EXPECT_EQ(devices, adapters[0]["devices"]);
+    std::vector<std::string> names;
+    for (const auto &d : devices) names.push_back(d["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"VT40D", "VT32M", "kein IDCODE (Position 2)", "VT44Q"}));
+    bool lieSeen = false;
+    for (const auto &c : devices[1]["checks"])
+        lieSeen = lieSeen || (c["check"] == "Boundary-Länge" && c["ok"] == false && c["measured"] == "40");
+    EXPECT_TRUE(lieSeen) << devices[1]["checks"].dump();
+}
+
+// --probe picks one probe by serial or layout name; one that names none is an error naming it.
+TEST(VantrelscanFtdi, ProbeOptionPicksOneOrNamesTheUnknown) {
+    TwoProbeBoard board;
+    const struct {
+        std::string probe;
+        const char *kind;
+    } picks[] = {{"FTCLI1", "ftdi"}, {"GENERIC-FT2232H", "ftdi"}, {"vantrel", "vantrel"}};
+    for (const auto &pick : picks) {
+        const Result r = board.run({"chain", "--json", "--probe", pick.probe});
+        ASSERT_EQ(r.status, 0) << pick.probe << ": " << r.err;
+        const json adapters = json::parse(r.out)["adapters"];
+        ASSERT_EQ(adapters.size(), 1u) << pick.probe;
+        EXPECT_EQ(adapters[0]["probe"]["kind"], pick.kind) << pick.probe;
+        EXPECT_EQ(adapters[0]["device_count"], 4) << pick.probe;
+    }
+    const Result r = board.run({"chain", "--probe", "NOPE1234"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(countLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("--probe NOPE1234: no such probe found"), std::string::npos) << r.err;
+}
+
+// An FT2232H divides 30 MHz by whole numbers: 7 MHz asked gives 7.5 MHz, said on stderr, in the
+// probe's line and in the JSON.
+TEST(VantrelscanFtdi, TckIsSetToTheNearestTheProbeMakes) {
+    TwoProbeBoard board;
+    Result r = board.run({"chain", "--probe", "FTCLI1", "--tck", "7M"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("TCK 7 MHz asked, set to 7.5 MHz"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("serial FTCLI1, bus "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(", TCK 7.5 MHz): 4 devices"), std::string::npos) << r.out;
+    r = board.run({"chain", "--json", "--probe", "FTCLI1", "--tck", "7M"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json probe = json::parse(r.out)["adapters"][0]["probe"];
+    EXPECT_EQ(probe["tck_hz"], 7500000);
+    EXPECT_EQ(probe["tck_asked_hz"], 7000000);
+}
+
+// EXTEST on the probe's first chip drives port B; the last chip, sampling in the same passes, reads
+// it back: both through the FTDI probe, the adapter's chips untouched.
+TEST(VantrelscanFtdi, SampleDrivesAndReadsAPinThroughTheProbe) {
+    TwoProbeBoard board;
+    for (const std::string levels : {"10110010", "01001101"}) {
+        SCOPED_TRACE(levels);
+        std::vector<std::string> args{"sample", "--probe",       "FTCLI1", "--adapter", "0", "--device",
+                                      "0",      "--instruction", "EXTEST", "--watch",   "3", "--json"};
+        for (size_t i = 0; i < levels.size(); ++i)
+            args.insert(args.end(), {"--set", "PB(" + std::to_string(i) + ")=" + (levels[i] == '1' ? "on" : "off")});
+        const Result r = board.run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json doc = json::parse(r.out);
+        EXPECT_EQ(doc["instruction"], "EXTEST");
+        EXPECT_EQ(doc["watch"]["name"], "VT44Q");
+        std::map<std::string, std::string> seen;
+        for (const auto &pin : doc["watch"]["pins"]) seen[pin["name"]] = pin["in"];
+        for (size_t i = 0; i < levels.size(); ++i)
+            EXPECT_EQ(seen["PB(" + std::to_string(i) + ")"], levels[i] == '1' ? "on" : "off") << i;
+    }
+}
+#endif
