@@ -110,10 +110,16 @@ ProbeCapabilities FtdiProbe::capabilities() const {
     return caps;
 }
 
+// A round that holds a scan is named by it (an instruction load, a data pass), not by the walk to
+// the shift state queued before it; else by its first named operation.
 const std::string &FtdiProbe::roundWhat(std::span<const ScanOp> ops, const MpsseEncoder::Round &round) const {
-    for (std::size_t i = round.firstOp; i <= round.lastOp && i < ops.size(); ++i)
-        if (!ops[i].what.empty()) return ops[i].what;
-    return genericWhat;
+    const std::string *named = nullptr;
+    for (std::size_t i = round.firstOp; i <= round.lastOp && i < ops.size(); ++i) {
+        if (ops[i].what.empty()) continue;
+        if (ops[i].kind == ScanOpKind::Shift) return ops[i].what;
+        if (!named) named = &ops[i].what;
+    }
+    return named ? *named : genericWhat;
 }
 
 void FtdiProbe::execute(std::span<const ScanOp> ops) {
