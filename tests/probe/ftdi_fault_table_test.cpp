@@ -277,8 +277,23 @@ protected:
         }
     }
 
+    // What a failed transfer of the step is named by: the load or the pass, not the walk to it
+    // that shares its batch. Opening and reading the chain name each of their stages.
+    std::string stepWork(Step step) {
+        switch (step) {
+            case Step::InstructionLoad:
+                return "SAMPLE in " + target().FName + " laden";
+            case Step::SingleShift:
+            case Step::ContinuousShift:
+            case Step::Recording:
+                return "Datenpfad, ";
+            default:
+                return "";
+        }
+    }
+
     // One message that says which probe failed and what it was doing, or what the chain saw.
-    void expectNamed(const Outcome &outcome) {
+    void expectNamed(Step step, const Outcome &outcome) {
         const std::string adapterPrefix = "Adapter antwortet nicht: " + label + ": ";
         switch (outcome.kind) {
             case Outcome::Healthy:
@@ -286,6 +301,7 @@ protected:
             case Outcome::AdapterError:
                 EXPECT_EQ(outcome.message.rfind(adapterPrefix, 0), 0u) << outcome.message;
                 EXPECT_GT(outcome.message.size(), adapterPrefix.size() + 4) << outcome.message;
+                EXPECT_NE(outcome.message.find(stepWork(step)), std::string::npos) << outcome.message;
                 return;
             case Outcome::ModelError:
                 EXPECT_NE(outcome.message.find("TDO"), std::string::npos) << outcome.message;
@@ -302,7 +318,7 @@ protected:
     // The healthy result, or one named error and nothing shown that was not read.
     void verify(Fault fault, Step step, const Reference &ref, const Outcome &outcome,
                 const std::vector<std::vector<TLevel>> &captures) {
-        expectNamed(outcome);
+        expectNamed(step, outcome);
         switch (step) {
             case Step::Open:
                 if (outcome.failed()) {
