@@ -91,6 +91,26 @@
         <source>Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt fest oder die Kette ist unterbrochen.</source>
         <translation>A BSDL file does not fit its chip (see the comparison under Manufacturer and Device), TDO is stuck or the chain is broken.</translation>
     </message>
+    <message>
+        <source>FTDI-Sonde %1 (Bus %2, Gerät %3, Kanal %4): %5</source>
+        <translation>FTDI probe %1 (bus %2, device %3, channel %4): %5</translation>
+    </message>
+    <message>
+        <source>keine Zugriffsrechte auf das USB-Gerät. Die udev-Regel packaging/60-vantrel-jtag.rules nach /etc/udev/rules.d kopieren, &quot;udevadm control --reload&quot; ausführen und die Sonde neu einstecken.</source>
+        <translation>no access to the USB device. Copy the udev rule packaging/60-vantrel-jtag.rules to /etc/udev/rules.d, run &quot;udevadm control --reload&quot; and plug the probe in again.</translation>
+    </message>
+    <message>
+        <source>von einem anderen Programm belegt (Debugger, Programmiergerät, serielles Terminal). Das Programm beenden und erneut versuchen.</source>
+        <translation>in use by another program (debugger, programmer, serial terminal). Close that program and try again.</translation>
+    </message>
+    <message>
+        <source>Kanal %1 ist an den seriellen Treiber des Kernels (ftdi_sio) gebunden und lässt sich nicht lösen. Den Treiber für diesen Kanal lösen (unbind von ftdi_sio) oder ihn mit einer udev-Regel fernhalten.</source>
+        <translation>channel %1 is bound to the kernel&apos;s serial driver (ftdi_sio) and cannot be released from it. Unbind ftdi_sio from this channel or keep it away with a udev rule.</translation>
+    </message>
+    <message>
+        <source>die Sonde ist nicht mehr am USB-Bus. Einstecken und neu suchen.</source>
+        <translation>the probe is no longer on the USB bus. Plug it in and scan again.</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::TApplication</name>

@@ -191,18 +191,18 @@ void TfMain::nameProbeNode(QTreeWidgetItem *node) const {
     const QString channel = channelText(node->data(0, RoleChannel).toInt());
     const QString serial = node->data(0, RoleSerial).toString();
     const QString description = node->data(0, RoleDescription).toString();
+    // One arg() call for all parts, so that a '%' in a layout's description stays as it is.
+    const QString at[] = {QString::number(bus), QString::number(address)};
     if (serial.isEmpty())
-        node->setText(0, tr("%1, Kanal %2 (Bus %3, Gerät %4)").arg(description, channel).arg(bus).arg(address));
+        node->setText(0, tr("%1, Kanal %2 (Bus %3, Gerät %4)").arg(description, channel, at[0], at[1]));
     else
-        node->setText(0, tr("%1, Kanal %2, Seriennummer %3 (Bus %4, Gerät %5)")
-                             .arg(description, channel, serial)
-                             .arg(bus)
-                             .arg(address));
-    QString tip = tr("FTDI-Sonde an Bus %1, Gerät %2, Kanal %3. Auswählen und mit dem Knopf darüber die Kette neu "
+        node->setText(
+            0, tr("%1, Kanal %2, Seriennummer %3 (Bus %4, Gerät %5)").arg(description, channel, serial, at[0], at[1]));
+    // The whole name too: the tree is narrower than most.
+    QString tip = node->text(0) + QLatin1Char('\n') +
+                  tr("FTDI-Sonde an Bus %1, Gerät %2, Kanal %3. Auswählen und mit dem Knopf darüber die Kette neu "
                      "einlesen.")
-                      .arg(bus)
-                      .arg(address)
-                      .arg(channel);
+                      .arg(at[0], at[1], channel);
     if (const QString note = node->data(0, RoleNote).toString(); !note.isEmpty())
         tip += QLatin1Char('\n') + translatedCoreMessage(note);
     node->setToolTip(0, tip);

@@ -52,6 +52,20 @@ constexpr const char *kMessages[] = {
     QT_TRANSLATE_NOOP("vantrel::CoreMessages",
                       "Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und "
                       "Gerät), TDO hängt fest oder die Kette ist unterbrochen."),
+    // An FTDI probe's errors start with the probe; those of opening it say what to do.
+    QT_TRANSLATE_NOOP("vantrel::CoreMessages", "FTDI-Sonde %1 (Bus %2, Gerät %3, Kanal %4): %5"),
+    QT_TRANSLATE_NOOP("vantrel::CoreMessages",
+                      "keine Zugriffsrechte auf das USB-Gerät. Die udev-Regel packaging/60-vantrel-jtag.rules nach "
+                      "/etc/udev/rules.d kopieren, \"udevadm control --reload\" ausführen und die Sonde neu "
+                      "einstecken."),
+    QT_TRANSLATE_NOOP("vantrel::CoreMessages",
+                      "von einem anderen Programm belegt (Debugger, Programmiergerät, serielles Terminal). Das "
+                      "Programm beenden und erneut versuchen."),
+    QT_TRANSLATE_NOOP("vantrel::CoreMessages",
+                      "Kanal %1 ist an den seriellen Treiber des Kernels (ftdi_sio) gebunden und lässt sich nicht "
+                      "lösen. Den Treiber für diesen Kanal lösen (unbind von ftdi_sio) oder ihn mit einer udev-Regel "
+                      "fernhalten."),
+    QT_TRANSLATE_NOOP("vantrel::CoreMessages", "die Sonde ist nicht mehr am USB-Bus. Einstecken und neu suchen."),
 };
 
 struct Pattern {
@@ -94,6 +108,14 @@ QString translatedCoreMessage(const QString &message) {
             at = slot.capturedEnd();
         }
         return result + text.mid(at);
+    }
+    // A message that ends with a library's own words in brackets (libftdi1's, in English): the
+    // part before them.
+    if (const qsizetype open = message.lastIndexOf(QStringLiteral(" ("));
+        open > 0 && message.endsWith(QLatin1Char(')'))) {
+        const QString head = message.left(open);
+        if (const QString translated = translatedCoreMessage(head); translated != head)
+            return translated + message.mid(open);
     }
     return message;
 }

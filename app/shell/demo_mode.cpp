@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #ifndef _WIN32
 #include <unistd.h>
@@ -18,6 +19,7 @@ namespace {
 constexpr const char *libraryPathVariable = "LD_LIBRARY_PATH";
 constexpr const char *usb1Library = "libusb-1.0.so.0";
 constexpr char pathSeparator = ':';
+constexpr const char *selfLink = "/proc/self/exe";
 
 }  // namespace
 
@@ -64,16 +66,19 @@ void restartWithProbeSimulator(char **argv) {
     const std::filesystem::path folder = probeSimulatorFolder(ProgramDir());
     std::error_code error;
     if (!std::filesystem::exists(folder / usb1Library, error)) return;
-    const std::string path = libraryPathWithFirst(folder.string(), std::getenv(libraryPathVariable));
+    const char *current = std::getenv(libraryPathVariable);
+    const std::optional<std::string> kept = current ? std::optional<std::string>(current) : std::nullopt;
+    const std::string path = libraryPathWithFirst(folder.string(), current);
     if (path.empty()) return;
-    const char *before = std::getenv(libraryPathVariable);
-    const std::string kept = before ? before : "";
     setenv(libraryPathVariable, path.c_str(), 1);
-    execv("/proc/self/exe", argv);
+    // The program's own file, so that the process keeps its name; /proc/self/exe when that is gone.
+    const std::filesystem::path self = std::filesystem::read_symlink(selfLink, error);
+    execv(!error && std::filesystem::exists(self, error) ? self.c_str() : selfLink, argv);
+    execv(selfLink, argv);
     // The program could not be started again: it goes on with the system's libusb-1.0 and shows no
     // simulated FTDI probe.
-    if (before)
-        setenv(libraryPathVariable, kept.c_str(), 1);
+    if (kept)
+        setenv(libraryPathVariable, kept->c_str(), 1);
     else
         unsetenv(libraryPathVariable);
 #endif

@@ -613,6 +613,7 @@ void TfScanChain::updateStatus() {
                                             : tr("Dauerschieben läuft"));
     else
         lStatusRate->setText(FNote);
+    lStatusRate->setToolTip(lStatusRate->text());  // a long note is cut off at the panel's edge
     const QString error = translatedCoreMessage(FLastError);
     lStatusError->setText(error.isEmpty() ? QString() : tr("Fehler: %1").arg(error));
     lStatusError->setToolTip(error);

@@ -1,11 +1,10 @@
 // Renders the main window in demo mode (a DIP chip, a TQFP chip, then the ball-grid chip in its
 // LQFP, QFN and BGA packages, at the default window size and zoomed in, after a few shifts with
-// pins switched; a pin's context menu; a tool tip; the status bar; the panel in English) into PNG
-// files, for the documentation: shell_screenshot <output folder>.
-// With --checks DEVICE PACKAGE FILE [WIDTHxHEIGHT] it shows only that device of the chain of the
-// scenario named by VANTREL_SIM_SCENARIO (say one whose BSDL file lies, or a chip of another maker,
-// with VANTREL_BSDL_LIBRARY naming the folder of its file) in a window of that size (1100x760 unless
-// given) and saves FILE, nothing else.
+// pins switched; a chip of the FTDI probe; a pin's context menu; a tool tip; the status bar; the panel in English) into
+// PNG files, for the documentation: shell_screenshot <output folder>. With --checks DEVICE PACKAGE FILE [WIDTHxHEIGHT]
+// it shows only that device of the chain of the scenario named by VANTREL_SIM_SCENARIO (say one whose BSDL file lies,
+// or a chip of another maker, with VANTREL_BSDL_LIBRARY naming the folder of its file) in a window of that size
+// (1100x760 unless given) and saves FILE, nothing else.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -25,6 +24,7 @@
 #include "paint_box.h"
 #include "pin_search.h"
 #include "scan_chain_panel.h"
+#include "tck_control.h"
 #include "text/program_dir.h"
 #include "waveform_dock.h"
 
@@ -110,6 +110,23 @@ int renderDevice(TfMain &main, TfScanChain &panel, const QDir &out, char **shot)
     return main.grab().save(out.filePath(QString::fromLocal8Bit(shot[2]))) ? 0 : 1;
 }
 
+// The demo board's FTDI probe at the window's default size: its node beside the adapter's, its
+// first chip under EXTEST, and a TCK the probe had to round.
+bool probeShot(TfMain &main, const QString &file) {
+    TfScanChain *probe = nullptr;
+    for (TfScanChain *panel : main.Panels())
+        if (panel->tckControl) probe = panel;
+    if (!probe || probe->Node->childCount() == 0) {
+        std::fprintf(stderr, "no simulated FTDI probe with a chain found\n");
+        return false;
+    }
+    main.resize(671, 495);
+    showDevice(main, *probe, 0, QStringLiteral("TQFP44"), 3);
+    probe->tckControl->choose(QStringLiteral("7 MHz"));
+    QCoreApplication::processEvents();
+    return main.grab().save(file);
+}
+
 // The panel's pictures of the demo board.
 int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out) {
     int result = 0;
@@ -148,6 +165,8 @@ int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out) {
         QCoreApplication::processEvents();
         if (!main.grab().save(out.filePath(QString::fromLatin1(shot.zoomedFile)))) result = 1;
     }
+    if (!probeShot(main, out.filePath(QStringLiteral("main-ftdi.png")))) result = 1;
+    main.tvMain->setCurrentItem(panel.Node);
     // The package view's help: colours and tree icons.
     QLabel legend;
     legend.setText(packageLegend());

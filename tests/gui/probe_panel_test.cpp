@@ -12,11 +12,14 @@
 #include <stdexcept>
 
 #include "chain/scan_backend.h"
+#include "core_messages.h"
+#include "demo_mode.h"
 #include "error_application.h"
 #include "probe/probe_list.h"
 #include "probe_tck_settings.h"
 #include "shell_fixture.h"
 #include "tck_control.h"
+#include "text/errors.h"
 
 using namespace vantrel;
 
@@ -316,4 +319,78 @@ TEST_F(ProbePanelTest, FailingProbeShowsItsErrorAndNoPinCountsAsRead) {
         EXPECT_EQ(TTreeImages::StateIndex(*it), pinItem->FirstStateIndex) << (*it)->text(0).toStdString();
     }
     EXPECT_GT(pins, 30);
+}
+
+// The demo's restart puts the stand-in's folder first on the library path; the restarted program,
+// which finds it first, must not restart again.
+TEST(DemoRestartTest, LibraryPathGetsTheStandInFirstOnce) {
+    const std::string folder = probeSimulatorFolder("/opt/v/bin").string();
+    ASSERT_EQ(folder, "/opt/v/lib/usb1sim");
+    const struct {
+        const char *current;
+        std::string wanted;  // empty: no restart
+    } cases[] = {
+        {nullptr, folder},
+        {"", folder},
+        {"/usr/local/lib", folder + ":/usr/local/lib"},
+        {"/opt/v/lib/usb1sim", ""},
+        {"/opt/v/lib/usb1sim:/x", ""},
+        {"/x:/opt/v/lib/usb1sim", folder + ":/x:/opt/v/lib/usb1sim"},
+        {"/opt/v/lib/usb1sim2", folder + ":/opt/v/lib/usb1sim2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.current ? c.current : "(unset)");
+        EXPECT_EQ(libraryPathWithFirst(folder, c.current), c.wanted);
+        if (!c.wanted.empty()) {
+            EXPECT_EQ(libraryPathWithFirst(folder, c.wanted.c_str()), "");
+        }
+    }
+}
+
+// In English a probe's errors name the probe and what to do in English; libftdi1's own words in
+// brackets stay as they are, and a text the table does not know stays as the core wrote it.
+TEST_F(ProbePanelTest, ProbeErrorsReadInEnglish) {
+    loadProbeBoard();
+    const QString languages = QDir(FConfig.path()).filePath(QStringLiteral("languages.txt"));
+    {
+        QFile file(languages);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Deutsch\nEnglish\n");
+    }
+    TfMain &main = makeMain(languages);
+    for (QAction *item : main.miLanguage->actions())
+        if (item->text() == QStringLiteral("English")) item->trigger();
+    ASSERT_EQ(main.miLanguage->title(), QStringLiteral("Language"));
+    // A probe found on the bus and gone before it was opened.
+    std::unique_ptr<ScanBackend> probe;
+    for (const FoundProbe &found : findProbes())
+        if (found.serial == "GUI1") probe = found.makeBackend();
+    ASSERT_NE(probe, nullptr);
+    ASSERT_EQ(usb1sim_unplug(0), 0);
+    try {
+        probe->open();
+        FAIL() << "opened";
+    } catch (const EAdapterError &e) {
+        EXPECT_TRUE(translatedCoreMessage(QString::fromUtf8(e.what()))
+                        .startsWith(QStringLiteral("The adapter does not answer: FTDI probe generic-ft2232h (bus 3, "
+                                                   "device 4, channel A): the probe is no longer on the USB bus. Plug "
+                                                   "it in and scan again.")))
+            << e.what();
+    }
+    const struct {
+        const char *core, *shown;
+    } cases[] = {
+        {"FTDI-Sonde tigard (Bus 1, Gerät 9, Kanal B): von einem anderen Programm belegt (Debugger, "
+         "Programmiergerät, serielles Terminal). Das Programm beenden und erneut versuchen. (unable to claim usb "
+         "device)",
+         "FTDI probe tigard (bus 1, device 9, channel B): in use by another program (debugger, programmer, serial "
+         "terminal). Close that program and try again. (unable to claim usb device)"},
+        {"FTDI-Sonde x (Bus 1, Gerät 9, Kanal A): Kanal A ist an den seriellen Treiber des Kernels (ftdi_sio) "
+         "gebunden und lässt sich nicht lösen. Den Treiber für diesen Kanal lösen (unbind von ftdi_sio) oder ihn "
+         "mit einer udev-Regel fernhalten.",
+         "FTDI probe x (bus 1, device 9, channel A): channel A is bound to the kernel's serial driver (ftdi_sio) "
+         "and cannot be released from it. Unbind ftdi_sio from this channel or keep it away with a udev rule."},
+        {"Etwas anderes (detail)", "Etwas anderes (detail)"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(translatedCoreMessage(QString::fromUtf8(c.core)), QString::fromUtf8(c.shown));
 }
