@@ -53,6 +53,15 @@ std::string versionBits(std::int32_t version) {
     return text;
 }
 
+// TDO bits of a check at one level throughout: no chip answers any more.
+void throwIfOneLevel(const std::vector<std::uint8_t> &bits, size_t count) {
+    count = std::min(count, bits.size());
+    if (count == 0) return;
+    const auto ones =
+        static_cast<size_t>(std::count(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(count), 1));
+    if (ones == 0 || ones == count) throw StuckTdoError(ones != 0, " beim Prüfen der Bausteine");
+}
+
 }  // namespace
 
 // Run at the end of reading the chain, which resets it again afterwards: SAMPLE/PRELOAD leaves the
@@ -90,6 +99,8 @@ void TScanChain::checkInstructionPath() {
     moveTo(TAP_STATE_SHIFT_IR);
     const std::vector<std::uint8_t> ones(static_cast<size_t>(InstructionPathLength), 1);
     const std::vector<std::uint8_t> capture = shiftSequence(ones, "Befehlsregister prüfen");
+    // Every chip's pattern ends in 01: a capture at one level is a TDO that went stuck.
+    throwIfOneLevel(capture, static_cast<size_t>(InstructionPathLength));
     auto endsIn01 = [&](const std::vector<int> &lens) {
         size_t offset = 0;
         for (const int l : lens) {
@@ -201,6 +212,8 @@ std::int64_t TScanChain::measureDataPath(std::int64_t expected) {
     for (size_t t = flush; t + marker.size() <= tdo.size(); ++t)
         if (std::equal(marker.begin(), marker.end(), tdo.begin() + static_cast<std::ptrdiff_t>(t)))
             return static_cast<std::int64_t>(t - flush);
+    // No marker, and one level throughout: TDO went stuck rather than the register being long.
+    throwIfOneLevel(tdo, tdo.size());
     return -1;
 }
 

@@ -24,8 +24,8 @@ constexpr const char *impossibleCauses =
 // after the whole data path. A TDO that works gives both levels back; one stuck at a level gives only it.
 constexpr std::int64_t minGuardBits = 2;
 
-std::string stuckTdoMessage(bool high, const char *when) {
-    return std::string("TDO bleibt") + when + " auf " + (high ? "1 (high)" : "0 (low)") +
+std::string stuckTdoMessage(bool high, const std::string &when) {
+    return "TDO bleibt" + when + " auf " + (high ? "1 (high)" : "0 (low)") +
            ": kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.";
 }
 
@@ -58,6 +58,9 @@ std::vector<std::uint8_t> instructionPathBits(const std::vector<std::string> &op
 }
 
 }  // namespace
+
+StuckTdoError::StuckTdoError(bool high, const std::string &when)
+    : EModelError(stuckTdoMessage(high, when)), high(high) {}
 
 TScanChain::TScanChain(std::unique_ptr<TJTAGInterface> intf, std::filesystem::path dataDir)
     : TScanChain(std::make_unique<JtagInterfaceBackend>(std::move(intf)), std::move(dataDir)) {}
@@ -118,6 +121,14 @@ bool TScanChain::Enumerate() {
         linkChain();
         checkDevices();
         moveTo(TAP_STATE_SHIFT_DR);
+    } catch (const StuckTdoError &e) {
+        // TDO went to one level while the chips were checked: nothing read counts.
+        Message = e.what();
+        DeviceCount = -1;
+        detachDevices();
+        FDevices.clear();
+        FIDCodes.clear();
+        return false;
     } catch (const EAdapterError &e) {
         Message = e.what();
         detachDevices();
@@ -397,7 +408,7 @@ void TScanChain::checkPass(const PassPlan &plan, std::span<const std::uint8_t> t
     if (plan.total > 0) {
         std::int64_t ones = 0;
         for (std::int64_t k = 0; k < plan.total; ++k) ones += bitAt(bits, k) ? 1 : 0;
-        if (ones == 0 || ones == plan.total) throw EModelError(stuckTdoMessage(ones != 0, " beim Schieben"));
+        if (ones == 0 || ones == plan.total) throw StuckTdoError(ones != 0, " beim Schieben");
     }
     checkCapture(plan.segments, [&](std::int64_t k) { return bitAt(bits, k) ? 1u : 0u; });
 }

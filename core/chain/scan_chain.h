@@ -18,8 +18,17 @@
 #include "model/chain_path.h"
 #include "model/jtag_device.h"
 #include "model/jtag_interface.h"
+#include "text/errors.h"
 
 namespace vantrel {
+
+// TDO at one level where a working chain gives both: no chip answers. `when` says during what
+// (" beim Schieben"), empty for the reading of the chain.
+class StuckTdoError : public EModelError {
+public:
+    StuckTdoError(bool high, const std::string &when);
+    bool high;
+};
 
 class TScanChain : public TChainPath {
 public:

@@ -316,7 +316,7 @@ protected:
     }
 
     // The healthy result, or one named error and nothing shown that was not read.
-    void verify(Fault fault, Step step, const Reference &ref, const Outcome &outcome,
+    void verify(Step step, const Reference &ref, const Outcome &outcome,
                 const std::vector<std::vector<TLevel>> &captures) {
         expectNamed(step, outcome);
         switch (step) {
@@ -330,12 +330,9 @@ protected:
                     EXPECT_EQ(chain->Count(), 0) << "a failed read lists no device";
                 } else {
                     EXPECT_EQ(deviceLines(*chain), ref.devices);
-                    // A TDO that sticks while the chips are being checked, after their IDCODEs
-                    // were read, shows up as failed checks (capture 1111, boundary "?"), not as a
-                    // failed read: the device list stands, the checks are not compared then.
-                    if (!stuckTdo(fault)) {
-                        EXPECT_EQ(checkLines(*chain), ref.checks);
-                    }
+                    // A TDO that sticks while the chips are being checked fails the read: it must
+                    // never show up as a file that does not fit its chip.
+                    EXPECT_EQ(checkLines(*chain), ref.checks);
                 }
                 return;
             case Step::InstructionLoad:
@@ -418,7 +415,7 @@ TEST_P(FtdiFaultTable, HealthyResultOrOneNamedError) {
         captures.clear();
         const Outcome outcome = run(step, captures);
         failures += outcome.failed() ? 1 : 0;
-        verify(fault, step, ref, outcome, captures);
+        verify(step, ref, outcome, captures);
         recover(ref);
         if (HasFailure()) {
             ADD_FAILURE() << "outcome: " << outcome.message;
