@@ -1,5 +1,5 @@
-// The adapter tree: the adapter scan that keeps it in step with the plugged adapters, the refresh
-// action and the choice of nodes.
+// The adapter tree: the scan that keeps it in step with the plugged adapters and FTDI probes, the
+// refresh action and the choice of nodes.
 #include <exception>
 
 #include "core_messages.h"
@@ -79,22 +79,44 @@ void TfMain::WndCallback() {
 
 void TfMain::Enumerate() {
     const std::vector<TAdapterFound> found = ScanAllAdapters();
-    std::vector<FoundProbe> probes = otherProbes();
-    const QList<TfScanChain *> shown = Panels();
-    for (TfScanChain *panel : shown) panel->Tag = -1;
+    std::exception_ptr failure;  // the scan finishes before an error is passed on
+    std::vector<FoundProbe> probes;
+    bool probesListed = true;
+    try {
+        probes = otherProbes();
+    } catch (...) {
+        failure = std::current_exception();
+        probesListed = false;
+    }
+    for (TfScanChain *panel : Panels()) panel->Tag = -1;
+    // A bus that could not be listed takes no probe away.
+    for (int i = 0; !probesListed && i < tvMain->topLevelItemCount(); ++i)
+        if (!tvMain->topLevelItem(i)->data(0, RoleProbeKey).toString().isEmpty())
+            if (TfScanChain *panel = nodePanel(tvMain->topLevelItem(i))) panel->Tag = 0;
     // Adapters with other firmware are listed anew after every scan, behind the JTAG adapters.
     for (int i = tvMain->topLevelItemCount() - 1; i >= 0; --i)
         if (const QVariant f = tvMain->topLevelItem(i)->data(0, RoleFirmware);
             f.isValid() && f.toInt() != kNoFirmwareNode)
             delete tvMain->topLevelItem(i);
-    std::exception_ptr failure;  // the scan finishes before a chain's error is passed on
-    auto readChain = [&failure](TfScanChain *panel) {
-        try {
-            panel->Enumerate();
-        } catch (...) {
-            if (!failure) failure = std::current_exception();
-        }
-    };
+    addNewAdapters(found, failure);
+    addNewProbes(probes, failure);
+    removeGonePanels();
+    addOtherFirmwareNodes(found);
+    if (failure) std::rethrow_exception(failure);
+}
+
+// Reads the chain of a new panel; the first error is kept for the end of the scan.
+void TfMain::readNewChain(TfScanChain *panel, std::exception_ptr &failure) {
+    try {
+        panel->Enumerate();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+}
+
+// Vantrel adapters are known again by their device record, which stays while they stay plugged in.
+void TfMain::addNewAdapters(const std::vector<TAdapterFound> &found, std::exception_ptr &failure) {
+    const QList<TfScanChain *> shown = Panels();
     for (const TAdapterFound &adapter : found) {
         if (!adapter.IsJTAG()) continue;
         PUSBDevice dev = adapter.Device;
@@ -109,9 +131,12 @@ void TfMain::Enumerate() {
                                       std::filesystem::path(FDataDir.toStdString()));
         addAdapterNode(panel, adapter.Bus, adapter.Address);
         placePanel(panel, QStringLiteral("Cannel") + QString::number(reinterpret_cast<quintptr>(dev)));
-        readChain(panel);
+        readNewChain(panel, failure);
     }
-    // Other probes are known again by their key (kind, bus, address, channel).
+}
+
+// Other probes are known again by their key (kind, bus, address, channel).
+void TfMain::addNewProbes(const std::vector<FoundProbe> &probes, std::exception_ptr &failure) {
     for (const FoundProbe &probe : probes) {
         const QString key = QString::fromStdString(probe.key());
         if (TfScanChain *panel = probePanel(key)) {
@@ -120,10 +145,13 @@ void TfMain::Enumerate() {
         }
         TfScanChain *panel = addProbeNode(probe);
         placePanel(panel, QStringLiteral("Probe ") + key);
-        readChain(panel);
+        readNewChain(panel, failure);
     }
-    // Gone adapters: the node (with its device nodes) goes now; a panel whose continuous shift is
-    // running goes when that loop has ended.
+}
+
+// Gone probes: the node (with its device nodes) goes now; a panel whose continuous shift is
+// running goes when that loop has ended.
+void TfMain::removeGonePanels() {
     for (int i = tvMain->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem *node = tvMain->topLevelItem(i);
         TfScanChain *panel = nodePanel(node);
@@ -131,6 +159,9 @@ void TfMain::Enumerate() {
         delete node;
         panel->Release();
     }
+}
+
+void TfMain::addOtherFirmwareNodes(const std::vector<TAdapterFound> &found) {
     for (const TAdapterFound &adapter : found) {
         if (adapter.IsJTAG()) continue;
         auto *node = new QTreeWidgetItem(tvMain);
@@ -142,7 +173,6 @@ void TfMain::Enumerate() {
         FImages.SetSelectedIndex(node, kImageAdapter);
         nameAdapterNode(node);
     }
-    if (failure) std::rethrow_exception(failure);
 }
 
 // A new panel fills the right half, on top, and identifies chips in the user's BSDL library.

@@ -9,7 +9,9 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <exception>
 #include <memory>
+#include <vector>
 
 #include "settings_store.h"
 #include "tree_images.h"
@@ -31,6 +33,7 @@ struct TMainPaths {
 class TLanguageSwitch;
 class TJTAGDevice;
 struct FoundProbe;
+struct TAdapterFound;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
@@ -65,7 +68,8 @@ public:
     static constexpr qint64 MaxLanguagesFileSize = 64 * 1024;
 
 public Q_SLOTS:
-    // The adapter scan: new JTAG adapters get a node and a panel, vanished ones lose theirs.
+    // The adapter scan: new JTAG adapters and FTDI probes get a node and a panel, vanished ones lose
+    // theirs.
     void Enumerate();
     // The device-change notification of the platform: runs the adapter scan.
     void WndCallback();
@@ -91,6 +95,11 @@ private:
     void FormCloseQuery();
     void applyGeometry();
     void buildLanguageMenu(const QString &languagesFile);
+    void readNewChain(TfScanChain *panel, std::exception_ptr &failure);
+    void addNewAdapters(const std::vector<TAdapterFound> &found, std::exception_ptr &failure);
+    void addNewProbes(const std::vector<FoundProbe> &probes, std::exception_ptr &failure);
+    void removeGonePanels();
+    void addOtherFirmwareNodes(const std::vector<TAdapterFound> &found);
     void addAdapterNode(TfScanChain *panel, int bus, int address);
     TfScanChain *addProbeNode(const FoundProbe &probe);
     void placePanel(TfScanChain *panel, const QString &name);
