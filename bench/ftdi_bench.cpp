@@ -4,9 +4,12 @@
 
 #include <vector>
 
+#include "big_chip.h"
+#include "chain/scan_chain.h"
 #include "chain/scan_queue.h"
 #include "probe/ftdi/mpsse_encoder.h"
 #include "probe/ftdi/probe_layout.h"
+#include "text/text_utils.h"
 
 using namespace vantrel;
 
@@ -58,5 +61,21 @@ void BM_FtdiShiftPass(benchmark::State &state) {
     state.counters["cells"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_FtdiShiftPass)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// The whole host side of one pass as the window and the recording run it: every cell's value packed,
+// the batch queued, encoded and decoded, every cell's capture taken back, for a chip of that many cells.
+void BM_ChainPassHostCost(benchmark::State &state) {
+    const int cells = static_cast<int>(state.range(0));
+    auto file = std::make_unique<TBSDLFile>();
+    file->LoadFromText(test::bigChipBsdl(cells));
+    TJTAGDevice device(std::move(file), 0);
+    device.FPins->SetPinout(trimmedCopy(device.FDefaultPinout));
+    device.FInstruction = "SAMPLE";
+    EncodingBackend backend;
+    TScanChain chain(backend, {&device});
+    for (auto _ : state) chain.ShiftDataPath();
+    if (device.DataRegisterLength() != cells) state.SkipWithError("chip not set up");
+}
+BENCHMARK(BM_ChainPassHostCost)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "big_chip.h"
 #include "chain/scan_chain.h"
 #include "probe/ftdi/ftdi_discovery.h"
 #include "text/text_utils.h"
@@ -39,33 +39,6 @@ void printModelOnce() {
                  roundTripSeconds * 1e6, bytesPerSecond / 1e6, tckHz / 1e6);
 }
 
-// A made-up chip with `cells` boundary cells: cell 2i drives P(i), cell 2i+1 reads it.
-std::string chipBsdl(int cells) {
-    const int pins = cells / 2;
-    std::ostringstream s;
-    s << "entity BIG is\n  generic (PHYSICAL_PIN_MAP : string := \"PKG\");\n"
-      << "  port (P : inout bit_vector(0 to " << pins - 1 << ");\n        TCK, TMS, TDI : in bit; TDO : out bit);\n"
-      << "  use STD_1149_1_2001.all;\n  attribute PIN_MAP of BIG : entity is PHYSICAL_PIN_MAP;\n"
-      << "  constant PKG : PIN_MAP_STRING := \"P : (";
-    for (int i = 0; i < pins; ++i) s << (i ? ", " : "") << i + 1;
-    s << ")\";\n  attribute TAP_SCAN_IN of TDI : signal is true;\n  attribute TAP_SCAN_MODE of TMS : signal is true;\n"
-      << "  attribute TAP_SCAN_OUT of TDO : signal is true;\n  attribute TAP_SCAN_CLOCK of TCK : signal is (1.0e6, "
-         "BOTH);\n"
-      << "  attribute INSTRUCTION_LENGTH of BIG : entity is 4;\n  attribute INSTRUCTION_OPCODE of BIG : entity is\n"
-      << "    \"EXTEST (0000),\" &\n    \"IDCODE (0001),\" &\n    \"SAMPLE (0010),\" &\n    \"BYPASS (1111)\";\n"
-      << "  attribute INSTRUCTION_CAPTURE of BIG : entity is \"0001\";\n  attribute IDCODE_REGISTER of BIG : entity "
-         "is\n"
-      << "    \"0001\" &\n    \"0010000000000000\" &\n    \"11101000000\" &\n    \"1\";\n"
-      << "  attribute BOUNDARY_LENGTH of BIG : entity is " << cells << ";\n"
-      << "  attribute BOUNDARY_REGISTER of BIG : entity is\n";
-    for (int i = 0; i < pins; ++i) {
-        s << "    \"" << 2 * i << " (BC_1, P(" << i << "), output2, X),\" &\n";
-        s << "    \"" << 2 * i + 1 << " (BC_1, P(" << i << "), input, X)" << (i + 1 < pins ? ",\" &\n" : "\";\n");
-    }
-    s << "end BIG;\n";
-    return s.str();
-}
-
 // The simulated board with one FT2232H and one chip of `cells` cells, the chain read and SAMPLE
 // loaded.
 class Bench {
@@ -73,7 +46,7 @@ public:
     Bench(benchmark::State &state, int cells) {
         dir_ = fs::temp_directory_path() / ("vantrel_ftdi_pass_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        std::ofstream(dir_ / "big.bsd") << chipBsdl(cells);
+        std::ofstream(dir_ / "big.bsd") << test::bigChipBsdl(cells);
         if (usb1sim_load_scenario_text("ftdi chip=ft2232h serial=B1\nchip U1 bsdl=big.bsd\n", dir_.string().c_str()) !=
             0) {
             state.SkipWithError(usb1sim_last_error());

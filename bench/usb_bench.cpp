@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "big_chip.h"
 #include "chain/scan_chain.h"
 #include "link/vantrel_jtag_interface.h"
 #include "model/jtag_device.h"
@@ -20,45 +21,12 @@ using namespace vantrel;
 namespace fs = std::filesystem;
 
 constexpr int cellCount = 2000;
-constexpr int pinCount = cellCount / 2;  // one output cell and one input cell per pin
-
-// A made-up chip with 1000 pins: cell 2i drives P(i), cell 2i+1 reads it.
-std::string bigChipBsdl() {
-    std::ostringstream s;
-    s << "entity BIG2000 is\n"
-      << "  generic (PHYSICAL_PIN_MAP : string := \"PKG\");\n"
-      << "  port (P : inout bit_vector(0 to " << pinCount - 1 << ");\n"
-      << "        TCK, TMS, TDI : in bit; TDO : out bit);\n"
-      << "  use STD_1149_1_2001.all;\n"
-      << "  attribute PIN_MAP of BIG2000 : entity is PHYSICAL_PIN_MAP;\n"
-      << "  constant PKG : PIN_MAP_STRING := \"P : (";
-    for (int i = 0; i < pinCount; ++i) s << (i ? ", " : "") << i + 1;
-    s << ")\";\n"
-      << "  attribute TAP_SCAN_IN of TDI : signal is true;\n"
-      << "  attribute TAP_SCAN_MODE of TMS : signal is true;\n"
-      << "  attribute TAP_SCAN_OUT of TDO : signal is true;\n"
-      << "  attribute TAP_SCAN_CLOCK of TCK : signal is (1.0e6, BOTH);\n"
-      << "  attribute INSTRUCTION_LENGTH of BIG2000 : entity is 4;\n"
-      << "  attribute INSTRUCTION_OPCODE of BIG2000 : entity is\n"
-      << "    \"EXTEST (0000),\" &\n    \"IDCODE (0001),\" &\n    \"SAMPLE (0010),\" &\n    \"BYPASS (1111)\";\n"
-      << "  attribute INSTRUCTION_CAPTURE of BIG2000 : entity is \"0001\";\n"
-      << "  attribute IDCODE_REGISTER of BIG2000 : entity is\n"
-      << "    \"0001\" &\n    \"0010000000000000\" &\n    \"11101000000\" &\n    \"1\";\n"
-      << "  attribute BOUNDARY_LENGTH of BIG2000 : entity is " << cellCount << ";\n"
-      << "  attribute BOUNDARY_REGISTER of BIG2000 : entity is\n";
-    for (int i = 0; i < pinCount; ++i) {
-        s << "    \"" << 2 * i << " (BC_1, P(" << i << "), output2, X),\" &\n";
-        s << "    \"" << 2 * i + 1 << " (BC_1, P(" << i << "), input, X)" << (i + 1 < pinCount ? ",\" &\n" : "\";\n");
-    }
-    s << "end BIG2000;\n";
-    return s.str();
-}
 
 void ShiftInOutThroughSimulator(benchmark::State &state) {
     const fs::path dir = fs::temp_directory_path() / ("vantrel_usb_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path bsdl = dir / "big2000.bsd";
-    std::ofstream(bsdl) << bigChipBsdl();
+    std::ofstream(bsdl) << test::bigChipBsdl(cellCount, "BIG2000");
 
     bench::TBenchSimulator sim(state, "adapter\nchip big bsdl=big2000.bsd\n", dir.string());
     if (!sim.Adapter()) return;

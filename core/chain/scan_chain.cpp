@@ -80,6 +80,11 @@ TScanChain::TScanChain(TJTAGInterface &intf, std::vector<TJTAGDevice *> devices)
     for (auto *device : FPath) device->SetChainPath(this);
 }
 
+TScanChain::TScanChain(ScanBackend &probe, std::vector<TJTAGDevice *> devices)
+    : FProbe(&probe), FQueue(probe), FPath(std::move(devices)) {
+    for (auto *device : FPath) device->SetChainPath(this);
+}
+
 // The devices refer to the probe: they go first, then the probe closes the adapter.
 TScanChain::~TScanChain() {
     detachDevices();

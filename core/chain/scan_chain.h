@@ -40,6 +40,8 @@ public:
     // A chain of devices made elsewhere (a file a user opened; nearest TDO first). Neither the
     // devices nor the interface are owned; the devices must outlive the chain.
     TScanChain(TJTAGInterface &intf, std::vector<TJTAGDevice *> devices);
+    // The same over any probe of the scan layer, not owned either.
+    TScanChain(ScanBackend &probe, std::vector<TJTAGDevice *> devices);
     ~TScanChain() override;
     TScanChain(const TScanChain &) = delete;
     TScanChain &operator=(const TScanChain &) = delete;
