@@ -105,6 +105,9 @@ TfScanChain::~TfScanChain() {
     FPinNodes.clear();
     tvPins->clear();
     SelectedDev = nullptr;
+    // The TCK control refers to the probe, which goes with the chain before the panel's children.
+    delete tckControl;
+    tckControl = nullptr;
 }
 
 void TfScanChain::buildControls() {
