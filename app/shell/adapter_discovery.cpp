@@ -45,7 +45,7 @@ std::vector<FoundProbe> otherProbes() {
     return probes;
 }
 
-// The description of the probe's layout ("FT2232H (JTAG on channel A)"), else its layout's name.
+// The description of the probe's layout ("FT2232H"), else its layout's name.
 QString layoutDescription(const FoundProbe &probe, const ScanBackend &backend) {
 #ifdef VANTREL_HAVE_FTDI
     if (const auto *ftdi = dynamic_cast<const FtdiProbe *>(&backend); ftdi && !ftdi->layout().description.empty())

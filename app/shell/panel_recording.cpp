@@ -72,9 +72,9 @@ void TPanelRecording::restartIfChanged() {
     FRecording->Start(devices, names);
 }
 
-void TPanelRecording::Capture() {
+void TPanelRecording::Capture(qint64 nanoseconds) {
     restartIfChanged();
-    FRecording->Capture();
+    FRecording->CaptureAt(nanoseconds);
     Q_EMIT Changed();
 }
 

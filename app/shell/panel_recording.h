@@ -36,8 +36,9 @@ public:
     TfScanChain *Panel() const { return FPanel; }
     const TRecording &Recording() const { return *FRecording; }
 
-    // Takes the capture the chain's last shift left in the chips (the panel calls this after each).
-    void Capture();
+    // Takes the capture a pass of the chain left in the chips, taken at `nanoseconds` of the steady
+    // clock (the panel tells every pass).
+    void Capture(qint64 nanoseconds);
     void Clear();
 
     // The watch list: pins of any chip of the chain, by chip and pin name.

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <chrono>
 #include <exception>
 
 #include "chain/scan_chain.h"
@@ -37,6 +38,7 @@ constexpr int kStatusHeight = 22;
 constexpr int kTreeWidth = 210;  // the pin tree's share of the view at first
 // How often the continuous shift measures its rate.
 constexpr qint64 kRateWindowMs = 500;
+constexpr int kPassesPerBatchedCycle = 16;
 
 // Images of the pin tree (see pinTypeImages and pinStateImages).
 constexpr int kImageHigh = 7, kImageLow = 8, kImageOpen = 9;
@@ -520,14 +522,18 @@ void TfScanChain::acResetExecute() {
 
 void TfScanChain::acSingleShiftExecute() {
     if (!SelectedDev) return;
-    shiftOnce();
-    Q_EMIT Captured();
+    shiftPasses(1);
     DisplayData();
 }
 
-void TfScanChain::shiftOnce() {
+// Between two passes of one call nothing changes, so a probe that clocks bits takes them in one
+// batch; each pass's capture is told with the time it was taken.
+void TfScanChain::shiftPasses(int passes) {
     try {
-        SelectedDev->ShiftInOut();
+        FChain->ShiftDataPathRepeated(passes, [this](std::chrono::steady_clock::time_point at) {
+            FCaptured = SelectedDev->SelectsBoundaryRegister();
+            Q_EMIT Captured(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
+        });
     } catch (const std::exception &e) {
         forgetLevels();
         stopContinuousShift();
@@ -541,6 +547,12 @@ void TfScanChain::shiftOnce() {
         FLastError.clear();
         updateStatus();
     }
+}
+
+// A probe that clocks bits gets several passes to a batch, few enough that the window answers
+// between them at once; one that walks named states gets one pass at a time.
+int TfScanChain::passesPerCycle() const {
+    return FChain->Probe().capabilities().clocksBits ? kPassesPerBatchedCycle : 1;
 }
 
 void TfScanChain::forgetLevels() {
@@ -572,10 +584,10 @@ void TfScanChain::sbContinousShiftClick() {
     FRateClock.start();
     updateStatus();
     while (sbContinousShift->isChecked() && !FReleased && SelectedDev) {
-        shiftOnce();
-        Q_EMIT Captured();
+        const int passes = passesPerCycle();
+        shiftPasses(passes);
         DisplayData();
-        ++FRateCycles;
+        FRateCycles += passes;
         if (const qint64 ms = FRateClock.elapsed(); ms >= kRateWindowMs) {
             FCycleRate = FRateCycles * 1000.0 / static_cast<double>(ms);
             FRateCycles = 0;

@@ -162,8 +162,9 @@ public Q_SLOTS:
     void Retranslate();
 
 Q_SIGNALS:
-    // Right after each shift of the chain: the chips hold what they captured (the recording takes it).
-    void Captured();
+    // Right after each pass of the chain: the chips hold what they captured (the recording takes it),
+    // taken at `nanoseconds` of the steady clock.
+    void Captured(qint64 nanoseconds);
     // After every cycle of the continuous shift (before pending events are processed).
     void ShiftCycleDone();
     // A pin's context menu is built: others (the recording) add their entries to it.
@@ -189,7 +190,8 @@ private:
     void ConnectPin(TPinNode *item, const std::string &portName, TDrawableICPin *drawable);
     void addPinMapEntry(const PinMapEntry &entry);
     // One shift of the chosen device; a failure forgets the levels, is noted and passed on.
-    void shiftOnce();
+    void shiftPasses(int passes);
+    int passesPerCycle() const;
     // The levels are no longer those of the instruction in force.
     void forgetLevels();
     void refreshDriveHints();

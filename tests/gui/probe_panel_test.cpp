@@ -15,6 +15,7 @@
 #include "core_messages.h"
 #include "demo_mode.h"
 #include "error_application.h"
+#include "panel_recording.h"
 #include "probe/probe_list.h"
 #include "probe_tck_settings.h"
 #include "shell_fixture.h"
@@ -112,8 +113,7 @@ TEST_F(ProbePanelTest, DemoBoardShowsTheAdapterAndTheFtdiProbeWithTheirChips) {
     QTreeWidgetItem *probe = main.tvMain->topLevelItem(1);
     EXPECT_EQ(adapter->text(0), QStringLiteral("Vantrel JTAG Interface (Bus 1, Gerät 2)"));
     EXPECT_EQ(childTexts(adapter), QStringList({"VT40D", "VT44Q", "VT32M", "VT100Q", "VT64B"}));
-    EXPECT_EQ(probe->text(0),
-              QStringLiteral("FT2232H (JTAG on channel A), Kanal A, Seriennummer VT2232H01 (Bus 2, Gerät 2)"));
+    EXPECT_EQ(probe->text(0), QStringLiteral("FT2232H, Kanal A, Seriennummer VT2232H01 (Bus 2, Gerät 2)"));
     EXPECT_EQ(childTexts(probe), QStringList({"VT44Q", "VT32M"}));
     EXPECT_TRUE(probe->toolTip(0).contains(QStringLiteral("Kanal A")));
     // Chip nodes under the probe get their images and tool tips like the adapter's.
@@ -132,8 +132,7 @@ TEST_F(ProbePanelTest, DemoBoardShowsTheAdapterAndTheFtdiProbeWithTheirChips) {
 
     for (QAction *item : main.miLanguage->actions())
         if (item->text() == QStringLiteral("English")) item->trigger();
-    EXPECT_EQ(probe->text(0),
-              QStringLiteral("FT2232H (JTAG on channel A), channel A, serial number VT2232H01 (bus 2, device 2)"));
+    EXPECT_EQ(probe->text(0), QStringLiteral("FT2232H, channel A, serial number VT2232H01 (bus 2, device 2)"));
     EXPECT_EQ(adapter->text(0), QStringLiteral("Vantrel JTAG Interface (bus 1, device 2)"));
 }
 
@@ -164,6 +163,30 @@ TEST_F(ProbePanelTest, ProbePanelDrivesAPinUnderExtestAndAnotherChipReadsIt) {
                 << name;
         EXPECT_EQ(TTreeImages::StateIndex(node(panel, QStringLiteral("PB1"))), level == JSON ? low : high);
     }
+}
+
+// The continuous shift on a probe that clocks bits takes several passes to a write; the recording
+// gets every pass, in time order, and the rate counts passes, not cycles.
+TEST_F(ProbePanelTest, ContinuousShiftBatchesPassesAndTheRecordingGetsEach) {
+    loadProbeBoard();
+    makeMain();
+    TfScanChain &panel = ft2232h();
+    choose(panel, 1, QStringLiteral("TQFP44"), QStringLiteral("SAMPLE"));
+    TPanelRecording *recording = TPanelRecording::of(&panel);
+    ASSERT_EQ(usb1sim_reset_counters(USB1SIM_ANY), 0);
+    int cycles = 0;
+    auto connection = QObject::connect(&panel, &TfScanChain::ShiftCycleDone, [&] {
+        if (++cycles == 10) panel.sbContinousShift->click();
+    });
+    panel.sbContinousShift->click();
+    QObject::disconnect(connection);
+    usb1sim_counters counters{};
+    ASSERT_EQ(usb1sim_get_counters(0, &counters), 0);
+    const TRecording &rec = recording->Recording();
+    ASSERT_GT(rec.Size(), static_cast<std::size_t>(cycles)) << "several passes a cycle";
+    EXPECT_LT(counters.bulk_out, static_cast<long long>(rec.Size())) << "passes share writes";
+    for (std::uint64_t seq = rec.Begin() + 1; seq < rec.End(); ++seq) EXPECT_LE(rec.Time(seq - 1), rec.Time(seq));
+    EXPECT_TRUE(panel.LevelsCaptured());
 }
 
 // The box shows the TCK set and offers the usual frequencies up to the probe's highest; what is

@@ -63,7 +63,7 @@ TEST(FtdiDiscovery, OneEntryPerChannelOfTheChosenLayout) {
         EXPECT_EQ(!e.note.empty(), expected[i].noted);
         EXPECT_EQ(e.alternatives, expected[i].alternatives);
     }
-    EXPECT_EQ(entries[0].displayName(), "Tigard (FT2232H, JTAG on channel B), Kanal B, Seriennummer TG1");
+    EXPECT_EQ(entries[0].displayName(), "Tigard, Kanal B, Seriennummer TG1");
     // An entry opens as a probe with its layout, or with one the user picked instead.
     const auto probe = entries[1].makeProbe(*layouts.find("bus-blaster"));
     EXPECT_EQ(probe->layout().name, "bus-blaster");
