@@ -14,10 +14,19 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char *checkIRLength = "IR-Länge";
-constexpr const char *checkIRCapture = "IR-Capture";
-constexpr const char *checkBoundary = "Boundary-Länge";
-constexpr const char *checkVersion = "IDCODE-Version";
+// Each check's name as the window shows it, and its language-neutral name.
+struct CheckName {
+    const char *text;
+    const char *id;
+};
+constexpr CheckName checkIRLength{"IR-Länge", checkId::irLength};
+constexpr CheckName checkIRCapture{"IR-Capture", checkId::irCapture};
+constexpr CheckName checkBoundary{"Boundary-Länge", checkId::boundaryLength};
+constexpr CheckName checkVersion{"IDCODE-Version", checkId::idcodeVersion};
+
+TDeviceCheck finding(const CheckName &name, bool ok, std::string expected, std::string measured, bool note = false) {
+    return {name.text, ok, std::move(expected), std::move(measured), note, name.id};
+}
 
 // A 16-bit marker no captured register is likely to hold by chance behind a run of zeros.
 constexpr std::array<std::uint8_t, 16> marker = {1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1};
@@ -59,7 +68,7 @@ void throwIfOneLevel(const std::vector<std::uint8_t> &bits, size_t count) {
     if (count == 0) return;
     const auto ones =
         static_cast<size_t>(std::count(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(count), 1));
-    if (ones == 0 || ones == count) throw StuckTdoError(ones != 0, " beim Prüfen der Bausteine");
+    if (ones == 0 || ones == count) throw StuckTdoError(ones != 0, StuckWhen::Checking);
 }
 
 }  // namespace
@@ -77,7 +86,7 @@ void TScanChain::checkDevices() {
             if (file.size() == 4) {
                 bool same = true;
                 for (size_t b = 0; b < 4; ++b) same = same && (file[b] == 'X' || file[b] == chip[b]);
-                device->FChecks.push_back({checkVersion, same, file, chip, !same});
+                device->FChecks.push_back(finding(checkVersion, same, file, chip, !same));
             }
         }
     }
@@ -151,15 +160,16 @@ void TScanChain::checkInstructionPath() {
         if (described(device)) {
             const std::string expected = std::to_string(lengths[i]);
             if (located)
-                device.FChecks.push_back({checkIRLength, actual[i] == lengths[i], expected, std::to_string(actual[i])});
-            else
                 device.FChecks.push_back(
-                    {checkIRLength, false, expected, "? (Kette " + std::to_string(InstructionPathLength) + " Bits)"});
+                    finding(checkIRLength, actual[i] == lengths[i], expected, std::to_string(actual[i])));
+            else
+                device.FChecks.push_back(finding(checkIRLength, false, expected,
+                                                 "? (Kette " + std::to_string(InstructionPathLength) + " Bits)"));
             if (located) {
                 const std::string file = bitsOf(joinedText(*device.FBSDLDevice, "INSTRUCTION_CAPTURE"));
                 const bool ok = offset + 1 < capture.size() && capture[offset] == 1 && capture[offset + 1] == 0;
-                device.FChecks.push_back({checkIRCapture, ok, file.empty() ? "...01" : file,
-                                          writtenBits(capture, offset, static_cast<size_t>(actual[i]))});
+                device.FChecks.push_back(finding(checkIRCapture, ok, file.empty() ? "...01" : file,
+                                                 writtenBits(capture, offset, static_cast<size_t>(actual[i]))));
             }
         }
         offset += static_cast<size_t>(actual[i]);
@@ -178,7 +188,7 @@ void TScanChain::checkBoundaryLength(TJTAGDevice &device) {
     // With any chip's instruction register other than its file says, no load can be trusted.
     for (auto *chip : FPath)
         for (const auto &check : chip->FChecks)
-            if (check.check == std::string(checkIRLength) && !check.ok) return;
+            if (check.id == checkIRLength.id && !check.ok) return;
     std::int64_t expected = 0;
     const std::string given = trimmedCopy(joinedText(*device.FBSDLDevice, "BOUNDARY_LENGTH"));
     if (!given.empty() && given.size() < 10 && IsNumeric(given)) expected = StrToInt(given);
@@ -196,8 +206,8 @@ void TScanChain::checkBoundaryLength(TJTAGDevice &device) {
         if (other != &device) others += other->DataRegisterLength();
     const std::int64_t path = measureDataPath(others + expected);
     const std::int64_t measured = path - others;
-    device.FChecks.push_back({checkBoundary, measured == expected, std::to_string(expected),
-                              measured < 1 ? std::string("?") : std::to_string(measured)});
+    device.FChecks.push_back(finding(checkBoundary, measured == expected, std::to_string(expected),
+                                     measured < 1 ? std::string("?") : std::to_string(measured)));
 }
 
 // Zeros through the whole data path, then the marker: it leaves the chain as many clocks after it

@@ -5,11 +5,27 @@
 #include <algorithm>
 #include <string>
 
+#include "chain/chain_error.h"
 #include "text/errors.h"
 
 namespace vantrel {
 
 namespace {
+
+[[noreturn]] void failTapState(TTapState state) {
+    const ErrorInfo info = tapStateFailedInfo(std::string(tapStateName(state)));
+    throw EAdapterError(info, chainErrorText(info));
+}
+
+// A shift or read of `bytes` that failed, for `what`.
+[[noreturn]] void failTransfer(Transfer transfer, std::int32_t bytes, const std::string &what) {
+    ErrorInfo info;
+    info.kind = ErrorKind::AdapterNoAnswer;
+    info.transfer = transfer;
+    info.bytes = bytes;
+    info.step = what;
+    throw EAdapterError(info, chainErrorText(info));
+}
 
 bool bitOf(const std::uint8_t *bytes, std::int64_t k) {
     return bytes && ((bytes[k / 8] >> (k % 8)) & 1u) != 0;
@@ -27,7 +43,7 @@ void JtagInterfaceBackend::execute(std::span<const ScanOp> ops) {
     for (const ScanOp &op : ops) {
         switch (op.kind) {
             case ScanOpKind::Move:
-                if (!intf_->SetTapState(op.to)) throw EAdapterError("TAP-Zustand " + std::string(tapStateName(op.to)));
+                if (!intf_->SetTapState(op.to)) failTapState(op.to);
                 break;
             case ScanOpKind::Shift:
                 shift(op);
@@ -60,8 +76,7 @@ void JtagInterfaceBackend::shift(const ScanOp &op) {
         const auto bytes = static_cast<std::int32_t>(std::min<std::int64_t>(maxShiftBytes, (total - clock) / 8));
         shiftChunk(clock, bytes, op, padding);
     }
-    if (op.to != op.from && !intf_->SetTapState(op.to))
-        throw EAdapterError("TAP-Zustand " + std::string(tapStateName(op.to)));
+    if (op.to != op.from && !intf_->SetTapState(op.to)) failTapState(op.to);
 }
 
 // The padding is zeros, as the adapter has always been sent them.
@@ -75,11 +90,9 @@ void JtagInterfaceBackend::shiftChunk(std::int64_t firstClock, std::int32_t byte
         const std::int64_t clock = firstClock + k;
         if (clock >= padding && bitOf(op.tdi, clock - padding)) byteOf(k) |= static_cast<std::uint8_t>(1u << (k % 8));
     }
-    if (!intf_->ShiftInData(buffer_.data(), bytes))
-        throw EAdapterError(std::to_string(bytes) + " Bytes schieben (" + op.what + ")");
+    if (!intf_->ShiftInData(buffer_.data(), bytes)) failTransfer(Transfer::Shift, bytes, op.what);
     if (!op.tdo) return;
-    if (!intf_->ShiftOutData(buffer_.data(), bytes))
-        throw EAdapterError(std::to_string(bytes) + " Bytes lesen (" + op.what + ")");
+    if (!intf_->ShiftOutData(buffer_.data(), bytes)) failTransfer(Transfer::Read, bytes, op.what);
     for (std::int64_t k = 0; k < 8 * bytes; ++k) {
         const std::int64_t clock = firstClock + k;
         if (clock < op.bits && ((byteOf(k) >> (k % 8)) & 1u) != 0)

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "chain/chain_error.h"
 #include "chain/interface_backend.h"
 #include "text/errors.h"
 
@@ -16,18 +17,10 @@ namespace vantrel {
 namespace {
 
 constexpr const char *idcodeInstruction = "IDCODE";
-constexpr const char *impossibleCauses =
-    "Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt "
-    "fest oder die Kette ist unterbrochen.";
 
 // Fewest clocks of the guard: the shift's first clocks, ones and zeros in turn, which leave the chain
 // after the whole data path. A TDO that works gives both levels back; one stuck at a level gives only it.
 constexpr std::int64_t minGuardBits = 2;
-
-std::string stuckTdoMessage(bool high, const std::string &when) {
-    return "TDO bleibt" + when + " auf " + (high ? "1 (high)" : "0 (low)") +
-           ": kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.";
-}
 
 void setBit(std::vector<std::uint8_t> &bytes, std::int64_t k) {
     bytes[static_cast<size_t>(k / 8)] |= static_cast<std::uint8_t>(1u << (k % 8));
@@ -59,8 +52,8 @@ std::vector<std::uint8_t> instructionPathBits(const std::vector<std::string> &op
 
 }  // namespace
 
-StuckTdoError::StuckTdoError(bool high, const std::string &when)
-    : EModelError(stuckTdoMessage(high, when)), high(high) {}
+StuckTdoError::StuckTdoError(bool high, StuckWhen when)
+    : EModelError(stuckTdoInfo(high, when), chainErrorText(stuckTdoInfo(high, when))), high(high) {}
 
 TScanChain::TScanChain(std::unique_ptr<TJTAGInterface> intf, std::filesystem::path dataDir)
     : TScanChain(std::make_unique<JtagInterfaceBackend>(std::move(intf)), std::move(dataDir)) {}
@@ -109,6 +102,7 @@ std::uint32_t TScanChain::IDCode(int idx) const {
 
 bool TScanChain::Enumerate() {
     Message.clear();
+    MessageInfo = {};
     detachDevices();
     FDevices.clear();
     FIDCodes.clear();
@@ -128,7 +122,7 @@ bool TScanChain::Enumerate() {
         moveTo(TAP_STATE_SHIFT_DR);
     } catch (const StuckTdoError &e) {
         // TDO went to one level while the chips were checked: nothing read counts.
-        Message = e.what();
+        fail(e.info());
         DeviceCount = -1;
         detachDevices();
         FDevices.clear();
@@ -136,12 +130,18 @@ bool TScanChain::Enumerate() {
         return false;
     } catch (const EAdapterError &e) {
         Message = e.what();
+        MessageInfo = e.info();
         detachDevices();
         FDevices.clear();
         FIDCodes.clear();
         return false;
     }
     return true;
+}
+
+void TScanChain::fail(const ErrorInfo &info) {
+    MessageInfo = info;
+    Message = chainErrorText(info);
 }
 
 void TScanChain::moveTo(TTapState state) {
@@ -214,12 +214,12 @@ void TScanChain::countDevices() {
 // every device has a bypass bit.
 bool TScanChain::tdoAnswers() {
     if (DeviceCount < 0) {
-        Message = stuckTdoMessage(false, "");
+        fail(stuckTdoInfo(false, StuckWhen::Reading));
         return false;
     }
     if (InstructionPathLength < 0 || (DeviceCount == 0 && InstructionPathLength > 0)) {
         DeviceCount = -1;
-        Message = stuckTdoMessage(true, "");
+        fail(stuckTdoInfo(true, StuckWhen::Reading));
         return false;
     }
     return true;
@@ -247,9 +247,7 @@ bool TScanChain::walkDataPath(std::vector<std::uint32_t> &idcodes) {
         pos += 32;
     }
     if (static_cast<std::int32_t>(idcodes.size()) == DeviceCount) return true;
-    Message = "Die Kette ist nicht eindeutig lesbar: im BYPASS " + std::to_string(DeviceCount) +
-              " Bausteine gezählt, beim Lesen der IDCODEs " + std::to_string(idcodes.size()) +
-              ". Verbindung, Takt und Versorgung der Platine prüfen.";
+    fail(chainUnreadableInfo(DeviceCount, static_cast<int>(idcodes.size())));
     idcodes.clear();
     return false;
 }
@@ -334,15 +332,9 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
     auto refuse = [&](const TJTAGDevice &device, std::size_t bits) {
         const int declared = device.DeclaredIRLength();
         if (declared <= 0 || bits == static_cast<std::size_t>(declared)) return;
-        // Appended piece by piece: GCC 12 wrongly warns about "literal" + std::string in release builds.
-        std::string lengths(" ");
-        lengths.append(std::to_string(bits)).append(" Bits, das Befehlsregister (INSTRUCTION_LENGTH) ");
-        lengths.append(std::to_string(declared)).append(" Bits. Die BSDL-Datei von ").append(device.FName);
-        lengths.append(" prüfen.");
-        if (&device == &target)
-            throw EModelError(name + " kann nicht in " + target.FName + " geladen werden: der Befehl hat" + lengths);
-        throw EModelError(name + " kann nicht in " + target.FName + " geladen werden: die Befehle von " + device.FName +
-                          " haben" + lengths);
+        const ErrorInfo info =
+            instructionRefusedInfo(name, target.FName, static_cast<int>(bits), declared, device.FName);
+        throw EModelError(info, chainErrorText(info, &device == &target));
     };
     refuse(target, opcode.size());
     std::vector<std::string> opcodes;
@@ -357,10 +349,10 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
             }
             std::string held = device->OpcodeOf(device->FInstruction);
             const int length = device->IRLength();
-            if (length <= 0)
-                throw EModelError(name + " kann nicht in " + target.FName +
-                                  " geladen werden: die Länge des Befehlsregisters von " + device->FName +
-                                  " ist unbekannt (BSDL-Datei fehlt, die Kette misst sie nicht eindeutig).");
+            if (length <= 0) {
+                const ErrorInfo info = unknownRegisterLengthInfo(name, target.FName, device->FName);
+                throw EModelError(info, chainErrorText(info));
+            }
             refuse(*device, static_cast<std::size_t>(length));
             if (!isDigits(held) || static_cast<int>(held.size()) != length) {
                 held.assign(static_cast<size_t>(length), '1');
@@ -413,7 +405,7 @@ void TScanChain::checkPass(const PassPlan &plan, std::span<const std::uint8_t> t
     if (plan.total > 0) {
         std::int64_t ones = 0;
         for (std::int64_t k = 0; k < plan.total; ++k) ones += bitAt(bits, k) ? 1 : 0;
-        if (ones == 0 || ones == plan.total) throw StuckTdoError(ones != 0, " beim Schieben");
+        if (ones == 0 || ones == plan.total) throw StuckTdoError(ones != 0, StuckWhen::Shifting);
     }
     checkCapture(plan.segments, [&](std::int64_t k) { return bitAt(bits, k) ? 1u : 0u; });
 }
@@ -512,18 +504,16 @@ void TScanChain::checkCapture(const std::vector<Segment> &segments,
         const std::int64_t length = device.DataRegisterLength();
         if (length == 1) {
             if (bitAt(segments[i].offset) == 0) continue;
-            throw EModelError("Unmögliche Daten aus der Kette: " + device.FName +
-                              " muss im BYPASS 0 liefern, lieferte 1. " + impossibleCauses);
+            const ErrorInfo info = impossibleBypassInfo(device.FName);
+            throw EModelError(info, chainErrorText(info));
         }
         if (length != 32 || device.FInstruction != idcodeInstruction) continue;
         std::uint32_t captured = 0;
         for (int b = 0; b < 32; ++b) captured |= static_cast<std::uint32_t>(bitAt(segments[i].offset + b)) << b;
         const std::uint32_t known = FIDCodes.size() == FPath.size() ? FIDCodes[i] : 0;
         if (known ? captured == known : (captured & 1u) != 0) continue;
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%08X", captured);
-        throw EModelError("Unmögliche Daten aus der Kette: " + device.FName + " lieferte den IDCODE " + text + ". " +
-                          impossibleCauses);
+        const ErrorInfo info = impossibleIdcodeInfo(device.FName, captured);
+        throw EModelError(info, chainErrorText(info));
     }
 }
 

@@ -22,11 +22,11 @@
 
 namespace vantrel {
 
-// TDO at one level where a working chain gives both: no chip answers. `when` says during what
-// (" beim Schieben"), empty for the reading of the chain.
+// TDO at one level where a working chain gives both: no chip answers. `when` says during what.
+// Its kind is ErrorKind::StuckTdo.
 class StuckTdoError : public EModelError {
 public:
-    StuckTdoError(bool high, const std::string &when);
+    StuckTdoError(bool high, StuckWhen when);
     bool high;
 };
 
@@ -99,6 +99,9 @@ public:
     std::int32_t DeviceCount = 0;
     // Why the last Enumerate failed (German, for the user); empty when it read the chain.
     std::string Message;
+    // The same as a kind and its values, for front ends that word it themselves; kind None when
+    // the read succeeded.
+    ErrorInfo MessageInfo;
     // Length of the whole instruction path, measured by the last Enumerate; -1 when unknown.
     std::int32_t InstructionPathLength = -1;
     // In chain order, the device nearest TDO first.
@@ -109,6 +112,8 @@ private:
     // in one request.
     static constexpr std::int64_t countingBits = 8 * 255;
 
+    // The read failed: Message and MessageInfo say why.
+    void fail(const ErrorInfo &info);
     void moveTo(TTapState state);
     // Hands the queue to the probe. When it fails on a probe that clocks bits, the host no longer
     // knows the controller's state and the next walk starts with Test-Logic-Reset, so every device

@@ -16,7 +16,17 @@ struct TDeviceCheck {
     std::string expected;
     std::string measured;
     bool note = false;
+    // The check's language-neutral name: one of the checkId constants below.
+    std::string id;
 };
+
+// The checks' language-neutral names, for scripts and for front ends that word them.
+namespace checkId {
+constexpr const char *irLength = "ir_length";
+constexpr const char *irCapture = "ir_capture";
+constexpr const char *boundaryLength = "boundary_length";
+constexpr const char *idcodeVersion = "idcode_version";
+}  // namespace checkId
 
 class TChainPath {
 public:

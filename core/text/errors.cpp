@@ -13,6 +13,19 @@ EFileOpenError::EFileOpenError(const std::string &fileName)
     : std::runtime_error("Unable to open file \"" + fileName + "\"") {}
 
 EAdapterError::EAdapterError(const std::string &request) : std::runtime_error("Adapter antwortet nicht: " + request) {}
+
+EAdapterError::EAdapterError(ErrorInfo info, const std::string &request) : EAdapterError(request) {
+    info_ = std::move(info);
+}
+
+EModelError::EModelError(ErrorInfo info, const std::string &message)
+    : std::runtime_error(message), info_(std::move(info)) {}
+
+const ErrorInfo *errorInfoOf(const std::exception &e) {
+    if (const auto *adapter = dynamic_cast<const EAdapterError *>(&e)) return &adapter->info();
+    if (const auto *model = dynamic_cast<const EModelError *>(&e)) return &model->info();
+    return nullptr;
+}
 EFileOpenError::EFileOpenError(const std::string &fileName, const std::string &reason)
     : std::runtime_error(fileName + ": " + reason) {}
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/error_info.h"
+
 namespace vantrel {
 
 // A text that is not a valid integer: "<text>" is an invalid integer.
@@ -24,10 +26,17 @@ public:
     EInvalidCast();
 };
 
-// The device model's own messages (formatted resource strings).
+// The device model's own messages (formatted resource strings). A chain error also carries its
+// kind and values (info), the message being the core's own wording of them.
 class EModelError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    EModelError(ErrorInfo info, const std::string &message);
+    const ErrorInfo &info() const { return info_; }
+    ErrorKind kind() const { return info_.kind; }
+
+private:
+    ErrorInfo info_;
 };
 
 // A file that cannot be opened; the message names the file.
@@ -40,10 +49,21 @@ public:
 
 // A failed adapter transfer during a shift, an instruction load or the reading of a chain:
 // "Adapter antwortet nicht: <request>", the request saying what was asked of the adapter.
+// A probe's failure carries its kind and values too (info; kind None for one still worded only as
+// text).
 class EAdapterError : public std::runtime_error {
 public:
     explicit EAdapterError(const std::string &request);
+    EAdapterError(ErrorInfo info, const std::string &request);
+    const ErrorInfo &info() const { return info_; }
+    ErrorKind kind() const { return info_.kind; }
+
+private:
+    ErrorInfo info_;
 };
+
+// The kind and values an exception of the core carries; null for any other exception.
+const ErrorInfo *errorInfoOf(const std::exception &e);
 
 // A fault at a place of a text file: "file:line: message", or "file: message" for line 0.
 // An empty file name (text read from memory) leaves "line N: message".

@@ -154,16 +154,21 @@ TEST(SetInstruction, OpcodesOfAnotherLengthThanTheRegisterAreRefused) {
         const char *targetLength, *targetOpcode;  // INSTRUCTION_LENGTH and SAMPLE of U1
         const char *otherLength;                  // INSTRUCTION_LENGTH of U2 (opcodes of 4 bits); null: U1 alone
         const char *message;                      // empty: loaded
+        int registerBits;                         // the refusal's values: the register's length
+        const char *fileOf;                       // and whose file is at fault
     } cases[] = {
         {"shorter", "6", "0001", nullptr,
          "SAMPLE kann nicht in U1 geladen werden: der Befehl hat 4 Bits, das Befehlsregister (INSTRUCTION_LENGTH) 6 "
-         "Bits. Die BSDL-Datei von U1 prüfen."},
-        {"longer", "3", "0001", nullptr, "der Befehl hat 4 Bits, das Befehlsregister (INSTRUCTION_LENGTH) 3 Bits"},
-        {"matching", "4", "0001", nullptr, ""},
+         "Bits. Die BSDL-Datei von U1 prüfen.",
+         6, "U1"},
+        {"longer", "3", "0001", nullptr, "der Befehl hat 4 Bits, das Befehlsregister (INSTRUCTION_LENGTH) 3 Bits", 3,
+         "U1"},
+        {"matching", "4", "0001", nullptr, "", 0, ""},
         {"in another chip", "4", "0001", "6",
          "SAMPLE kann nicht in U1 geladen werden: die Befehle von U2 haben 4 Bits, das Befehlsregister "
-         "(INSTRUCTION_LENGTH) 6 Bits. Die BSDL-Datei von U2 prüfen."},
-        {"chain matching", "4", "0001", "4", ""},
+         "(INSTRUCTION_LENGTH) 6 Bits. Die BSDL-Datei von U2 prüfen.",
+         6, "U2"},
+        {"chain matching", "4", "0001", "4", "", 0, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,6 +198,12 @@ TEST(SetInstruction, OpcodesOfAnotherLengthThanTheRegisterAreRefused) {
             ADD_FAILURE() << "loaded";
         } catch (const EModelError &e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(e.kind(), ErrorKind::InstructionRefused);
+            EXPECT_EQ(e.info().instruction, "SAMPLE");
+            EXPECT_EQ(e.info().chip, "U1");
+            EXPECT_EQ(e.info().opcodeBits, 4);
+            EXPECT_EQ(e.info().registerBits, c.registerBits);
+            EXPECT_EQ(e.info().fileOf, c.fileOf);
         }
         EXPECT_TRUE(intf.calls.empty());
         EXPECT_EQ(u1->FInstruction, "");

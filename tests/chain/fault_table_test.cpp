@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "chain/chain_error.h"
 #include "chain/scan_chain.h"
 #include "link/vantrel_jtag_interface.h"
 #include "sim_fixture.h"
@@ -115,6 +116,39 @@ protected:
                 break;
         }
     }
+    // A failure's kind and values: what the fault was, and the values give back the whole message.
+    static void verifyKind(Fault fault, const ErrorInfo &info, const std::string &message) {
+        switch (fault) {
+            case Fault::TdoHigh:
+            case Fault::TdoLow:
+                ASSERT_EQ(info.kind, ErrorKind::StuckTdo) << message;
+                EXPECT_EQ(info.high, fault == Fault::TdoHigh) << message;
+                EXPECT_EQ(message, chainErrorText(info));
+                return;
+            default:
+                ASSERT_EQ(info.kind, ErrorKind::AdapterNoAnswer) << message;
+                EXPECT_EQ(message, "Adapter antwortet nicht: " + chainErrorText(info));
+                EXPECT_TRUE(info.probeName.empty()) << "the Vantrel adapter has no probe layout";
+                break;
+        }
+        if (fault == Fault::ShortWrite) {
+            EXPECT_EQ(info.transfer, Transfer::Shift) << message;
+        }
+        if (fault == Fault::ShortRead) {
+            EXPECT_EQ(info.transfer, Transfer::Read) << message;
+        }
+        if (fault == Fault::WrongTapReadBack) {
+            EXPECT_EQ(info.transfer, Transfer::TapState) << message;
+        }
+        if (info.transfer == Transfer::TapState) {
+            EXPECT_FALSE(info.tapState.empty());
+        }
+        if (info.transfer == Transfer::Shift || info.transfer == Transfer::Read) {
+            EXPECT_GT(info.bytes, 0) << message;
+            EXPECT_FALSE(info.step.empty()) << message;
+        }
+    }
+
     // The healthy result, or one message and nothing shown that was not read.
     void verify(Step step, const Reference &ref, const std::string &message) {
         if (step == Step::Enumeration) {
@@ -174,13 +208,26 @@ TEST_P(FaultTable, HealthyResultOrOneMessage) {
             for (auto &cell : target().FPins->FBoundaryRegister) cell.READ = false;
         inject(fault, skip);
         std::string message;
+        ErrorInfo info;
         try {
             run(step);
         } catch (const std::exception &e) {
             message = e.what();
+            ASSERT_NE(errorInfoOf(e), nullptr) << message;
+            info = *errorInfoOf(e);
         }
-        if (!message.empty() || !chain->Message.empty()) ++failures;
-        verify(step, ref, message);
+        if (step == Step::Enumeration) {
+            EXPECT_TRUE(message.empty()) << "a read tells its failure in Message";
+            info = chain->MessageInfo;
+            message = chain->Message;
+        }
+        if (!message.empty()) {
+            ++failures;
+            verifyKind(fault, info, message);
+        } else {
+            EXPECT_EQ(info.kind, ErrorKind::None);
+        }
+        verify(step, ref, step == Step::Enumeration ? std::string() : message);
     }
     // A load reads nothing: a stuck TDO or a short read cannot touch it.
     if (!((stuck || fault == Fault::ShortRead) && step == Step::InstructionLoad)) {

@@ -66,6 +66,9 @@ TEST_F(ChainEnumeration, StuckTdoIsToldApartFromAnEmptyChain) {
         EXPECT_EQ(chain->Count(), 0);
         EXPECT_NE(chain->Message.find(level ? "TDO bleibt auf 1 (high)" : "TDO bleibt auf 0 (low)"), std::string::npos)
             << chain->Message;
+        EXPECT_EQ(chain->MessageInfo.kind, ErrorKind::StuckTdo);
+        EXPECT_EQ(chain->MessageInfo.high, level == 1);
+        EXPECT_EQ(chain->MessageInfo.when, StuckWhen::Reading);
     }
     vsim_clear_faults(0);
     vsim_reset();

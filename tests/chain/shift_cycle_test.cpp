@@ -160,6 +160,32 @@ TEST(ShiftInOut, ChainPassScansEveryDeviceInItsPlace) {
     EXPECT_FALSE(a.cell(0).READ);
 }
 
+// A BYPASS register captures 0: a 1 there comes from a broken chain or a wrong file, never from the
+// chip. The pass fails naming the chip, and no cell counts as read.
+TEST(ShiftInOut, BypassBitOfOneIsImpossibleData) {
+    Rig a(10), b(10);
+    RecordingInterface intf;
+    std::vector<TJTAGDevice *> chain = {a.device.get(), b.device.get()};
+    for (auto *device : chain) device->SetJTAGInterface(&intf);
+    TScanChain whole(intf, chain);
+    a.device->FName = "A";
+    a.device->FInstruction = "BYPASS";
+    b.device->FInstruction = "SAMPLE";
+    intf.captured = {0x00, 0x01};  // 16 clocks: A's bit at clock 0 (byte 1 bit 0), B's cells at 1..11
+    try {
+        b.device->ShiftInOut();
+        ADD_FAILURE() << "read";
+    } catch (const EModelError &e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ImpossibleBypass);
+        EXPECT_EQ(e.info().chip, "A");
+        EXPECT_EQ(std::string(e.what()),
+                  "Unmögliche Daten aus der Kette: A muss im BYPASS 0 liefern, lieferte 1. Eine BSDL-Datei passt "
+                  "nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt fest oder die "
+                  "Kette ist unterbrochen.");
+    }
+    for (const auto &cell : b.device->FPins->FBoundaryRegister) EXPECT_FALSE(cell.READ);
+}
+
 TEST(ShiftInOut, UntouchedBufferReadsBackTheOutgoingBits) {
     Rig rig(10);
     rig.cell(0).VALUE = true;  // sent at clock 5, which reads back as cell 5
@@ -204,10 +230,13 @@ TEST(ShiftInOut, StuckTdoIsNamedAndNothingIsRead) {
             try {
                 rig.device->ShiftInOut();
                 ADD_FAILURE() << "read";
-            } catch (const EModelError &e) {
+            } catch (const StuckTdoError &e) {
                 EXPECT_EQ(std::string(e.what()),
                           std::string("TDO bleibt beim Schieben auf ") + (level ? "1 (high)" : "0 (low)") +
                               ": kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.");
+                EXPECT_EQ(e.kind(), ErrorKind::StuckTdo);
+                EXPECT_EQ(e.info().high, level != 0);
+                EXPECT_EQ(e.info().when, StuckWhen::Shifting);
             }
             for (const auto &cell : rig.device->FPins->FBoundaryRegister) EXPECT_FALSE(cell.READ);
             EXPECT_EQ(rig.chain->CyclesPerSecond(), 0);

@@ -197,11 +197,12 @@ TEST_F(FtdiOnSim, OpenErrorsSayWhatIsWrong) {
         int channel;
         bool unplug;
         std::string says;
+        ErrorKind kind;
     };
     const Case cases[] = {
-        {"generic-ft4232h", 2, 2, false, "Kanal C antwortet nicht auf MPSSE-Befehle"},
-        {"generic-ft232h", 0, 0, false, "ist für einen FT232H, die Sonde hat einen FT2232H"},
-        {"sim-b", 0, 1, true, "nicht mehr am USB-Bus"},
+        {"generic-ft4232h", 2, 2, false, "Kanal C antwortet nicht auf MPSSE-Befehle", ErrorKind::ProbeNotMpsse},
+        {"generic-ft232h", 0, 0, false, "ist für einen FT232H, die Sonde hat einen FT2232H", ErrorKind::ProbeWrongChip},
+        {"sim-b", 0, 1, true, "nicht mehr am USB-Bus", ErrorKind::ProbeUnplugged},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.says);
@@ -219,6 +220,17 @@ TEST_F(FtdiOnSim, OpenErrorsSayWhatIsWrong) {
             EXPECT_NE(std::string(e.what()).find("(Bus 3, Gerät " + std::to_string(where.address) + ", Kanal "),
                       std::string::npos)
                 << e.what();
+            // The same as values: the kind, the probe and where it sits.
+            EXPECT_EQ(e.kind(), c.kind) << e.what();
+            EXPECT_EQ(e.info().probeName, c.layout);
+            EXPECT_EQ(e.info().bus, 3);
+            EXPECT_EQ(e.info().address, where.address);
+            EXPECT_EQ(e.info().channel, static_cast<char>('A' + c.channel));
+            if (c.kind == ErrorKind::ProbeWrongChip) {
+                EXPECT_EQ(e.info().layoutChip, "FT232H");
+                EXPECT_EQ(e.info().probeChip, "FT2232H");
+                EXPECT_FALSE(e.info().layoutFile.empty());
+            }
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chain/chain_error.h"
 #include "chain/scan_chain.h"
 #include "probe/ftdi/ftdi_discovery.h"
 #include "record/recording.h"
@@ -93,7 +94,7 @@ struct Reference {
 std::string checksText(const TJTAGDevice &device) {
     std::string text;
     for (const auto &c : device.FChecks)
-        text += " [" + c.check + (c.ok ? " ok " : " FAILED ") + c.expected + "/" + c.measured + "]";
+        text += " [" + c.id + (c.ok ? " ok " : " FAILED ") + c.expected + "/" + c.measured + "]";
     return text;
 }
 
@@ -124,6 +125,7 @@ bool anyCellRead(const TScanChain &chain) {
 struct Outcome {
     enum Kind { Healthy, AdapterError, ModelError, EnumerateFalse } kind = Healthy;
     std::string message;
+    ErrorInfo info;  // the failure's kind and values
     bool failed() const { return kind != Healthy; }
 };
 
@@ -184,11 +186,11 @@ protected:
         try {
             runStep(step, captures);
             if (step == Step::Enumeration && !chain->Message.empty())
-                outcome = {Outcome::EnumerateFalse, chain->Message};
+                outcome = {Outcome::EnumerateFalse, chain->Message, chain->MessageInfo};
         } catch (const EAdapterError &e) {
-            outcome = {Outcome::AdapterError, e.what()};
+            outcome = {Outcome::AdapterError, e.what(), e.info()};
         } catch (const EModelError &e) {
-            outcome = {Outcome::ModelError, e.what()};
+            outcome = {Outcome::ModelError, e.what(), e.info()};
         }
         return outcome;
     }
@@ -315,6 +317,45 @@ protected:
         }
     }
 
+    // A failure's kind fits the fault; a probe's failure carries the probe's values (layout, bus,
+    // address, channel), a failure the chain saw the values its message is made of.
+    void expectKind(Fault fault, const Outcome &outcome) {
+        const ErrorInfo &info = outcome.info;
+        if (!outcome.failed()) return;
+        ASSERT_NE(info.kind, ErrorKind::None) << outcome.message;
+        const bool probeKind = info.kind == ErrorKind::AdapterNoAnswer || info.kind == ErrorKind::ProbeUnplugged ||
+                               info.kind == ErrorKind::ProbeNotMpsse || info.kind == ErrorKind::ProbeOpenFailed;
+        if (outcome.kind == Outcome::AdapterError) {
+            EXPECT_TRUE(probeKind) << outcome.message;
+        }
+        if (probeKind) {
+            EXPECT_EQ(info.probeName, "generic-ft2232h") << outcome.message;
+            EXPECT_EQ(info.bus, 3);
+            EXPECT_EQ(info.address, 7);
+            EXPECT_EQ(info.channel, 'A');
+            if (fault == Fault::BulkOutError && info.kind == ErrorKind::AdapterNoAnswer) {
+                EXPECT_EQ(info.transfer, Transfer::Write) << outcome.message;
+            }
+            if (fault == Fault::BulkInError && info.kind == ErrorKind::AdapterNoAnswer) {
+                EXPECT_EQ(info.transfer, Transfer::Read) << outcome.message;
+            }
+            if (fault == Fault::ControlError && info.kind == ErrorKind::AdapterNoAnswer) {
+                EXPECT_EQ(info.transfer, Transfer::Setup) << outcome.message;
+            }
+            if (info.transfer == Transfer::Read) {
+                EXPECT_GT(info.bytes, 0) << outcome.message;
+                EXPECT_GE(info.got, 0) << outcome.message;
+                EXPECT_LT(info.got, info.bytes) << outcome.message;
+            }
+            return;
+        }
+        EXPECT_TRUE(stuckTdo(fault)) << "only a stuck TDO makes the chain's own failures: " << outcome.message;
+        EXPECT_EQ(outcome.message, chainErrorText(info));
+        if (info.kind == ErrorKind::StuckTdo) {
+            EXPECT_EQ(info.high, fault == Fault::TdoHigh) << outcome.message;
+        }
+    }
+
     // The healthy result, or one named error and nothing shown that was not read.
     void verify(Step step, const Reference &ref, const Outcome &outcome,
                 const std::vector<std::vector<TLevel>> &captures) {
@@ -416,6 +457,7 @@ TEST_P(FtdiFaultTable, HealthyResultOrOneNamedError) {
         const Outcome outcome = run(step, captures);
         failures += outcome.failed() ? 1 : 0;
         verify(step, ref, outcome, captures);
+        expectKind(fault, outcome);
         recover(ref);
         if (HasFailure()) {
             ADD_FAILURE() << "outcome: " << outcome.message;

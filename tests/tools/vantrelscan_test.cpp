@@ -406,9 +406,58 @@ TEST(VantrelscanChain, ChipsWithoutIdcodeAndAFileThatLies) {
     const json checks = json::parse(l.out)["adapters"][0]["devices"][1]["checks"];
     bool boundaryFailed = false;
     for (const auto &c : checks)
-        if (c["check"] == "Boundary-Länge")
+        if (c["check"] == "boundary_length")
             boundaryFailed = c["ok"] == false && c["expected"] == "52" && c["measured"] == "40";
     EXPECT_TRUE(boundaryFailed) << checks.dump();
+}
+
+// The chips' checks by their language-neutral names in the JSON, worded in English in the text.
+TEST(VantrelscanChain, ChecksNamedForScriptsAndWordedInEnglish) {
+    SimulatedBoard board("adapter\nchip U1 bsdl=vt40d.bsd\nchip U3 bsdl=vt32m.bsd boundary=40\n");
+    const Result j = board.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
+    ASSERT_EQ(j.status, 0) << j.err;
+    std::vector<std::string> ids;
+    const json doc = json::parse(j.out);
+    for (const auto &c : doc["adapters"][0]["devices"][1]["checks"]) ids.push_back(c["check"]);
+    EXPECT_EQ(ids, (std::vector<std::string>{"ir_length", "ir_capture", "idcode_version", "boundary_length"}));
+    const Result t = board.scratch.run({"chain", "--data", VANTREL_SOURCE_DATA_DIR});
+    ASSERT_EQ(t.status, 0) << t.err;
+    EXPECT_NE(t.out.find("      check failed: boundary register length: file 52, chip 40\n"), std::string::npos)
+        << t.out;
+    EXPECT_EQ(t.out.find("Länge"), std::string::npos) << t.out;
+}
+
+// A chain whose TDO sticks from the start: the read fails with the English sentence, in the text and
+// in the JSON "message", and the JSON names its kind.
+TEST(VantrelscanChain, FailedReadIsWordedInEnglishWithItsKind) {
+    for (const char *level : {"1 (high)", "0 (low)"}) {
+        SCOPED_TRACE(level);
+        SimulatedBoard board(std::string("adapter tdo_stuck=") + level[0] + "\nchip U1 bsdl=vt40d.bsd\n");
+        const std::string sentence = std::string("TDO stays at ") + level +
+                                     ": no chip answers. Check the TDO line, the cable and the board's power.";
+        const Result j = board.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
+        ASSERT_EQ(j.status, 0) << j.err;
+        const json adapter = json::parse(j.out)["adapters"][0];
+        EXPECT_EQ(adapter["device_count"], -1);
+        EXPECT_EQ(adapter["message_kind"], "stuck_tdo");
+        EXPECT_EQ(adapter["message"], sentence);
+        const Result t = board.scratch.run({"chain", "--data", VANTREL_SOURCE_DATA_DIR});
+        ASSERT_EQ(t.status, 0) << t.err;
+        EXPECT_NE(t.out.find("chain not readable (no device count)\n  reading the chain failed: " + sentence + "\n"),
+                  std::string::npos)
+            << t.out;
+        const Result s =
+            board.scratch.run({"sample", "--adapter", "0", "--device", "0", "--data", VANTREL_SOURCE_DATA_DIR});
+        EXPECT_EQ(s.status, 1);
+        EXPECT_EQ(s.err, "vantrelscan: reading the chain of adapter 0 failed: " + sentence + "\n");
+    }
+    // A chain read whole has neither.
+    SimulatedBoard healthy("adapter\nchip U1 bsdl=vt40d.bsd\n");
+    const Result r = healthy.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json adapter = json::parse(r.out)["adapters"][0];
+    EXPECT_FALSE(adapter.contains("message"));
+    EXPECT_FALSE(adapter.contains("message_kind"));
 }
 
 // A transfer that fails in the middle of the passes: exit 1 with the adapter's message, no pin list.
@@ -429,7 +478,7 @@ TEST(VantrelscanSample, FailedTransferExitsWithTheMessageAndCountReportsTheRate)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(countLines(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find("Adapter antwortet nicht: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("vantrelscan: the adapter does not answer: "), std::string::npos) << r.err;
 }
 
 // A lone chip whose TDO sticks at one level in the middle of the passes: exit 1 with the one message
@@ -444,7 +493,9 @@ TEST(VantrelscanSample, TdoStuckDuringThePassesOfALoneChip) {
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_EQ(countLines(r.err), 1) << r.err;
-        EXPECT_NE(r.err.find(std::string("TDO bleibt beim Schieben auf ") + level), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(std::string("TDO stays at ") + level + " while shifting: no chip answers."),
+                  std::string::npos)
+            << r.err;
     }
 }
 
@@ -726,7 +777,7 @@ TEST(VantrelscanFtdi, ChainListsBothKindsWithTheSameDevicesAndChecks) {
     EXPECT_EQ(names, (std::vector<std::string>{"VT40D", "VT32M", "kein IDCODE (Position 2)", "VT44Q"}));
     bool lieSeen = false;
     for (const auto &c : devices[1]["checks"])
-        lieSeen = lieSeen || (c["check"] == "Boundary-Länge" && c["ok"] == false && c["measured"] == "40");
+        lieSeen = lieSeen || (c["check"] == "boundary_length" && c["ok"] == false && c["measured"] == "40");
     EXPECT_TRUE(lieSeen) << devices[1]["checks"].dump();
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "error_text.h"
 #include "link/libusb_binding.h"
 #include "text/errors.h"
 #include "text/program_dir.h"
@@ -80,7 +81,7 @@ std::vector<AdapterChain> readChainsFor(const std::vector<std::filesystem::path>
     try {
         chains = readAllChains(folders, options, &notes);
     } catch (const std::exception &e) {
-        throw UsageError(folders.front().string() + ": " + e.what());
+        throw UsageError(folders.front().string() + ": " + errorText(e));
     }
     for (const std::string &note : notes) std::cerr << "note: probe layout skipped: " << note << '\n';
     for (const AdapterChain &entry : chains) {

@@ -5,6 +5,7 @@
 
 #include "adapter_chains.h"
 #include "command_line.h"
+#include "error_text.h"
 #include "json_text.h"
 #include "link/libusb_binding.h"
 #include "text/program_dir.h"
@@ -28,7 +29,7 @@ int listedDevices(const AdapterChain &entry) {
 ordered_json checksJson(const TJTAGDevice &device) {
     ordered_json checks = ordered_json::array();
     for (const auto &check : device.FChecks)
-        checks.push_back({{"check", check.check},
+        checks.push_back({{"check", check.id},
                           {"ok", check.ok},
                           {"expected", check.expected},
                           {"measured", check.measured},
@@ -67,7 +68,11 @@ void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
                              {"probe", probeJson(entry)},
                              {"device_count", entry.chain->DeviceCount},
                              {"devices", std::move(devices)}};
-        if (!entry.chain->Message.empty()) adapter["message"] = entry.chain->Message;
+        if (const std::string message = chainMessageText(*entry.chain); !message.empty()) {
+            adapter["message"] = message;
+            const ErrorKind kind = entry.chain->MessageInfo.kind;
+            adapter["message_kind"] = kind == ErrorKind::None ? ordered_json(nullptr) : ordered_json(errorKindId(kind));
+        }
         adapters.push_back(std::move(adapter));
     }
     out << dumpJson(ordered_json{{"adapters", std::move(adapters)}}) << '\n';
@@ -85,9 +90,7 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
             out << "chain not readable (no device count)\n";
         else
             out << count << (count == 1 ? " device\n" : " devices\n");
-        if (!entry.complete)
-            out << "  reading the chain failed"
-                << (entry.chain->Message.empty() ? std::string() : ": " + entry.chain->Message) << '\n';
+        if (!entry.complete) out << "  reading the chain failed" << messageSuffix(*entry.chain) << '\n';
         for (int i = 0; i < listedDevices(entry); ++i) {
             const TJTAGDevice &device = *entry.chain->GetDevices(i);
             const std::string file = matchedFile(device);
@@ -97,7 +100,7 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
                 << (file.empty() ? "-" : file) << '\n';
             for (const auto &check : device.FChecks)
                 if (!check.ok)
-                    out << "      " << (check.note ? "note: " : "check failed: ") << check.check << ": file "
+                    out << "      " << (check.note ? "note: " : "check failed: ") << checkText(check.id) << ": file "
                         << check.expected << ", chip " << check.measured << '\n';
         }
     }

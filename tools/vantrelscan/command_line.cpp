@@ -6,6 +6,8 @@
 #include <map>
 #include <ostream>
 
+#include "error_text.h"
+
 namespace vantrelscan {
 
 namespace {
@@ -22,6 +24,10 @@ constexpr const char *usageText =
     "           the states file holds lines PIN=on|off|z|unknown, PIN a pin name (VCC0 for element 0\n"
     "           of a list entry) or a package pin number; # starts a comment line\n"
     "       vantrelscan chain [--probe NAME|SERIAL] [--tck FREQ] [--data DIR] [--json]\n"
+    "           chain --json prints {adapters: [{index, probe, device_count, devices: [{idcode, vendor, name,\n"
+    "           file, checks: [{check, ok, expected, measured, note}]}]}]}, check one of ir_length, ir_capture,\n"
+    "           boundary_length, idcode_version; a failed read adds message (English) and message_kind\n"
+    "           (stuck_tdo, chain_unreadable, adapter_no_answer, probe_no_access, probe_busy, ...)\n"
     "       vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
     "                          [--probe NAME|SERIAL] [--tck FREQ]\n"
     "                          [--set PIN=on|off|z ...] [--shifts N] [--watch K2] [--data DIR] [--json]\n"
@@ -94,7 +100,7 @@ int runGuarded(Command command, const Args &args, std::ostream &out, std::ostrea
         return command(args, out);
     } catch (const std::exception &e) {
         out.flush();
-        err << "vantrelscan: " << e.what() << '\n';
+        err << "vantrelscan: " << errorText(e) << '\n';
         return 1;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "adapter_chains.h"
 #include "command_line.h"
+#include "error_text.h"
 #include "json_text.h"
 #include "model/jtag_device.h"
 #include "model/pin_map.h"
@@ -78,7 +79,7 @@ TJTAGDevice &pickDevice(const std::vector<AdapterChain> &chains, int adapter, in
     const AdapterChain &entry = chains[static_cast<size_t>(adapter)];
     if (!entry.complete)
         throw UsageError("reading the chain of adapter " + std::to_string(adapter) + " failed" +
-                         (entry.chain->Message.empty() ? std::string() : ": " + entry.chain->Message));
+                         messageSuffix(*entry.chain));
     TJTAGDevice *device = entry.chain->GetDevices(index);
     if (!device)
         throw UsageError("device " + std::to_string(index) + " not found (" + std::to_string(entry.chain->Count()) +

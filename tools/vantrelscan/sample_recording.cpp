@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "error_text.h"
 #include "record/recording.h"
 #include "record/vcd_writer.h"
 #include "text/text_utils.h"
@@ -112,8 +113,8 @@ RecordingSummary recordPasses(const SampleRecording &request, const std::vector<
     try {
         saveVcd(request.vcd, recording, signals);
     } catch (const std::exception &e) {
-        summary.error = std::string(e.what()) + "; the recording of " + std::to_string(summary.captures) +
-                        " captures was not saved";
+        summary.error =
+            errorText(e) + "; the recording of " + std::to_string(summary.captures) + " captures was not saved";
     }
     return summary;
 }

@@ -6,6 +6,7 @@
 
 #include "adapter_chains.h"
 #include "command_line.h"
+#include "error_text.h"
 #include "record/snapshot.h"
 #include "text/errors.h"
 #include "text/program_dir.h"
@@ -80,7 +81,9 @@ int runSnapshot(const Args &argsIn, std::ostream &out) {
         throw UsageError("adapter " + std::to_string(adapter) + " not found (" + std::to_string(chains.size()) +
                          " adapters)");
     AdapterChain &entry = chains[static_cast<size_t>(adapter)];
-    if (!entry.complete) throw UsageError("reading the chain of adapter " + std::to_string(adapter) + " failed");
+    if (!entry.complete)
+        throw UsageError("reading the chain of adapter " + std::to_string(adapter) + " failed" +
+                         messageSuffix(*entry.chain));
 
     std::vector<std::string> packages;
     for (const auto &chip : saved.chips) packages.push_back(chip.package);

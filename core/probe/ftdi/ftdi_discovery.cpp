@@ -90,12 +90,16 @@ std::vector<FtdiProbeEntry> probeEntries(const std::vector<FoundFtdiDevice> &dev
 
 std::vector<FoundFtdiDevice> findFtdiDevices(const std::vector<std::pair<std::uint16_t, std::uint16_t>> &ids) {
     Context context;
-    if (!context.ctx) throw EAdapterError("FTDI-Sonden suchen: libftdi1 lässt sich nicht einrichten");
+    ErrorInfo info;
+    info.kind = ErrorKind::ProbeSearchFailed;
+    if (!context.ctx) throw EAdapterError(info, "FTDI-Sonden suchen: libftdi1 lässt sich nicht einrichten");
     std::vector<FoundFtdiDevice> found;
     for (const auto &[vid, pid] : ids) {
         ftdi_device_list *list = nullptr;
-        if (ftdi_usb_find_all(context.ctx, &list, vid, pid) < 0)
-            throw EAdapterError(std::string("FTDI-Sonden suchen: ") + ftdi_get_error_string(context.ctx));
+        if (ftdi_usb_find_all(context.ctx, &list, vid, pid) < 0) {
+            info.detail = ftdi_get_error_string(context.ctx);
+            throw EAdapterError(info, "FTDI-Sonden suchen: " + info.detail);
+        }
         for (ftdi_device_list *at = list; at; at = at->next) {
             const auto bus = libusb_get_bus_number(at->dev);
             const auto address = libusb_get_device_address(at->dev);

@@ -49,12 +49,13 @@ std::string FtdiProbe::label() const {
 
 void FtdiProbe::open() {
     if (open_) return;
-    usb_.open(where_, label());
+    usb_.open(where_, label(), layout_.name);
     try {
         if (usb_.chip() != layout_.chip)
-            throw EAdapterError(label() + ": das Layout " + layout_.name + " (" + layout_.file + ") ist für einen " +
-                                chipName(layout_.chip) + ", die Sonde hat einen " + chipName(*usb_.chip()) +
-                                ". Ein Layout für diesen Chip wählen.");
+            throw EAdapterError(wrongChipInfo(chipName(*usb_.chip()), {}),
+                                label() + ": das Layout " + layout_.name + " (" + layout_.file + ") ist für einen " +
+                                    chipName(layout_.chip) + ", die Sonde hat einen " + chipName(*usb_.chip()) +
+                                    ". Ein Layout für diesen Chip wählen.");
         synchronise("beim Öffnen");
         usb_.write(setupCommands(layout_, tck_.divisor), "Takt und Pins einstellen");
         synchronise("nach dem Einstellen von Takt und Pins");
@@ -77,16 +78,39 @@ void FtdiProbe::synchronise(const std::string &when) {
     if (got == answer.size() && answer[0] == mpsse::badCommandReply && answer[1] == mpsse::syncOpcode) return;
     const std::string channel = std::string("Kanal ") + channelLetter(where_.channel);
     if (got == answer.size() && answer[0] == mpsse::badCommandReply)
-        throw EAdapterError(label() + ": der Chip lehnt den Befehl " + hex(answer[1]) + " ab (" + when +
-                            "); er ist kein " + chipName(layout_.chip) + " wie im Layout " + layout_.file +
-                            ". Ein Layout für diesen Chip wählen.");
+        throw EAdapterError(wrongChipInfo({}, hex(answer[1])),
+                            label() + ": der Chip lehnt den Befehl " + hex(answer[1]) + " ab (" + when +
+                                "); er ist kein " + chipName(layout_.chip) + " wie im Layout " + layout_.file +
+                                ". Ein Layout für diesen Chip wählen.");
     if (got == 0)
-        throw EAdapterError(label() + ": " + channel + " antwortet nicht auf MPSSE-Befehle (" + when +
-                            "). Nur die Kanäle mit MPSSE taugen für JTAG (FT2232H, FT4232H: A und B; FT2232D, "
-                            "FT232H: A); den Kanal im Layout prüfen.");
-    throw EAdapterError(label() + ": " + channel + " antwortet " + hex(answer[0]) +
-                        (got > 1 ? " " + hex(answer[1]) : std::string()) + " statt 0xFA 0xAA (" + when +
-                        "): kein MPSSE-Kanal, oder ein anderes Programm spricht mit ihm.");
+        throw EAdapterError(probeInfo(ErrorKind::ProbeNotMpsse),
+                            label() + ": " + channel + " antwortet nicht auf MPSSE-Befehle (" + when +
+                                "). Nur die Kanäle mit MPSSE taugen für JTAG (FT2232H, FT4232H: A und B; FT2232D, "
+                                "FT232H: A); den Kanal im Layout prüfen.");
+    ErrorInfo info = probeInfo(ErrorKind::ProbeNotMpsse);
+    info.detail = hex(answer[0]) + (got > 1 ? " " + hex(answer[1]) : std::string());
+    throw EAdapterError(info, label() + ": " + channel + " antwortet " + hex(answer[0]) +
+                                  (got > 1 ? " " + hex(answer[1]) : std::string()) + " statt 0xFA 0xAA (" + when +
+                                  "): kein MPSSE-Kanal, oder ein anderes Programm spricht mit ihm.");
+}
+
+ErrorInfo FtdiProbe::probeInfo(ErrorKind kind) const {
+    ErrorInfo info;
+    info.kind = kind;
+    info.probeName = layout_.name;
+    info.bus = where_.bus;
+    info.address = where_.address;
+    info.channel = channelLetter(where_.channel);
+    return info;
+}
+
+ErrorInfo FtdiProbe::wrongChipInfo(const std::string &probeChip, const std::string &rejected) const {
+    ErrorInfo info = probeInfo(ErrorKind::ProbeWrongChip);
+    info.layoutChip = chipName(layout_.chip);
+    info.layoutFile = layout_.file;
+    info.probeChip = probeChip;
+    info.detail = rejected;
+    return info;
 }
 
 void FtdiProbe::close() {

@@ -52,6 +52,10 @@ private:
     bool inStep_ = true;  // false after a failure: the reply stream is synchronised again first
 
     void synchronise(const std::string &when);
+    // The values of an error of this probe: its layout's name and where it sits.
+    ErrorInfo probeInfo(ErrorKind kind) const;
+    // ProbeWrongChip: the chip the probe has (when known) or the command it rejected.
+    ErrorInfo wrongChipInfo(const std::string &probeChip, const std::string &rejected) const;
     const std::string &roundWhat(std::span<const ScanOp> ops, const MpsseEncoder::Round &round) const;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "probe/ftdi/ftdi_chip.h"
+#include "text/error_info.h"
 
 struct ftdi_context;
 
@@ -31,10 +32,11 @@ public:
     FtdiUsb(const FtdiUsb &) = delete;
     FtdiUsb &operator=(const FtdiUsb &) = delete;
 
-    // Opens the channel and switches it to MPSSE mode. `label` names the probe in errors. Throws
-    // EAdapterError saying why and what to do: unplugged, no access rights, held by another
-    // program, bound to the kernel's serial driver, not a chip with an MPSSE.
-    void open(const FtdiLocation &where, const std::string &label);
+    // Opens the channel and switches it to MPSSE mode. `label` names the probe in errors' messages,
+    // `name` (the layout's) in their values. Throws EAdapterError saying why and what to do, its
+    // kind one of ProbeUnplugged, ProbeNoAccess, ProbeBusy, ProbeSerialDriver, ProbeNotMpsse,
+    // ProbeOpenFailed (AdapterNoAnswer when preparing the channel fails).
+    void open(const FtdiLocation &where, const std::string &label, const std::string &name = {});
     // Leaves MPSSE mode and lets the channel go; harmless when closed.
     void close();
     bool isOpen() const { return ctx_ != nullptr; }
@@ -55,7 +57,11 @@ public:
 private:
     ftdi_context *ctx_ = nullptr;
     std::string label_;
-    [[noreturn]] void fail(const std::string &what) const;
+    ErrorInfo probe_;  // the probe's values every error carries
+    // Throws info, with the probe's values and libftdi1's words for the failure added.
+    [[noreturn]] void fail(ErrorInfo info, const std::string &what) const;
+    ErrorInfo withProbe(ErrorInfo info) const;
+    ErrorInfo transferInfo(Transfer transfer, std::int64_t bytes, std::int64_t got, const std::string &what) const;
     void prepare();
 };
 

@@ -226,9 +226,15 @@ std::int64_t MpsseEncoder::replyRoom() {
 }
 
 void MpsseEncoder::decode(const Round &round, std::span<const std::uint8_t> reply) const {
-    if (static_cast<std::int64_t>(reply.size()) < round.replyBytes)
-        throw EAdapterError("MPSSE-Antwort: " + std::to_string(reply.size()) + " statt " +
-                            std::to_string(round.replyBytes) + " Bytes");
+    if (static_cast<std::int64_t>(reply.size()) < round.replyBytes) {
+        ErrorInfo info;
+        info.kind = ErrorKind::AdapterNoAnswer;
+        info.transfer = Transfer::Read;
+        info.bytes = round.replyBytes;
+        info.got = static_cast<std::int64_t>(reply.size());
+        throw EAdapterError(info, "MPSSE-Antwort: " + std::to_string(reply.size()) + " statt " +
+                                      std::to_string(round.replyBytes) + " Bytes");
+    }
     std::size_t at = 0;
     for (std::size_t i = round.firstRead; i < round.endRead; ++i) {
         const ReadPiece &piece = reads_[i];

@@ -1,0 +1,44 @@
+// The language-neutral names of the error kinds.
+#include "text/error_info.h"
+
+namespace vantrel {
+
+const char *errorKindId(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::None:
+            return "";
+        case ErrorKind::AdapterNoAnswer:
+            return "adapter_no_answer";
+        case ErrorKind::StuckTdo:
+            return "stuck_tdo";
+        case ErrorKind::ChainUnreadable:
+            return "chain_unreadable";
+        case ErrorKind::ImpossibleBypass:
+            return "impossible_bypass";
+        case ErrorKind::ImpossibleIdcode:
+            return "impossible_idcode";
+        case ErrorKind::InstructionRefused:
+            return "instruction_refused";
+        case ErrorKind::UnknownRegisterLength:
+            return "unknown_register_length";
+        case ErrorKind::ProbeNoAccess:
+            return "probe_no_access";
+        case ErrorKind::ProbeBusy:
+            return "probe_busy";
+        case ErrorKind::ProbeSerialDriver:
+            return "probe_serial_driver";
+        case ErrorKind::ProbeNotMpsse:
+            return "probe_not_mpsse";
+        case ErrorKind::ProbeUnplugged:
+            return "probe_unplugged";
+        case ErrorKind::ProbeOpenFailed:
+            return "probe_open_failed";
+        case ErrorKind::ProbeWrongChip:
+            return "probe_wrong_chip";
+        case ErrorKind::ProbeSearchFailed:
+            return "probe_search_failed";
+    }
+    return "";
+}
+
+}  // namespace vantrel

@@ -1,0 +1,86 @@
+// The chain's and the probes' errors as data: a kind and the values it is worded with, so that each
+// front end words every kind once, in its own language.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vantrel {
+
+enum class ErrorKind : std::uint8_t {
+    None,                   // no error, or one the core still words only as text
+    AdapterNoAnswer,        // a probe request failed: probe*, transfer, tapState, bytes, step
+    StuckTdo,               // TDO at one level: high, when
+    ChainUnreadable,        // bypass count and IDCODE walk disagree: bypassCount, idcodeCount
+    ImpossibleBypass,       // a chip's BYPASS bit came back 1: chip
+    ImpossibleIdcode,       // a chip's IDCODE is not the one read with the chain: chip, idcode
+    InstructionRefused,     // opcode and instruction register lengths differ: instruction, chip,
+                            // opcodeBits, registerBits, fileOf (the chip whose file is at fault)
+    UnknownRegisterLength,  // a chip's instruction register length is unknown: instruction, chip, fileOf
+    ProbeNoAccess,          // no access rights on the USB device: probe*, detail
+    ProbeBusy,              // claimed by another program: probe*, detail
+    ProbeSerialDriver,      // the channel is bound to the kernel's serial driver: probe*, detail
+    ProbeNotMpsse,          // the chip or channel has no MPSSE: probe*, detail
+    ProbeUnplugged,         // the probe left the bus: probe*, detail
+    ProbeOpenFailed,        // opening failed for another reason: probe*, detail (libusb's name for it)
+    ProbeWrongChip,         // the layout names another chip: probe*, layoutChip, probeChip, layoutFile
+    ProbeSearchFailed,      // listing the FTDI probes failed: detail
+};
+
+// When TDO was found at one level.
+enum class StuckWhen : std::uint8_t {
+    Reading,   // counting the chain
+    Shifting,  // a data pass
+    Checking,  // comparing the chips with their files
+};
+
+// What a failed probe request was doing.
+enum class Transfer : std::uint8_t {
+    Other,     // see step
+    TapState,  // walking to tapState
+    Shift,     // shifting `bytes` in
+    Read,      // reading `bytes` back (got: how many came)
+    Write,     // sending `bytes` of commands
+    Setup,     // preparing the channel (reset, buffers, latency, MPSSE mode)
+};
+
+// The values of one error; each kind fills the ones listed with it above. probe* stands for
+// probeName, bus, address and channel, filled for an FTDI probe (probeName empty for the Vantrel
+// adapter).
+struct ErrorInfo {
+    ErrorKind kind = ErrorKind::None;
+    // The probe
+    std::string probeName;  // the probe layout's name
+    int bus = -1;
+    int address = -1;
+    char channel = 0;  // 'A', 'B', ...; 0: none
+    // A failed request
+    Transfer transfer = Transfer::Other;
+    std::string tapState;     // IEEE 1149.1 state name (Shift-DR, ...)
+    std::int64_t bytes = -1;  // bytes sent, or expected back
+    std::int64_t got = -1;    // bytes that came back
+    std::string step;         // what the request was for, as the core names it (German for now)
+    std::string detail;       // a library's own words (libftdi1, libusb), in English
+    // Stuck TDO
+    bool high = false;
+    StuckWhen when = StuckWhen::Reading;
+    // Reading the chain
+    int bypassCount = -1;
+    int idcodeCount = -1;
+    // A chip
+    std::string chip;
+    std::uint32_t idcode = 0;
+    std::string instruction;
+    int opcodeBits = -1;
+    int registerBits = -1;
+    std::string fileOf;  // the chip whose BSDL file is in question
+    // Probe layouts
+    std::string layoutChip;
+    std::string probeChip;
+    std::string layoutFile;
+};
+
+// The kind's language-neutral name ("stuck_tdo", "adapter_no_answer", ...), for scripts.
+const char *errorKindId(ErrorKind kind);
+
+}  // namespace vantrel
