@@ -209,3 +209,33 @@ TEST(SetInstruction, OpcodesOfAnotherLengthThanTheRegisterAreRefused) {
         EXPECT_EQ(u1->FInstruction, "");
     }
 }
+
+namespace {
+
+// Another chip of the chain whose register length nothing tells (no file, not measured): the path
+// cannot be built, so the load is refused before anything is sent, naming both chips.
+TEST(SetInstruction, AChipOfUnknownLengthInThePathRefusesTheLoad) {
+    auto target = deviceWithOpcodes("\"SAMPLE (0010),\" &\n\"BYPASS (1111)\"");
+    target->FName = "U1";
+    TJTAGDevice unknown("U2");
+    RecordingInterface intf;
+    target->SetJTAGInterface(&intf);
+    unknown.SetJTAGInterface(&intf);
+    TScanChain path(intf, {target.get(), &unknown});
+    intf.calls.clear();
+    try {
+        target->SetInstruction("SAMPLE");
+        ADD_FAILURE() << "loaded";
+    } catch (const EModelError &e) {
+        EXPECT_EQ(e.kind(), ErrorKind::UnknownRegisterLength);
+        EXPECT_EQ(e.info().instruction, "SAMPLE");
+        EXPECT_EQ(e.info().chip, "U1");
+        EXPECT_EQ(e.info().fileOf, "U2");
+        EXPECT_EQ(std::string(e.what()),
+                  "SAMPLE kann nicht in U1 geladen werden: die Länge des Befehlsregisters von U2 ist unbekannt "
+                  "(BSDL-Datei fehlt, die Kette misst sie nicht eindeutig).");
+    }
+    EXPECT_TRUE(intf.calls.empty());
+}
+
+}  // namespace
