@@ -9,7 +9,7 @@ namespace vantrel {
 
 enum class ErrorKind : std::uint8_t {
     None,                   // no error, or one the core still words only as text
-    AdapterNoAnswer,        // a probe request failed: probe*, transfer, tapState, bytes, step
+    AdapterNoAnswer,        // a probe request failed: probe*, transfer, tapState, bytes, got, step, detail
     StuckTdo,               // TDO at one level: high, when
     ChainUnreadable,        // bypass count and IDCODE walk disagree: bypassCount, idcodeCount
     ImpossibleBypass,       // a chip's BYPASS bit came back 1: chip
@@ -20,10 +20,11 @@ enum class ErrorKind : std::uint8_t {
     ProbeNoAccess,          // no access rights on the USB device: probe*, detail
     ProbeBusy,              // claimed by another program: probe*, detail
     ProbeSerialDriver,      // the channel is bound to the kernel's serial driver: probe*, detail
-    ProbeNotMpsse,          // the chip or channel has no MPSSE: probe*, detail
+    ProbeNotMpsse,          // the chip or channel has no MPSSE: probe*, detail (its answer, if any)
     ProbeUnplugged,         // the probe left the bus: probe*, detail
     ProbeOpenFailed,        // opening failed for another reason: probe*, detail (libusb's name for it)
-    ProbeWrongChip,         // the layout names another chip: probe*, layoutChip, probeChip, layoutFile
+    ProbeWrongChip,         // the layout names another chip: probe*, layoutChip, layoutFile, and
+                            // probeChip (the chip found) or detail (the command it rejected)
     ProbeSearchFailed,      // listing the FTDI probes failed: detail
 };
 
