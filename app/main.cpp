@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program entry: the USB library is loaded before the main window exists and released after it.
 #include "demo_mode.h"
 #include "error_application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthetic benchmarks run every loop in an optimised build: their time grows linearly with the
 // loop count (the complexity fit reports it), and a run matches the figures the info dialog shows.
 #include <benchmark/benchmark.h>

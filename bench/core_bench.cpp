@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the core model: reading BSDL text, one shift pass, identification in a large data folder.
 #include <benchmark/benchmark.h>
 

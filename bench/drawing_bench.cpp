@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Package drawing speed: a 256-pin TQFP and a 1,760-ball BGA into a full-HD image, hit testing on
 // them, and zoomed and panned redraws of the BGA as the package view makes them.
 #include <benchmark/benchmark.h>

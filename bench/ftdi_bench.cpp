@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host cost of an FTDI probe's shift pass: queueing, MPSSE encoding and decoding of one pass of a
 // long chain, without USB (the chip's reply is a fixed pattern of the right length).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shift passes through an FTDI probe as the program drives it: libftdi1 on the libusb-1.0 stand-in,
 // which counts bulk transfers and TCK clocks. From those counts, the pass rate a real FT2232H at
 // 30 MHz on USB 2.0 high speed would reach, by the model printed with the figures.

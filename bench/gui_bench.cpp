@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's speed: continuous shifting of a 100-pin TQFP chip and of the ball-grid demo chip
 // through the simulated adapter with the pin tree and the package picture refreshed every cycle
 // (the grid also zoomed in), and start-up to the shown window.

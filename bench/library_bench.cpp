@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Identification across a BSDL library of 10,000 files in 100 sub-folders, generated from the
 // vendor corpus (each file a corpus file with an IDCODE of its own): through a warm index, a cold
 // one (first run), and a search that reads every file.

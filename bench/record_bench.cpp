@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of recording: a continuous-shift cycle of the VT100Q through the simulated adapter with and
 // without taking the capture into the ring, the ring's memory for a 1,000-pin chip, and writing a
 // value change dump of 1,000,000 captures of 64 pins.

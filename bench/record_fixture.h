@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings for the recording benchmarks: a made-up chip whose captured cells the benchmark sets,
 // filled with a clock, counter bits, noisy pins and released stretches.
 #pragma once

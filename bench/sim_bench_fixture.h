@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated adapter for the benchmarks that go through the USB binding: the simulator library
 // loaded in place of the USB library, playing a scenario with one adapter.
 #pragma once

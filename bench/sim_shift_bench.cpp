@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's cost of one boundary-register pass on a 2,190-cell device, every USB request included.
 #include <benchmark/benchmark.h>
 

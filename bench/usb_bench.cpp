@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One full ShiftInOut of a 2,000-cell device through the simulated adapter, every USB request
 // included (write, exec, read-back, TAP state request and read-back); reading a 16-chip chain.
 #include <benchmark/benchmark.h>

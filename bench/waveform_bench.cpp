@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Redrawing the waveform view: 64 traces of 1,000,000 captures in a full-HD-wide view, at every zoom
 // from the whole recording down to a few captures.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compilers (posix thread model).
 # The C and C++ run-times are linked statically, so the programs, the tests and libusb0.dll
 # need no MinGW DLL beside them.

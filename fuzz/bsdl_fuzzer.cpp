@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: bytes through the BSDL reader, the value elements, the device build of every entity
 // (instructions, boundary register with BOUNDARY_LENGTH), every pin map through the one parser, the
 // IDCODE helpers, the pin states, the instructions and one shift pass. Only the model's own error

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the BSDL fuzzer of the fuzz preset for SECONDS (default 900) at low priority, with the seeds
 # and dictionary of this folder and the vendor corpus as further seeds. Small inputs (-max_len) and
 # the plain scheduler (-entropic=0) keep it at thousands of executions per second: whole vendor

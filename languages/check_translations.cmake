@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a tr() text of app/ has no finished translation in one of languages/vantrel_*.ts:
 # lupdate collects the texts into a copy of each file, which must then hold no unfinished entry.
 #   cmake -DLUPDATE=<lupdate> -DSOURCE_DIR=<project> -DWORK_DIR=<scratch folder> -P check_translations.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter firmware: vendor requests, TMS walks and shifting the chain bit by bit.
 #include "adapter.h"
 

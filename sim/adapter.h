@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One simulated adapter: the JTAG firmware's request protocol over a chain of simulated chips.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resolving every net of the board from its drivers.
 #include "board.h"
 

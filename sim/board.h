@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board the chips sit on: nets joining chip ports, ties, pulls and drives from the board.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the facts a simulated chip needs from its BSDL description, through the core's reader.
 #include "chip_loader.h"
 

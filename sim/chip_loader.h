@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building a simulated chip's definition from a BSDL file or from a few inline facts.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process's world and where its default scenario comes from.
 #include <sys/stat.h>
 

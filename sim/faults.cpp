@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Matching requests against fault rules and counting down the delayed faults.
 #include "faults.h"
 

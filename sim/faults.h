@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Injected faults shared by every simulated probe: rules that hit matching requests, and faults
 // that strike after a number of requests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of FTDI chip types: product IDs, bcdDevice, product strings, channels, packet sizes.
 #include "ftdi_chip.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTDI chip types the simulator presents and what each reports on the bus.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTDI device's bulk endpoints: commands into a channel's MPSSE, its answers back in packets
 // that each start with the two modem-status bytes, as the chips send them.
 #include "ftdi_probe.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One simulated FTDI USB device: its channels' MPSSE engines, the chain on one channel, the
 // vendor requests, the bulk endpoints with their modem-status bytes, counters and faults.
 #pragma once

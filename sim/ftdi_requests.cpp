@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTDI device's control endpoint: standard requests (descriptors, configuration) and the
 // chip's vendor requests (reset and purge, latency timer, bit mode, modem status, EEPROM).
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clocking a chain of simulated chips edge by edge, or a run of bits through Shift-xR at once.
 #include "jtag_chain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chips behind one TAP port and the port's pins: every simulated probe clocks its chain here.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MPSSE command processor: decoding the opcodes of FTDI's AN_108 from the host's byte stream.
 #include "mpsse.h"
 

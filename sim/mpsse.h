@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One FTDI channel's MPSSE: the command processor of FTDI's AN_108, wired to a JTAG chain.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MPSSE's pins and its clock: edge by edge, as the chain behind the pins sees them.
 #include "mpsse.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing scenario text: one statement per line (or per ';'), '#' starts a comment.
 #include "scenario.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenario file: adapters, their chains, other USB devices and the board wiring, line by line.
 #pragma once
 

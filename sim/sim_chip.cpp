@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated IEEE 1149.1 device: what its registers do on Capture, Shift and Update.
 #include "sim_chip.h"
 

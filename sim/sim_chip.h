@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One simulated IEEE 1149.1 device: instruction register, BYPASS, IDCODE and boundary register.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The IEEE 1149.1 TAP controller state graph and shortest TMS walks through it.
 #pragma once
 

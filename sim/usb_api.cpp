@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libusb 0.1 C API as the simulator exports it; calls the program never makes fail politely.
 #include <cerrno>
 

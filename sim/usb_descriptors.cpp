@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Laying out device, configuration, interface, endpoint and string descriptors byte by byte.
 #include "usb_descriptors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard USB descriptors as bytes on the wire (USB 2.0, chapter 9), for the simulated devices.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's names for the libusb 0.1 records. The records themselves are declared once, in
 // link/libusb_records.h, for the program and for this library alike: the program walks exactly
 // the memory the simulator fills, on every platform (512-byte path buffers on Windows).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vsim_ test entry points: scenario loading, plugging, faults, board access, the request log.
 #include <cerrno>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulator's world: chips on a board, adapters on busses, handles and the request log.
 #include "world.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the simulator holds: busses, devices, adapters, chips, the board, the request log.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SystemBenchmarkSuite: the interface over the free functions of the suite.
 #include "benchmark_suite.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmark suite behind one interface, so the info dialog can be run against a stand-in.
 #pragma once
 

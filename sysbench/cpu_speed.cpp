@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CalcCPUSpeed and GetMemorySize: the quick queries the info dialog makes when it is created.
 #include "platform.h"
 #include "system_benchmark.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dhrystone version 1 with the records held in the array MyRec and linked by index.
 #include "dhrystone.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Dhrystone benchmark's working state and routines, kept at unit level as in its published form.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Optimisation barriers: the synthetic benchmarks must run every loop even where nobody reads a result.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GetOSVersion: the Windows version table, and "Linux <release>" with the word size on Linux.
 #include "os_version.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system name: the Windows version table, the kernel name elsewhere.
 #pragma once
 

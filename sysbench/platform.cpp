@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linux and Windows implementations of the benchmark suite's operating-system services.
 #include "platform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The few operating-system services the benchmark suite needs, one small function each.
 #pragma once
 

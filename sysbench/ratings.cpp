@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three ratings that turn benchmark figures into single numbers.
 #include "system_benchmark.h"
 

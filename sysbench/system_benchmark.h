@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system benchmark suite: operating system, clock rate, memory, disk, Whetstone, Dhrystone, ratings.
 #pragma once
 

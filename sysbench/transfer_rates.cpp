@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory fill rate and the disk write and read rates.
 #include <cerrno>
 #include <cstring>

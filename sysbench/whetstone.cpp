@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whetstone: the classic eleven-module form with its published constants and module bodies.
 #include "whetstone.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QPainter drawing with the core canvas's pixel rules: exact rectangles, text cells, rotated text.
 #include "qt_canvas.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's drawing canvas implemented with QPainter on a QImage.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the change log shown on the info dialog's Changes page.
 #include "change_log.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation's change log, "Changes.txt" beside the program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfInfo: controls and layout, the facts measured on creation, and the benchmark run.
 #include "info_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfInfo: the "Info" dialog with program facts, licence, change log and the System page with its benchmark.
 #pragma once
 

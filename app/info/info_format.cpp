@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number and rating texts of the info dialog.
 #include "info_format.h"
 

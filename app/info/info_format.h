@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info dialog's texts built from figures: version line, clock rate, memory size and ratings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Translatable texts of the info dialog, with their English defaults (the context "vantrel::TfInfo" of the
 // translation files).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system language from the system locale, which Qt reads from the platform on every system.
 #include "system_lang.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GetSystemLang: the display name of the system's default language.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our own small pictures for the image lists: simple shapes, legible at 16x16.
 #include "image_lists.h"
 

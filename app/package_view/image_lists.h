@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the program's image lists, drawn at start with QPainter (16x16 each).
 #pragma once
 

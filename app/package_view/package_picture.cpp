@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package picture drawn through the Qt canvas, and the tool tip of one of its pins.
 #include "package_picture.h"
 

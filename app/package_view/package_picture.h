@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a package picture into the panel's off-screen image through the Qt canvas, and what the
 // package view tells about a pin.
 #pragma once

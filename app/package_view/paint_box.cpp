@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package view's own behaviour: zoom, pan, fit, hover outline and tool tip, selected outline.
 #include "paint_box.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package view: a paint box that hands its paint, resize and mouse events to its owner's
 // handlers, and itself zooms (wheel, around the pointer), pans (dragging), fits, outlines the
 // hovered and the selected pin and shows a tool tip for the pin under the pointer.

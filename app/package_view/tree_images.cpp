@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composite node icons: the pictures of both lists side by side, cached per index triple.
 #include "tree_images.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Image, selected image and state image of a tree node, kept as item data and shown as one icon
 // (state image left of the image, as the tree views of the original toolkit draw them).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom and pan of a view along one axis, shared by the package picture (both axes) and the
 // waveform (time): the view's `length` pixels show the content coordinates [Start, Start + Span).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's messages in the user's language. The core words them in German; the window translates
 // the fixed parts of those it knows through one table and keeps the parts the core fills in
 // (names, numbers, a nested message, which is translated the same way).

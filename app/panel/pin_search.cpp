@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a pin of the tree by name or designator.
 #include "pin_search.h"
 

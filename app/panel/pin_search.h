@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search box above the pin tree: finds a pin by port name or package designator and selects
 // it in the tree and in the package view (outlined, scrolled into a zoomed view).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel's pin tree and package view: rebuilding both from a package pin map, the images of the
 // nodes, switching pins by double-click, and picking pins in the picture.
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan-chain panel: building its controls, reading the chain, choosing device and instruction,
 // shifting once or continuously, refreshing the display and the status line.
 #include "scan_chain_panel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The panel of one adapter: its chain's devices, the chosen device's package, instruction, pin tree
 // and package picture, the single and continuous shift, and a status line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCK box: the usual frequencies, free input through the probe layer's frequency reading,
 // and the frequency the probe actually set.
 #include "tck_control.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCK of a probe that takes one: the frequency in force in an editable box that offers the
 // usual ones up to the probe's highest and takes any frequency as users write it; the probe sets
 // the nearest it can make, and the control says when that is not the one asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Begin/end-update bracket of a tree as an RAII guard, so an exception never leaves a tree frozen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A panel's recording: restarting it when the chips' packages change, the watch list with its menu
 // entry and key, snapshots of the chain, and the marks in the tree and the picture.
 #include "panel_recording.h"

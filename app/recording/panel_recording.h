@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording of one scan-chain panel: every capture of every pin of the chain's chips that show a
 // package, the watch list, the differences of the last snapshot comparison, and how the panel's tree
 // and picture mark both. It hangs on the panel as a child object (TPanelRecording::of).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The differences dialog: one row per differing pin or instruction.
 #include "snapshot_dialog.h"
 

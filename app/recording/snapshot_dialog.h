@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of a snapshot comparison's differences: chip, pin, designator, saved and present level.
 #pragma once
 

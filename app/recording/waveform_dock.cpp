@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waveform dock: its tool row and status line, following the panel on show, and the file actions.
 #include "waveform_dock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dock below the panels: the waveform of the watched pins of the panel on show, saving the
 // recording as a value change dump, and saving and comparing snapshots of the chain.
 #pragma once

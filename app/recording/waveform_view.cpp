@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the traces by pixel column, the time axis and the cursor; zoom, pan and cursor by mouse and keys.
 #include "waveform_view.h"
 

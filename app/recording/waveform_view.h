@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The waveform view: each watched pin as a digital trace over the host's time, like a logic analyser.
 // Drawn by pixel column: each column asks the recording for the levels over the captures it covers,
 // so a million captures cost no more than a few hundred.

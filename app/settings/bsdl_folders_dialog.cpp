@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BSDL-folder dialog: a list of the folders, a button to add one and one to remove the chosen.
 #include "bsdl_folders_dialog.h"
 

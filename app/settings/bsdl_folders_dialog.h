@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folders the user added to the BSDL library: seen in a list, added and removed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-probe TCK lines of the settings: "<id>=<hz>", the id percent-encoded so that no serial
 // number can break a line or hide an '='.
 #include "probe_tck_settings.h"

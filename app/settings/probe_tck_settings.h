@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TCK each probe was last given, kept in the settings: one line per probe, named by its serial
 // number (by its layout's name when it has none) and its channel, then the frequency in hertz.
 #pragma once

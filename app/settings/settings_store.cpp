@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XML property store: the file is kept as a document, so a save changes only the values' attributes.
 #include "settings_store.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small XML property store behind the main window's settings: named text values kept as the
 // attributes of one element path in one file, written atomically and only when something changed.
 // Everything else the file holds (other elements, attributes, comments) is kept as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching the translation: one translator installed at a time.
 #include "translation.h"
 

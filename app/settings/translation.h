@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-interface language: German texts are the program's own; another language comes from a
 // compiled translation file in the program's languages folder and is switched while running.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter tree: the scan that keeps it in step with the plugged adapters and FTDI probes, the
 // refresh action and the choice of nodes.
 #include <exception>

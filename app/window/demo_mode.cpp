@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing the simulated probes for the demo: one environment setting read by the USB binding, and
 // the library path that libusb-1.0 is found on.
 #include "demo_mode.h"

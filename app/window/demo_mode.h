@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo start: the simulated adapter library beside the program stands in for the USB library,
 // and on Linux the libusb-1.0 stand-in beside it for the FTDI probes' libusb-1.0.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device-change notifications fed into the event loop.
 #include "device_watcher.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The platform's device-change notification as a Qt signal: a libudev monitor on the "usb"
 // subsystem on Linux, WM_DEVICECHANGE through a native event filter on Windows.
 #pragma once

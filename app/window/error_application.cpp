@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Central error handling: exceptions that leave a handler end up here and are shown, never fatal.
 #include "error_application.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: the one place where an exception leaving an event handler is shown
 // to the user in an error box, after which the program goes on.
 #pragma once

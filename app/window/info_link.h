@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's link to the info dialog: creating it with the program's facts and showing it.
 #pragma once
 

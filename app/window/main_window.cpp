@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls, start-up (settings, first adapter scan, geometry, language menu,
 // info dialog) and closing (geometry into the settings file).
 #include "main_window.h"

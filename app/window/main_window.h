@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: adapter tree on the left, the adapters' scan-chain panels on the right, the
 // language menu, the info dialog and the settings kept between runs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object model of a read BSDL file: ownership, order and lookups.
 #include "bsdl/bsdl_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A BSDL file read into entities and their statements (attributes, constants, generics), each
 // statement keeping its value as the trimmed contents of its string literals, one entry per literal
 // (text outside literals, such as a number, as one entry per line), with the line of each entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BSDL reader: a small lexer (words, string literals, punctuation; `--` comments and control
 // bytes skipped) and a statement reader that picks entity headers, attributes, constants and
 // generics out of the token stream. Statements end at a ';' outside literals and comments, so

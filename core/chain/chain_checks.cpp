@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each chip compared with its BSDL file, as far as the chain itself can tell: the instruction
 // register's length (from the measured instruction path) and capture pattern (...01), the boundary
 // register's length (a marker shifted through under SAMPLE), the IDCODE's version.

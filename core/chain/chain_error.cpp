@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chain engine's errors: their values, and the German messages the program has always shown.
 #include "chain/chain_error.h"
 

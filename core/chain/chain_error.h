@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chain engine's errors built from their kind and values; the message (what()) keeps the German
 // wording the window still shows and translates.
 #pragma once

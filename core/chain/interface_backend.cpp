@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named TAP walks and whole-byte shifts: each operation becomes the adapter's own requests, in
 // the order and with the bytes the adapter has always been sent.
 #include "chain/interface_backend.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan layer over a TJTAGInterface: a probe that walks to named TAP states itself and shifts
 // whole bytes (the Vantrel adapter's request protocol, and the fakes of tests).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a probe does for the scan layer: it carries out a batch of queued operations (TAP walks,
 // scans, idle clocks, reset lines) and fills in what was read. One class per kind of probe.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chain enumeration and reset, and the whole instruction and data paths, over an abstract JTAG interface.
 #include "chain/scan_chain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chain behind one adapter: counting its devices, reading their IDCODEs, resetting it, and the
 // whole instruction and data paths every device's loads and shift passes go through.
 #pragma once

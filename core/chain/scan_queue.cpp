@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Queued TAP walks and scans with the state tracked on the host; one batch per flush.
 #include "chain/scan_queue.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe-neutral scan layer the chain engine talks to: operations queue up with the TAP state
 // tracked on the host, and go to the probe in one batch, whose reads are there after the flush.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TAP controller state graph of IEEE 1149.1 and breadth-first walks through it.
 #include "chain/tap_path.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The IEEE 1149.1 TAP controller as the host tracks it: the next state per TMS level and the
 // shortest TMS walk between two states.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas helpers shared by every layout: font height, even rounding and rotated text.
 #include "drawing/canvas.h"
 

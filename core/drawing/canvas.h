@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The abstract 2D canvas the package layouts draw on, its colours and its pixel conventions.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dual-row layouts: an upright body sized to fit the box, pin 1 top left, counter-clockwise.
 #include <algorithm>
 

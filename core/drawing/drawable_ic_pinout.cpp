@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawable pin-out: its pin list, look-ups by number and by point, and the layout dispatch.
 #include "drawing/drawable_ic_pinout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package picture: the drawable pins of one pin map, their layout by package name and hit testing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dual-row scheme shared by the DIP layout and the recognised dual-row packages.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid array layout: a top view of the balls, rows from the designators' letters, columns
 // from their numbers, ball A1 top left and marked, empty places where no ball is.
 #include "drawing/grid_layout.h"

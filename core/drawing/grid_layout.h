@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grid array layout (BGA, PGA, LGA, CSP): a top view of the ball grid.
 #pragma once
 

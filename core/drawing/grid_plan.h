@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the balls of a grid array go, worked out once per pin list.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The leadless quad layout: one pad per pin across the body outline, one label "name (number)" outside.
 #include "drawing/package_layout.h"
 #include "drawing/quad_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Package recognition: the exact names first, then package families by name, then designators.
 #include "drawing/package_layout.h"
 

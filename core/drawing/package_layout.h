@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which picture a pin map gets: recognised from the package name and the pins' designators.
 #pragma once
 

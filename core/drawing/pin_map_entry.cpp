@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package picture built from a device's pin map.
 #include "drawing/pin_map_entry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package picture built from a pin map; the map itself is read by the model's parser.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quad scheme: pins spread evenly over four sides, counter-clockwise from pin 1.
 #include "drawing/quad_layout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quad scheme shared by the TQFP, MLF and the recognised quad layouts: sizing, body, pin-1
 // mark, sides and slots.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quad flat layout: gull-wing leads of three segments, numbers inside the body, names outside.
 #include "drawing/package_layout.h"
 #include "drawing/quad_layout.h"

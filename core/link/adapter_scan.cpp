@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus walk and firmware-type probe of an adapter scan.
 #include "link/adapter_scan.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the Vantrel adapters that run the JTAG firmware on the library's busses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run-time loading of the libusb 0.1 library and the checked wrappers around its entry points.
 #include "link/libusb_binding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libusb 0.1 API bound at run time: a missing library or entry point only makes calls fail.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libusb 0.1 records the program walks, declared with the platform library's own layout.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter request protocol over the libusb binding; failures come back as false, never raised.
 #include "link/vantrel_jtag_interface.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TJTAGInterface for the Vantrel adapter: every operation is one or two USB vendor control requests.
 #pragma once
 

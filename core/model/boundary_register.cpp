@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the boundary register from the BOUNDARY_REGISTER attribute: each cell element
 // "num (type, port, function, safe[, control, disable value, disable result])" read by its fields.
 #include <algorithm>

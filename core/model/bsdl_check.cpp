@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking a BSDL text through the whole model.
 #include "model/bsdl_check.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole model built from a BSDL text, as a user's library check and the benchmarks need it:
 // the reader, a device for every entity (instructions, boundary register) and every pin map.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BSDL library index: one line per file (size, modification time, state, path), one per entity
 // IDCODE; a header line with the format's version. Anything else in the file drops the whole index.
 #include "model/bsdl_index.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An index of the IDCODEs the entities of a BSDL library declare, kept in the user's cache folder
 // and brought up to date by file size and modification time, so that an unchanged library is not
 // read again. It only narrows the search: identification still reads the files it names, in the

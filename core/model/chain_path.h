@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a device needs from the chain it sits in. The chain (a layer above) implements it: it knows
 // every device's place, so it alone builds the whole instruction path and the whole data path.
 #pragma once

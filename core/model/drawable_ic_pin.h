@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pin figure of the package picture: label, package number, hit area and sampled state.
 #pragma once
 

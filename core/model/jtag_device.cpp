@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device identification and binding of the matched BSDL entity.
 #include "model/jtag_device.h"
 

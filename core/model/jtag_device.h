@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One chip of the scan chain: identified by its IDCODE against the BSDL files of a data folder,
 // with its instructions, boundary register, pins and the shift cycle.
 #pragma once

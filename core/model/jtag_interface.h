@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The abstract JTAG adapter the device model drives, and the TAP controller states it names.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pins of the package: attaching cells by port name, and the drive and sense states.
 #include <algorithm>
 #include <cstring>

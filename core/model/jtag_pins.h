@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boundary-scan register of a device and its package pins with their drive and sense states.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Package pin maps: entries "PORT : designator" and "PORT : (designator, ...)", several to a
 // literal or line, and the device's pins rebuilt from them.
 #include "model/pin_map.h"

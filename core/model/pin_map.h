@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Package pin maps (constants of type PIN_MAP_STRING): the one parser that the pin model, the
 // package picture and the pin tree all use.
 #pragma once

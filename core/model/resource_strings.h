@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model's translatable messages with their German default texts, spelled as shipped.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data register a device's present instruction selects: its length and whether it is the
 // boundary register. A pass through the data path is the chain's (TScanChain::ShiftDataPath).
 #include <array>

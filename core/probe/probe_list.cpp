@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus scan over every kind of probe, and the frequencies users ask for.
 #include "probe/probe_list.h"
 

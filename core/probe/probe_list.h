@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every probe the program can drive, found on the bus in one list: Vantrel adapters first, then
 // FTDI probe channels (where the build has them), each with what names it and a way to open it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture ring: packing the captured levels, side records for released and unknown pins, and the
 // range queries the waveform draws with.
 #include "record/recording.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording of a continuous shift: every capture of every pin of the recorded devices, with the
 // host's monotonic time of the capture, in a bounded ring.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking, writing, reading and comparing snapshots.
 #include "record/snapshot.h"
 

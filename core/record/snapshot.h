@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snapshots of a board: the captured level of every pin of every chip of a chain, saved as one JSON
 // file and compared with the live board later (a golden-board test).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a recording as a value change dump: header, initial values, then one time stamp per capture
 // that changes a value.
 #include "record/vcd_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value change dumps (IEEE 1364 VCD) of a recording, for logic-analyser and waveform viewers.
 #pragma once
 

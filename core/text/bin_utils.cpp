@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // BinToInt and IntToBin.
 #include "text/bin_utils.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Binary digit strings to integers and back, as the device model reads BSDL opcodes and IDCODEs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language-neutral names of the error kinds.
 #include "text/error_info.h"
 

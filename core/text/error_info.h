@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chain's and the probes' errors as data: a kind and the values it is worded with, so that each
 // front end words every kind once, in its own language.
 #pragma once

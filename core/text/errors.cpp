@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages of the core's exceptions, worded as the program has always shown them.
 #include "text/errors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error vocabulary of the core: each type has one helper that builds its message.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locating the running executable's folder on each platform.
 #include "text/program_dir.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // readTextFile: regular files only, bounded in size.
 #include "text/text_file.h"
 

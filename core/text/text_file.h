@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a whole text file into memory, safely: only regular files, and only up to a size limit,
 // so that a FIFO, a device or a huge file is an error at once instead of a hang or exhausted memory.
 #pragma once

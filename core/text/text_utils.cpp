@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pascal-style text helpers used wherever the model takes structured text apart.
 #include "text/text_utils.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text surgery with 1-based positions (0 = not found) and clamping copies, so that position
 // arithmetic on malformed input can never index past a string.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text and path utilities: digit test, last-occurrence search, byte-size text, config folder.
 #include "text/utils.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stateless text and path utilities shared by the model, the panel and the info dialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Test entry points of the libusb-1.0 stand-in that presents simulated FTDI chips (prefix usb1sim_). */
 #ifndef VANTREL_USB1SIM_H
 #define VANTREL_USB1SIM_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Test entry points of the simulated USB JTAG adapter library (C linkage, prefix vsim_). */
 #ifndef VANTREL_USBSIM_H
 #define VANTREL_USBSIM_H

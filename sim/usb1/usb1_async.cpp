@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libusb-1.0 asynchronous transfers and event handling: transfers wait in flight until an event
 // call runs them, OUT and control first so that IN finds the answers, and their callbacks run
 // outside the lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsing a configuration descriptor into libusb-1.0's nested records (configuration, interfaces,
 // alternate settings, endpoints); one allocation holds them all.
 #include "usb1_config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Configuration descriptors as libusb-1.0 hands them out: parsed from the bytes a device sends.
 #pragma once
 

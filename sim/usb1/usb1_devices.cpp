@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libusb-1.0 contexts, device lists, descriptors, bus positions, and opening and closing devices.
 #include <algorithm>
 #include <cstring>

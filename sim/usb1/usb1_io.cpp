@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libusb-1.0 synchronous I/O and device setup: control and bulk transfers, string descriptors,
 // configuration, interfaces and kernel drivers.
 #include <algorithm>

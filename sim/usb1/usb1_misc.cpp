@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libusb-1.0's error texts, version, options and logging, and the calls no simulated device
 // supports (hot-plug, streams, device memory, BOS descriptors), which fail politely.
 #include <cstdarg>

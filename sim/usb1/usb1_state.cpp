@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device records for the libusb-1.0 stand-in: which world device each stands for, and whether it
 // is still there.
 #include "usb1_state.h"

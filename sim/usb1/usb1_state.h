@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the libusb-1.0 stand-in keeps beside the world: device records, handles, contexts, the
 // transfers in flight, and the one lock every entry point takes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The usb1sim_ test entry points: scenarios, plugging, counters and faults of the FTDI probes.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line-oriented BSDL reader: statements, values, line ends and the end-of-input error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

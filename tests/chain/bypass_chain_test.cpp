@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chains with chips that have no IDCODE register (they select their one-bit BYPASS register after
 // Test-Logic-Reset): every chip is found in its place and the described ones are identified.
 #include <memory>

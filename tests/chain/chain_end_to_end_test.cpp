@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end through the simulated adapter with real vendor BSDL files: a chain is counted and
 // every chip named; on a board, SAMPLE reads pin levels and EXTEST on one chip reaches another.
 #include <memory>

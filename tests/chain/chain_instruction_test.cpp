@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading an instruction: the bytes for a lone device, and the whole instruction path of a chain of
 // several, where the other devices keep what they hold.
 #include <gtest/gtest.h>

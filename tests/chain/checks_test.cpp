@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chips compared with their BSDL files through the simulator, whose chips can lie about their files:
 // each lie is named at the chip that tells it, the other chips pass, and a lie never stops the reading.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every adapter fault the simulator injects, at every request of every step a user takes (reading
 // the chain, loading an instruction, one shift pass, continuous shifting), in a chain of three and
 // with a lone chip (whose shift has no BYPASS or IDCODE bits to give a stuck TDO away): the step

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chain enumeration and reset through the simulated adapter: counting, IDCODEs, failures.
 #include "chain/scan_chain.h"
 

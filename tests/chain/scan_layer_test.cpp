@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe-neutral scan layer: TAP walks, and queued scans carried out by a probe that clocks bits
 // and by one that walks named states and shifts whole bytes.
 #include <gtest/gtest.h>

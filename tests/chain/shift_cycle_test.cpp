@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One shift pass: buffer layouts, call order and the captured bits.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The canvas keeps its TextOut in a translation unit where the platform headers have defined
 // TextOut as a macro before it (the Win32 headers do, for TextOutA and TextOutW): the call below
 // names the Qt canvas's own method, compiled elsewhere, and links only under its real name.

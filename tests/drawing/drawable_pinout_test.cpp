@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pin-out model: look-up by number and by point, the layout dispatch and the links from boundary-scan pins.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edge cases of the DIP, TQFP and MLF layouts: odd and missing pins, narrow boxes, sizing and hit areas.
 #include <gtest/gtest.h>
 

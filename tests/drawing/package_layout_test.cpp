@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recognised packages: family by name and designators, grid arrays, chip carriers, guesses,
 // and the legibility rules every layout keeps (readable labels only, clear corners, no clipping).
 #include "drawing/package_layout.h"

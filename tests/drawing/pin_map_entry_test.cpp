@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pin-map lines taken apart for the picture, and the picture built from a demo chip's pin map.
 #include "drawing/pin_map_entry.h"
 

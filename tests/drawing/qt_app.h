@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One GUI application for the Qt drawing tests, on the offscreen platform unless one is set.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The QPainter canvas on a real image: the rectangle pixel rule and rotated text placement.
 #include "qt_canvas.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A canvas that records every drawing call, with a fixed-width font, so layouts can be compared to the pixel.
 #pragma once
 

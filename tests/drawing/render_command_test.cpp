@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan render end to end: a demo chip's package drawn into a PNG, with and without pin states.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small pin-outs for the layout tests.
 #pragma once
 

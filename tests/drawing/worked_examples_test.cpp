@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three worked examples of the layouts (DIP 40, TQFP 44, MLF 44 in the 201 x 275 paint box) to the pixel.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the widget tests: offscreen platform, fixed English locale, one QApplication.
 #include <gtest/gtest.h>
 

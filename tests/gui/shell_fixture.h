@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture of the program's window tests: the simulated adapter library loaded through the USB
 // binding, a settings folder of the test's own, and helpers that drive the main window and panel.
 #pragma once

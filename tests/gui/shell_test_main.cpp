@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the program's window tests: like the widget tests' main, but with the program's own
 // application object, whose central error handling the tests observe.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time binding: missing library, missing entry points, a partial library, loading once.
 #include "link/libusb_binding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A stand-in libusb that exports only part of the API, for the binding's tests. */
 #include <stddef.h>
 

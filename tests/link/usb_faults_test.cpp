@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An adapter that disappears at any point: every operation fails as the protocol says, nothing
 // crashes or waits.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records as the program reads them against the records as the simulated adapter library
 // wrote them: every field the library fills must come back at the place the program reads it.
 // Runs on every platform, also where no libusb header exists to compare with.

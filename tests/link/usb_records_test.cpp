@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one declaration of the libusb 0.1 records (used by the binding and the simulator) against
 // the platform's own <usb.h>: every field must sit where the library puts it, with its size.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter request protocol as the simulated adapter's request log sees it, and the adapter scan.
 #include <memory>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the boundary register from BOUNDARY_REGISTER value lines.
 #include <gtest/gtest.h>
 

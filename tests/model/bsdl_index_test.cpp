@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BSDL library index: an unchanged library is not read again, a changed file is, a corrupt
 // index is rebuilt, and identification through it gives what a search of every file gives,
 // errors included.

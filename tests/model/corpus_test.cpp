@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real vendor BSDL files: every file goes through the reader, the device build and every pin map;
 // failures must be the model's own error types. Facts checked against the files by hand.
 #include <gtest/gtest.h>

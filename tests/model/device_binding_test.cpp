@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Binding a BSDL entity to a device (instructions, default package) and refusing opcodes that are no digits.
 #include <gtest/gtest.h>
 

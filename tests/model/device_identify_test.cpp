@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Device identification: vendor name from idcodes.dat and the BSDL search of a data folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Package pin maps: rebuilding a device's pins from a PIN_MAP_STRING constant.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From devices found on the bus to probe entries: one per channel of the chosen layout, the
 // alternatives named, devices without an MPSSE left out, unreadable strings noted.
 #include "probe/ftdi/ftdi_discovery.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTDI probe end to end: libftdi1 on the libusb-1.0 stand-in, whose simulated FTDI chips drive
 // a simulated board. Discovery finds the probes, the chain engine reads and drives the board through
 // FtdiProbe, and a failing transfer is an error that leaves nothing read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every fault the libusb-1.0 stand-in injects, at every transfer of every step a user takes with an
 // FTDI probe (opening it with the MPSSE set-up, reading the chain, loading an instruction, one shift
 // pass, continuous shifting, a recording of batched passes), in a chain of three and with a lone

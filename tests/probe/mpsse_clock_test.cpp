@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCK divisors: a table of requests against what each chip makes, and a sweep that no other
 // divisor is nearer than the one chosen.
 #include "probe/ftdi/mpsse_clock.h"

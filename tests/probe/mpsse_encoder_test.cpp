@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MPSSE encoding judged by an AN_108 interpreter: the clocks, TMS and TDI levels a batch makes
 // on the pins, and the TDO bits read back from a data register, on every chip kind.
 #include <gtest/gtest.h>

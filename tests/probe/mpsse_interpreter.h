@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small MPSSE command interpreter written from FTDI's AN_108, driving one TAP controller with a
 // data register, so that tests judge command streams by the clocks they make and not by bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout files: the shipped ones, faults named by file and line, faulty files left out with a
 // note while the others load, and the choice of a layout for a device.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layouts and a scan backend for the FTDI tests: the encoder's rounds run through the MPSSE
 // interpreter, whose replies go back through the decoder, as a chip's would.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small described chip whose captured cells the tests set by hand, as a shift pass would.
 #pragma once
 

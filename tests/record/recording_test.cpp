@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture ring: levels, Z and unknown, dropping the oldest captures, time, and column spans.
 #include "record/recording.h"
 

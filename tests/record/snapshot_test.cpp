@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snapshots: the file round trip, comparing, and files that do not fit.
 #include "record/snapshot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Value change dumps: the text written, and sigrok-cli reading every signal back with its transitions.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Boundary registers on the board: SAMPLE sees ties and drivers, EXTEST drives nets, INTEST and pulls.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated chain through the adapter protocol: discovery, BYPASS, IDCODE, IR capture, bit order.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Injected faults, plugging and the request log, seen through the libusb API.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asynchronous transfers on the libusb-1.0 stand-in, the way openocd drives an FTDI probe: a
 // write and a read submitted together and completed by event handling.
 #include <gtest/gtest.h>

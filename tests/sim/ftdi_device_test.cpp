@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTDI probes as libusb-1.0 and libftdi1 see them: the device list, strings, opening by
 // description and serial, and the chip type told by the descriptors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of an FTDI probe seen through libftdi1 and libusb-1.0: failing and short bulk
 // transfers, a stuck TDO, unplugging and plugging in again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: libftdi1 calls on a simulated FTDI probe.
 #include "ftdi_link.h"
 

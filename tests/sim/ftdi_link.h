@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: an FTDI probe of the libusb-1.0 stand-in, driven through Debian's libftdi1.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MPSSE commands through libftdi1 on the simulated chips: IDCODEs of a chain on every chip and
 // channel, bit orders in loopback, packets and their modem-status bytes, bad opcodes, the pins,
 // and the counters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chain both probes clock: a run through Shift-DR equals the same bits clocked one by one,
 // TDO is released outside the shift states, and a stuck TDO holds.
 #include "jtag_chain.h"

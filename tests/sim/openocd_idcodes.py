@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """openocd's ftdi driver on the libusb-1.0 stand-in must find the IDCODEs of a scenario's FTDI probe chain.
 
 openocd auto-probes the chain of the probe named by --probe (its "ftdi" line, counted from 0) and

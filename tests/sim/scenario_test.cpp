@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenario text: clear errors for bad input, real vendor BSDL files, the demo board.
 #include <gtest/gtest.h>
 

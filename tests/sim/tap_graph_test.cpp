@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TAP state graph: every shortest walk reaches its target and none shorter exists.
 #include "tap_graph.h"
 

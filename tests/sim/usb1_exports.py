@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The libusb-1.0 stand-in defines every libusb_* name its users import.
 
 libftdi1, openocd (and the libraries it loads) and hidapi's libusb back-end may be linked to bind

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: the program's view of the simulator, through usb_* calls only.
 #include "usb_link.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: drives the simulator through the libusb 0.1 API the way the program does.
 #pragma once
 

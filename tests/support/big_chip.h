@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A made-up chip of any boundary register length for benchmarks: one output and one input cell
 // per pin, cell 2i drives P(i) and cell 2i+1 reads it, package pin map PKG.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the reader made of a text, as one string: for comparing two readings of the same text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one stand-in for a JTAG adapter used by the tests, the benchmarks and the fuzzer: it
 // answers every call at once, records the calls when asked to, and hands back either the
 // programmed bytes or what was shifted in (optionally with bits flipped).

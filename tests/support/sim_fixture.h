@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test fixture: the binding loads the simulated adapter library, whose world each test describes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting and clearing environment variables in tests, the same on Linux and Windows.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared fixtures of the core tests: the recording fake adapter and a scratch folder.
 #pragma once
 

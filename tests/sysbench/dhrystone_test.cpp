@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dhrystone: the globals after a run hold what the published program leads to.
 #include "dhrystone.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk test: its file is created exclusively, errors reach the caller and no file is left.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Memory size, the memory fill's pass counts and rate sign, and the clock-rate measurement.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system name: rows of the Windows version table and the Linux kernel name.
 #include "os_version.h"
 

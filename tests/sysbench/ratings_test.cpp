@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three rating formulas with their reference points.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whetstone: pass count, the state its last modules leave, and the KIPS formula's inputs.
 #include "whetstone.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info figures on Windows (operating system, memory, clock) against the system's own answers,
 // read another way: the registry, and under Wine the host's memory count.
 #include <gtest/gtest.h>

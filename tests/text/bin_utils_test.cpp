@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Binary digit strings to integers and back.
 #include "text/bin_utils.h"
 

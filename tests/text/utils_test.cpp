@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text helpers: the digit test, the last-occurrence search and the byte-size text.
 #include "text/utils.h"
 

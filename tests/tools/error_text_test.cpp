@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CLI's English table of the core's errors: every kind worded with its values.
 #include "error_text.h"
 

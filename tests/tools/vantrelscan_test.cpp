@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan run as a process: JSON documents scripts rely on, and one stderr line on bad input.
 #include <gtest/gtest.h>
 

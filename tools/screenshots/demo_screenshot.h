@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start shared by the screenshot programs: the main window over the simulated demo board.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture of the info dialog's System page after a real benchmark run on this machine.
 // Usage: info_screenshot <output.png>   (runs on any platform, e.g. QT_QPA_PLATFORM=offscreen)
 #include <QApplication>

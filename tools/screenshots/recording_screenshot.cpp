@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the recording features in demo mode into PNG files for the documentation:
 // recording_screenshot <output folder> writes waveform.png (watched clock and counter of U4, zoomed in,
 // cursor set) and snapshot-compare.png (a driven pin of U1 changed since the snapshot, marked in tree,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the main window in demo mode (a DIP chip, a TQFP chip, then the ball-grid chip in its
 // LQFP, QFN and BGA packages, at the default window size and zoomed in, after a few shifts with
 // pins switched; a chip of the FTDI probe; a pin's context menu; a tool tip; the status bar; the panel in English) into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanning the adapters and reading each chain for the commands that talk to hardware.
 #include "adapter_chains.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chains of every adapter found, read as the program reads them, for the chain and sample commands.
 #pragma once
 

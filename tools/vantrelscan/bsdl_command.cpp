@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan bsdl FILE... [--json]: what the device model builds from each entity of BSDL files.
 #include <nlohmann/json.hpp>
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan chain [--probe NAME|SERIAL] [--tck FREQ] [--data DIR ...] [--json]: every probe found,
 // its device count and every device.
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan check PATH... [--json]: reads every BSDL file through the whole model (reader,
 // device, boundary register, every pin map) and says for each file OK or the error with its line.
 // Folders are searched recursively for .bsd, .bsdl and .bsm files; a file named on the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sub-command dispatch, option helpers and the single place where errors become a stderr line.
 #include "command_line.h"
 

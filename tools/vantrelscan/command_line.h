@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dispatch of vantrelscan's sub-commands; each command lives in a file of its own.
 #pragma once
 

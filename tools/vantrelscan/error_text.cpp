@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // English wording of every error kind the core reports and of the chip checks.
 #include "error_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The core's errors and check names worded in English, every kind in one table (error_text.cpp).
 #pragma once
 

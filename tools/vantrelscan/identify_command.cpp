@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan identify IDCODE [--data DIR] [--json]: vendor, device and matched file of an IDCODE,
 // found exactly as a device of the chain finds them.
 #include <cstdio>

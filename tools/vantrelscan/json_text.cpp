@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Valid UTF-8 for the JSON output.
 #include "json_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JSON output of the commands: every text the files give is made valid UTF-8 first.
 #pragma once
 

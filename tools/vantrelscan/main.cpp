@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan: check BSDL files and identify chips from the command line.
 #include <iostream>
 

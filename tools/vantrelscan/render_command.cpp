@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan render FILE.bsd --package NAME [--size WxH] [--states FILE] -o OUT.png: the package
 // picture of a pin map, built and drawn exactly as the scan-chain panel does, without an adapter.
 #include <QBuffer>

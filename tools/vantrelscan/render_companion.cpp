@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan render runs the companion program vantrelscan-render, which alone links the GUI
 // toolkit: the other commands start in a few milliseconds and run where no Qt is installed.
 #include <filesystem>

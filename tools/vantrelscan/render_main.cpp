@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan-render: the package picture of vantrelscan render, the one command that draws with Qt.
 #include <iostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan sample: loads an instruction into one device of a chain, applies pin states, shifts
 // its boundary register and prints every pin of the package with the state it captured.
 #include <algorithm>

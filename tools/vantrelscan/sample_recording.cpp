@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording the passes of vantrelscan sample and writing them as a value change dump.
 #include "sample_recording.h"
 

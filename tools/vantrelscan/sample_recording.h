@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan sample --count N [--pins PINS] --vcd FILE: every pass recorded, written as a value change dump.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan snapshot save|compare FILE [--adapter N] [--data DIR]: the level of every pin of every chip
 // of a chain, saved as a golden board or compared with one.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of MPSSE chips.
 #include "probe/ftdi/ftdi_chip.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTDI chips with an MPSSE: their names in layout files, clocks, channels, GPIO bytes and
 // buffer sizes, and how the USB device descriptor tells them apart.
 #pragma once

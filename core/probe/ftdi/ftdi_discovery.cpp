@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing FTDI probes through libftdi1; the bus number and address come from libusb's device.
 #include "probe/ftdi/ftdi_discovery.h"
 

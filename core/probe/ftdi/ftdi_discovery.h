@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTDI probes on the bus: each MPSSE channel of each FTDI device, with the layout chosen for
 // it, and a way to open it.
 #pragma once

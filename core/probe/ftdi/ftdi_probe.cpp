@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FTDI probe backend: libftdi1 for the USB side, the MPSSE encoder for the commands.
 #include "probe/ftdi/ftdi_probe.h"
 

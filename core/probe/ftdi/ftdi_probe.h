@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An FTDI MPSSE probe as a backend of the scan layer: one channel of an FT2232D, FT2232H,
 // FT4232H or FT232H, wired as its layout says.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libftdi1 calls for one channel. When opening fails, libusb is asked directly why, so that the
 // message can tell a missing access right from a busy device or a bound kernel driver.
 #include "probe/ftdi/ftdi_usb.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One FTDI channel opened through libftdi1 in MPSSE mode: opening with errors that say what to
 // do, and writes and exact reads that fail loudly. libftdi1's types stay inside ftdi_usb.cpp.
 #pragma once

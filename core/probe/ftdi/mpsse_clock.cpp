@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clock divisor rounding: exact integer comparisons, so that a tie never depends on floating point.
 #include "probe/ftdi/mpsse_clock.h"
 

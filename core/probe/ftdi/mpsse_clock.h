@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TCK of the MPSSE: the clock divisor for a wished frequency and the frequency a divisor makes.
 #pragma once
 

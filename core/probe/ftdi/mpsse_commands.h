@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MPSSE command opcodes of FTDI's application note AN_108 that JTAG needs, and the limits of
 // their length fields.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scan operations to MPSSE commands. TDI changes on the falling edge and TDO is sampled on the
 // rising one, least significant bit first; the last bit of a scan that leaves the shift state
 // goes out with the first TMS 1 of the walk, in one TMS command, as IEEE 1149.1 clocks it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch of scan operations as MPSSE commands (AN_108), and the TDO bits back out of the chip's
 // replies. No USB here: the probe writes each round's commands and reads its replies.
 #pragma once

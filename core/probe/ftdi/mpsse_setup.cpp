@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GPIO bytes and set-up commands from a layout.
 #include "probe/ftdi/mpsse_setup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GPIO pins of an MPSSE channel as a layout sets them, the reset lines on those pins, and the
 // command bytes that set a channel up after the sync and leave it safe at the end.
 #pragma once

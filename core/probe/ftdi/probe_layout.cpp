@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout files: "key = value" lines, '#' comments; every value checked against the chip and the
 // JTAG pins before a layout is used on hardware.
 #include "probe/ftdi/probe_layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A probe layout: what a layout file says about one FTDI probe (how to recognise it, its chip and
 // channel, its GPIO set-up, reset lines, buffer enables and LED), and the reading of such a file.
 #pragma once

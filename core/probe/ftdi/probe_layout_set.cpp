@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading layout folders and choosing a layout for a device.
 #include "probe/ftdi/probe_layout_set.h"
 

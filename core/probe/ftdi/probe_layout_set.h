@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The probe layouts the program knows: the files shipped in data/probes and those a user puts in
 // the configuration folder, with a note for every file that could not be used, and the choice of
 // the layout for a device found on the bus.

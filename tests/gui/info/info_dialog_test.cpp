@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The info dialog against a stand-in suite: texts after creation, after runs, after a disk failure.
 #include "info_dialog.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package view of the scan-chain panel under the offscreen platform: hovering a pin, zooming
 // around the pointer and panning, the fit button, finding a pin with the search box, and
 // switching a pin by double-clicking it in a zoomed picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom and pan of a view along one axis: zooming keeps the point under the pointer, within the
 // span's bounds; panning moves by pixels; the window is kept inside the content.
 #include "view_window.h"

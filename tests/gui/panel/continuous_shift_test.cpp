@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The continuous shift: runs while its button is down and ends safely whatever happens between
 // two of its cycles (another device, the chain read again, the adapter pulled).
 #include <QPointer>

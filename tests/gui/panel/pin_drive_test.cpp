@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Driving pins from the panel (double-click, keys, context menu, shared control cells, SAMPLE and
 // BYPASS) and the honest display of levels (unknown after BYPASS, reset and device switch; the
 // instruction box and the shift buttons agree).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FTDI probes in the window, on the libusb-1.0 stand-in: their nodes beside the Vantrel adapter's,
 // a chain driven and read through a probe's panel, the TCK control and the settings behind it,
 // unplugging, and a probe that fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scan-chain panel on the demo board: instructions, shifts, the pin tree's images, the package
 // picture, pin switching, the filter and a broken pin map.
 #include <QMetaObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Watch, record and compare in the program's window on the demo board: the watch list from the tree's
 // context-menu entry and key, the waveform dock, the value change dump, and snapshots.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BSDL-folder dialog: the user's folders listed, added (each once) and removed; the library kept
 // in the settings and every chain read again in it through the menu.
 #include <QApplication>

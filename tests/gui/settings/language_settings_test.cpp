@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Switching the language while running, and settings files that are damaged, foreign, read-only or
 // hold geometry off every screen; language lists that are no regular file or repeat themselves.
 #include <sys/stat.h>

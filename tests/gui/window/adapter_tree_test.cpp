@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter tree: adapters plugged and pulled, foreign devices and firmware, node selection.
 #include <QDir>
 #include <QFile>

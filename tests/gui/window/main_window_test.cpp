@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's settings file and language menu.
 #include <QDir>
 #include <QFile>
