@@ -12,7 +12,7 @@
 
 #include "bsdl/bsdl_file.h"
 #include "drawing/drawable_ic_pinout.h"
-#include "drawing/pin_map_entry.h"
+#include "drawing/package_model.h"
 #include "model/jtag_device.h"
 #include "qt_canvas.h"
 
@@ -108,18 +108,16 @@ std::unique_ptr<TDrawableICPinout> bga1760() {
 // The 1,760-ball FPGA of the vendor corpus, built as the panel builds its picture.
 struct CorpusBga {
     std::unique_ptr<TJTAGDevice> device;
-    std::unique_ptr<TDrawableICPinout> pinout;
-    ~CorpusBga() {
-        if (device && pinout) pinout->unlinkFrom(*device->FPins);
-    }
+    std::unique_ptr<PackageModel> model;  // goes before the device
+    TDrawableICPinout *pinout = nullptr;
 };
 
 void loadStratix10(CorpusBga &bga) {
     auto file = std::make_unique<TBSDLFile>();
     file->LoadFromFile(VANTREL_CORPUS_DIR "/altera/STRATIX_10_1SG250HNF43.bsdl");
     bga.device = std::make_unique<TJTAGDevice>(std::move(file), 0);
-    bga.pinout = std::make_unique<TDrawableICPinout>("FBGA1760");
-    buildDrawablePinout(*bga.device, "FBGA1760", *bga.pinout);
+    bga.model = std::make_unique<PackageModel>(*bga.device, "FBGA1760");
+    bga.pinout = &bga.model->pinout();
 }
 
 void BM_DrawStratix10Fbga1760FullHD(benchmark::State &state) {

@@ -12,7 +12,9 @@
 #include "link/libusb_binding.h"
 #include "main_window.h"
 #include "paint_box.h"
+#include "pin_drive_menu.h"
 #include "scan_chain_panel.h"
+#include "shift_controller.h"
 #include "vantrel_usbsim.h"
 
 namespace {
@@ -35,12 +37,13 @@ void continuousShift(benchmark::State &state, const char *chain, const char *chi
     main.resize(1100, 760);
     main.show();
     TfScanChain &panel = *main.Panels().first();
-    main.tvMain->setCurrentItem(panel.Node->child(0));
-    panel.cbPinout->setCurrentIndex(panel.cbPinout->findText(QString::fromLatin1(package)));
+    main.tvMain->setCurrentItem(panel.node()->child(0));
+    panel.ui().cbPinout->setCurrentIndex(panel.ui().cbPinout->findText(QString::fromLatin1(package)));
     panel.cbPinoutChange();
-    panel.cbInstruction->setCurrentIndex(panel.cbInstruction->findText(QStringLiteral("EXTEST")));
+    panel.ui().cbInstruction->setCurrentIndex(panel.ui().cbInstruction->findText(QStringLiteral("EXTEST")));
     panel.cbInstructionChange();
-    if (zoom > 1) panel.pbPins->ZoomAt(QPointF(panel.pbPins->width() / 2.0, panel.pbPins->height() / 2.0), zoom);
+    if (zoom > 1)
+        panel.ui().pbPins->ZoomAt(QPointF(panel.ui().pbPins->width() / 2.0, panel.ui().pbPins->height() / 2.0), zoom);
     QCoreApplication::processEvents();
     int level = 0;
     for (auto _ : state) {

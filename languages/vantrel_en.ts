@@ -113,6 +113,64 @@
     </message>
 </context>
 <context>
+    <name>vantrel::PinDriveMenu</name>
+    <message>
+        <source>Kein Baustein gewählt.</source>
+        <translation>No chip chosen.</translation>
+    </message>
+    <message>
+        <source>Unter %1 treibt der Baustein keine Pins: wählen Sie EXTEST, um Pegel vorzugeben.</source>
+        <translation>Under %1 the chip drives no pins: choose EXTEST to set levels.</translation>
+    </message>
+    <message>
+        <source>%1 hat keine Steuerzelle und kann nicht hochohmig werden.</source>
+        <translation>%1 has no control cell and cannot go high-impedance.</translation>
+    </message>
+    <message>
+        <source>Pin auf 1 treiben</source>
+        <translation>Drive the pin to 1</translation>
+    </message>
+    <message>
+        <source>Pin auf 0 treiben</source>
+        <translation>Drive the pin to 0</translation>
+    </message>
+    <message>
+        <source>Treiber abschalten: der Pin wird hochohmig</source>
+        <translation>Switch the driver off: the pin goes high-impedance</translation>
+    </message>
+    <message>
+        <source>Dieser Pin hat keine Steuerzelle: sein Treiber ist immer eingeschaltet.</source>
+        <translation>This pin has no control cell: its driver is always on.</translation>
+    </message>
+    <message>
+        <source>wie gelesen übernehmen</source>
+        <translation>take over as read</translation>
+    </message>
+    <message>
+        <source>Den zuletzt gelesenen Pegel (%1) als Vorgabe übernehmen</source>
+        <translation>Drive the level read last (%1)</translation>
+    </message>
+    <message>
+        <source>Noch kein Pegel gelesen: erst einmal schieben.</source>
+        <translation>No level read yet: shift once first.</translation>
+    </message>
+    <message>
+        <source>Steuerzelle %1 schaltet auch %2</source>
+        <translation>Control cell %1 also switches %2</translation>
+    </message>
+    <message>
+        <source>1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus.</source>
+        <translation>1, 0 or Z on this pin switches the drivers of all pins of this control cell on or off.</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::PinTree</name>
+    <message>
+        <source>Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben</source>
+        <translation>Double-click, keys 1, 0, Z or right-click: set the level</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TApplication</name>
     <message>
         <source>Unbekannter Fehler</source>
@@ -632,46 +690,6 @@ Disclaimer: The software is provided without any warranty. No liability is accep
 <context>
     <name>vantrel::TfScanChain</name>
     <message>
-        <source>Pin auf 1 treiben</source>
-        <translation>Drive the pin to 1</translation>
-    </message>
-    <message>
-        <source>Pin auf 0 treiben</source>
-        <translation>Drive the pin to 0</translation>
-    </message>
-    <message>
-        <source>Treiber abschalten: der Pin wird hochohmig</source>
-        <translation>Switch the driver off: the pin goes high-impedance</translation>
-    </message>
-    <message>
-        <source>Dieser Pin hat keine Steuerzelle: sein Treiber ist immer eingeschaltet.</source>
-        <translation>This pin has no control cell: its driver is always on.</translation>
-    </message>
-    <message>
-        <source>wie gelesen übernehmen</source>
-        <translation>take over as read</translation>
-    </message>
-    <message>
-        <source>Den zuletzt gelesenen Pegel (%1) als Vorgabe übernehmen</source>
-        <translation>Drive the level read last (%1)</translation>
-    </message>
-    <message>
-        <source>Noch kein Pegel gelesen: erst einmal schieben.</source>
-        <translation>No level read yet: shift once first.</translation>
-    </message>
-    <message>
-        <source>Steuerzelle %1 schaltet auch %2</source>
-        <translation>Control cell %1 also switches %2</translation>
-    </message>
-    <message>
-        <source>1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus.</source>
-        <translation>1, 0 or Z on this pin switches the drivers of all pins of this control cell on or off.</translation>
-    </message>
-    <message>
-        <source>Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben</source>
-        <translation>Double-click, keys 1, 0, Z or right-click: set the level</translation>
-    </message>
-    <message>
         <source>Hersteller</source>
         <translation>Manufacturer</translation>
     </message>
@@ -772,18 +790,6 @@ Disclaimer: The software is provided without any warranty. No liability is accep
         <translation>Error: %1</translation>
     </message>
     <message>
-        <source>Kein Baustein gewählt.</source>
-        <translation>No chip chosen.</translation>
-    </message>
-    <message>
-        <source>Unter %1 treibt der Baustein keine Pins: wählen Sie EXTEST, um Pegel vorzugeben.</source>
-        <translation>Under %1 the chip drives no pins: choose EXTEST to set levels.</translation>
-    </message>
-    <message>
-        <source>%1 hat keine Steuerzelle und kann nicht hochohmig werden.</source>
-        <translation>%1 has no control cell and cannot go high-impedance.</translation>
-    </message>
-    <message>
         <source>%1: Datei %2, Baustein %3</source>
         <translation>%1: file %2, chip %3</translation>
     </message>
@@ -822,6 +828,10 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>Die Kette ließ sich nicht lesen: %1</source>
         <translation>The chain could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler</source>
+        <translation>Unknown error</translation>
     </message>
 </context>
 <context>

@@ -8,7 +8,7 @@
 #include "drawing/drawable_ic_pinout.h"
 #include "model/jtag_pins.h"
 #include "paint_box.h"
-#include "scan_chain_panel.h"
+#include "pin_tree.h"
 
 namespace vantrel {
 

@@ -1,289 +1,184 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The panel's pin tree and package view: rebuilding both from a package pin map, the images of the
-// nodes, switching pins by double-click, and picking pins in the picture.
-#include <QMenu>
-#include <QPainter>
+// The pin tree: its nodes from the package model, their icons, hints and decorations.
+#include "pin_tree.h"
+
+#include <QKeyEvent>
 #include <algorithm>
 
-#include "drawing/drawable_ic_pinout.h"
-#include "drawing/pin_map_entry.h"
-#include "model/jtag_device.h"
-#include "package_picture.h"
-#include "paint_box.h"
-#include "scan_chain_panel.h"
-#include "text/errors.h"
-#include "text/text_utils.h"
+#include "drawing/package_model.h"
+#include "image_lists.h"
+#include "model/jtag_pins.h"
 #include "tree_update_guard.h"
 
 namespace vantrel {
 namespace {
 
-void setNodeText(QTreeWidgetItem *item, const std::string &text) {
-    item->setText(0, QString::fromStdString(text));
-}
+// Images of the pin tree (see pinTypeImages and pinStateImages).
+constexpr int kImageNoCell = 0, kImageInput = 1, kImageOutput = 2, kImageBidir = 3, kImageControl = 4, kImageClock = 5,
+              kImageObserve = 6, kImageHigh = 7, kImageLow = 8, kImageOpen = 9;
+constexpr int kStateHigh = 0, kStateLow = 1, kStateUnknown = 3;
 
-QString stateName(TJTAGPinState state) {
-    switch (state) {
-        case JSON:
-            return QStringLiteral("1");
-        case JSOFF:
-            return QStringLiteral("0");
-        case JSTRISTATE:
-            return QStringLiteral("Z");
-        default:
-            return QStringLiteral("?");
+// The function icon and, for pins that read, the "not yet read" state icon.
+std::pair<int, int> functionImages(const TJTAGPin &pin) {
+    if (pin.CellCount() == 0) return {kImageNoCell, -1};
+    switch (pin.GetCells(0).CELLFUNCTION) {
+        case BFINPUT:
+            return {kImageInput, kStateUnknown};
+        case BFCONTROL:
+        case BFCONTROLR:
+            return {kImageControl, -1};
+        case BFOUTPUT2:
+        case BFOUTPUT3:
+            return {kImageOutput, -1};
+        case BFBIDIR:
+            return {kImageBidir, kStateUnknown};
+        case BFCLOCK:
+            return {kImageClock, -1};
+        case BFOBSERVEONLY:
+            return {kImageObserve, kStateUnknown};
+        case BFINTERNAL:
+            break;
     }
+    return {-1, -1};
 }
 
 }  // namespace
 
-void TfScanChain::cbPinoutChange() {
-    TTreeUpdateGuard guard(tvPins);
-    FPinNodes.clear();
-    tvPins->clear();
-    const std::string name = cbPinout->currentText().toStdString();
-    // The pins linked to the old picture let go of it before it goes.
-    if (SelectedPinout && FPinoutDevice && FPinoutDevice->FPins) SelectedPinout->unlinkFrom(*FPinoutDevice->FPins);
-    SelectedPinout = std::make_unique<TDrawableICPinout>(name);
-    FPinoutDevice = SelectedDev;
-    if (SelectedDev && SelectedDev->FPins) {
-        std::optional<std::vector<PinMapEntry>> entries;
-        try {
-            entries = devicePinMap(*SelectedDev, name);
-        } catch (const std::exception &e) {
-            throw EModelError(SelectedDev->FName + ": " + e.what());  // the error box names the chip
-        }
-        if (entries) {
-            SelectedDev->FPins->SetPinout(name);
-            for (const PinMapEntry &entry : *entries) addPinMapEntry(entry);
-        }
-    }
-    drawPicture();
-    pbPins->update();
-    refreshDriveHints();
-    if (FCaptured) DisplayData();  // the same device again: its levels are still the last capture
+TPinNode *pinNode(QTreeWidgetItem *item) {
+    return item && item->type() == TPinNode::NodeType ? static_cast<TPinNode *>(item) : nullptr;
 }
 
-// One entry of the pin map: a top-level node, for a list one child per element, and a drawable
-// pin per package pin.
-void TfScanChain::addPinMapEntry(const PinMapEntry &entry) {
-    auto *item = new TPinNode(tvPins);
-    setNodeText(item, entry.Port);
-    if (!entry.IsList) {
-        ConnectPin(item, entry.Port, SelectedPinout->Add(drawablePinOf(entry.Elements.front())));
-    } else {
-        ConnectPin(item, entry.Port, nullptr);
-    }
-    setNodeText(item, entry.NodeText());
-    for (const PinMapElement &element : entry.Elements) {
-        if (!entry.IsList) break;
-        auto *sub = new TPinNode(item);
-        setNodeText(sub, element.Label);
-        ConnectPin(sub, element.PortName, SelectedPinout->Add(drawablePinOf(element)));
-        setNodeText(sub, element.Label + " [" + element.Designator + "]");
-    }
-    item->setExpanded(true);
-    const TJTAGPin *pin = item->Pin;
-    if (cbOnlyJTAGablePins->isChecked() && (!pin || pin->CellCount() == 0) && item->childCount() == 0) {
-        if (!FPinNodes.empty() && FPinNodes.back() == item) FPinNodes.pop_back();
-        delete item;
-    }
+TJTAGPin *nodePin(const QTreeWidgetItem *item) {
+    return item && item->type() == TPinNode::NodeType ? static_cast<const TPinNode *>(item)->Pin : nullptr;
 }
 
-void TfScanChain::ConnectPin(TPinNode *item, const std::string &portName, TDrawableICPin *drawable) {
-    TJTAGPin *pin = SelectedDev->FPins->GetPin(portName);
-    item->Pin = pin;
+PinTree::PinTree(QWidget *parent) : QTreeWidget(parent), images_(pinTypeImages(), pinStateImages()) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setIconSize(images_.IconSize());
+    setRootIsDecorated(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void PinTree::clearPins() {
+    nodes_.clear();
+    clear();
+}
+
+void PinTree::build(const PackageModel *model, bool onlyBoundaryScan) {
+    TTreeUpdateGuard guard(this);
+    clearPins();
+    if (!model) return;
+    for (const PackageEntry &entry : model->entries()) {
+        const TJTAGPin *pin = entry.port.pin;
+        if (onlyBoundaryScan && !entry.isList() && (!pin || pin->CellCount() == 0)) continue;
+        TPinNode *node = addNode(nullptr, entry.port.text, entry.port.pin, entry.port.figure);
+        for (const PackagePin &element : entry.elements) addNode(node, element.text, element.pin, element.figure);
+        node->setExpanded(true);
+    }
+    showDriveHints(driveReason_);
+}
+
+TPinNode *PinTree::addNode(QTreeWidgetItem *parent, const std::string &text, TJTAGPin *pin, TDrawableICPin *figure) {
+    auto *node = parent ? new TPinNode(parent) : new TPinNode(this);
+    node->setText(0, QString::fromStdString(text));
+    node->Pin = pin;
     if (pin) {
-        FPinNodes.push_back(item);
-        if (drawable) {
-            pin->FDrawable = drawable;
-            item->Figure = drawable;
+        nodes_.push_back(node);
+        node->Figure = figure;
+        const auto [image, state] = functionImages(*pin);
+        if (image >= 0) images_.SetImageIndex(node, image);
+        if (state >= 0) images_.SetStateIndex(node, state);
+    }
+    images_.SetSelectedIndex(node, TTreeImages::ImageIndex(node));
+    node->FirstStateIndex = TTreeImages::StateIndex(node);
+    decorate(node);
+    return node;
+}
+
+bool PinTree::shows(const TJTAGPin *pin) const {
+    return nodeOf(pin) != nullptr;
+}
+
+TPinNode *PinTree::nodeOf(const TJTAGPin *pin) const {
+    const auto it = std::find_if(nodes_.begin(), nodes_.end(), [pin](const TPinNode *n) { return n->Pin == pin; });
+    return pin && it != nodes_.end() ? *it : nullptr;
+}
+
+int PinTree::showLevels(bool captured) {
+    int changed = 0;
+    for (TPinNode *node : nodes_) {
+        const TJTAGPin *pin = node->Pin;
+        const int imageBefore = TTreeImages::ImageIndex(node);
+        const int stateBefore = TTreeImages::StateIndex(node);
+        if (pin->CanDrive()) {
+            const TJTAGPinState asked = pin->GetState();
+            images_.SetImageIndex(node, asked == JSON ? kImageHigh : asked == JSOFF ? kImageLow : kImageOpen);
         }
-        if (pin->CellCount() == 0) {
-            FPinImages.SetImageIndex(item, 0);
-        } else {
-            switch (pin->GetCells(0).CELLFUNCTION) {
-                case BFINPUT:
-                    FPinImages.SetImageIndex(item, 1);
-                    FPinImages.SetStateIndex(item, 3);
-                    break;
-                case BFCONTROL:
-                case BFCONTROLR:
-                    FPinImages.SetImageIndex(item, 4);
-                    break;
-                case BFOUTPUT2:
-                case BFOUTPUT3:
-                    FPinImages.SetImageIndex(item, 2);
-                    break;
-                case BFBIDIR:
-                    FPinImages.SetImageIndex(item, 3);
-                    FPinImages.SetStateIndex(item, 3);
-                    break;
-                case BFCLOCK:
-                    FPinImages.SetImageIndex(item, 5);
-                    break;
-                case BFOBSERVEONLY:
-                    FPinImages.SetImageIndex(item, 6);
-                    FPinImages.SetStateIndex(item, 3);
-                    break;
-                case BFINTERNAL:
-                    break;
-            }
-        }
+        images_.SetSelectedIndex(node, TTreeImages::ImageIndex(node));
+        const TJTAGPinState read = captured ? pin->GetInState() : JSUNKNOWN;
+        if (!captured)
+            images_.SetStateIndex(node, node->FirstStateIndex);
+        else if (read == JSON)
+            images_.SetStateIndex(node, kStateHigh);
+        else if (read == JSOFF)
+            images_.SetStateIndex(node, kStateLow);
+        if (TTreeImages::ImageIndex(node) != imageBefore || TTreeImages::StateIndex(node) != stateBefore) ++changed;
     }
-    FPinImages.SetSelectedIndex(item, TTreeImages::ImageIndex(item));
-    item->FirstStateIndex = TTreeImages::StateIndex(item);
+    return changed;
 }
 
-void TfScanChain::cbOnlyJTAGablePinsChange() {
-    cbPinoutChange();
-}
-
-// Cycles the selected pin: unknown or Z to 1, 1 to 0, 0 to Z; a pin without a control cell cannot
-// be released, so it goes from 0 back to 1.
-void TfScanChain::tvPinsDblClick() {
-    TJTAGPin *pin = nodePin(tvPins->currentItem());
-    if (!pin) return;
-    if (pin->CellCount() > 0) {
-        switch (pin->GetState()) {
-            case JSON:
-                DrivePin(pin, JSOFF);
-                break;
-            case JSOFF:
-                DrivePin(pin, pinHasControlCell(*pin) ? JSTRISTATE : JSON);
-                break;
-            default:
-                DrivePin(pin, JSON);
-                break;
-        }
-    }
-    DisplayData();
-}
-
-void TfScanChain::pbPinsMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-    if (!SelectedPinout) return;
-    FLastPressHitPin = false;
-    TDrawableICPin *hit = SelectedPinout->GetPinAt(x, y);
-    if (!hit) return;
-    for (TPinNode *node : FPinNodes) {
-        if (node->Pin->FDrawable == hit) {
-            tvPins->setCurrentItem(node);
-            FLastPressHitPin = true;
-            return;
-        }
-    }
-}
-
-void TfScanChain::pbPinsDblClick() {
-    if (tvPins->currentItem()) tvPinsDblClick();
-}
-
-void TfScanChain::pbPinsPaint(QPainter *painter) {
-    painter->fillRect(pbPins->rect(), kPictureBackground);
-    painter->drawImage(0, 0, SelectedPinoutBitmap);
-}
-
-void TfScanChain::pbPinsResize() {
-    SelectedPinoutBitmap = QImage(pbPins->size(), QImage::Format_RGB32);
-    SelectedPinoutBitmap.fill(kPictureBackground);
-    drawPicture();
-}
-
-void TfScanChain::drawPicture() {
-    if (SelectedPinout && !SelectedPinoutBitmap.isNull()) {
-        drawPinout(*SelectedPinout, SelectedPinoutBitmap, FTextCache, pbPins->PictureRect());
-        FPictureDirty = false;
-    }
-}
-
-}  // namespace vantrel
-
-namespace vantrel {
-
-QMenu *TfScanChain::PinMenu(TJTAGPin *pin, QWidget *parent) {
-    auto *menu = new QMenu(parent);
-    menu->setToolTipsVisible(true);
-    const QString reason = DrivingUnavailableReason();
-    const bool drivable = reason.isEmpty() && pin->CellCount() > 0;
-    const TJTAGPinState requested = pin->GetState();
-    // The menu may stay open while the chain is read again: act only on a pin that is still shown.
-    auto act = [this, pin](auto &&drive) {
-        return [this, pin, drive] {
-            if (std::any_of(FPinNodes.begin(), FPinNodes.end(), [pin](const TPinNode *n) { return n->Pin == pin; }))
-                drive(pin);
-        };
-    };
-    const struct {
-        TJTAGPinState state;
-        QString tip;
-    } levels[] = {{JSON, tr("Pin auf 1 treiben")},
-                  {JSOFF, tr("Pin auf 0 treiben")},
-                  {JSTRISTATE, tr("Treiber abschalten: der Pin wird hochohmig")}};
-    for (const auto &level : levels) {
-        QAction *a = menu->addAction(stateName(level.state));
-        a->setCheckable(true);
-        a->setChecked(requested == level.state);
-        const bool releasable = level.state != JSTRISTATE || pinHasControlCell(*pin);
-        a->setEnabled(drivable && releasable);
-        if (!reason.isEmpty())
-            a->setToolTip(reason);
-        else if (!releasable)
-            a->setToolTip(tr("Dieser Pin hat keine Steuerzelle: sein Treiber ist immer eingeschaltet."));
-        else
-            a->setToolTip(level.tip);
-        const TJTAGPinState state = level.state;
-        connect(a, &QAction::triggered, this, act([this, state](TJTAGPin *p) { DrivePin(p, state); }));
-    }
-    QAction *asRead = menu->addAction(tr("wie gelesen übernehmen"));
-    const TJTAGPinState read = FCaptured ? pin->GetInState() : JSUNKNOWN;
-    const bool readKnown = read == JSON || read == JSOFF;
-    asRead->setEnabled(drivable && readKnown);
-    asRead->setToolTip(!reason.isEmpty() ? reason
-                       : readKnown ? tr("Den zuletzt gelesenen Pegel (%1) als Vorgabe übernehmen").arg(stateName(read))
-                                   : tr("Noch kein Pegel gelesen: erst einmal schieben."));
-    connect(asRead, &QAction::triggered, this, act([this](TJTAGPin *p) { DriveAsRead(p); }));
-
-    const std::vector<TJTAGPin *> sharing = PinsSharingControl(pin);
-    if (!sharing.empty()) {
-        QStringList names;
-        for (const TJTAGPin *other : sharing) names << QString::fromStdString(other->FName);
-        menu->addSeparator();
-        QAction *note = menu->addAction(tr("Steuerzelle %1 schaltet auch %2")
-                                            .arg(pin->GetCells(1).CELLNUMBER)
-                                            .arg(names.join(QStringLiteral(", "))));
-        note->setEnabled(false);
-        note->setToolTip(
-            tr("1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus."));
-    }
-    Q_EMIT PinMenuAboutToShow(menu, pin);
-    return menu;
-}
-
-void TfScanChain::showPinMenu(TJTAGPin *pin, const QPoint &globalPos) {
-    std::unique_ptr<QMenu> menu(PinMenu(pin, this));
-    menu->exec(globalPos);
-}
-
-// Rows of pins that can be driven carry a tool tip; under SAMPLE and BYPASS they are greyed and the
-// tool tip says why.
-void TfScanChain::refreshDriveHints() {
-    const QString reason = DrivingUnavailableReason();
-    const QBrush normal = tvPins->palette().brush(QPalette::Text);
-    const QBrush greyed = tvPins->palette().brush(QPalette::Disabled, QPalette::Text);
-    for (TPinNode *node : FPinNodes) {
+void PinTree::showDriveHints(const QString &unavailableReason) {
+    driveReason_ = unavailableReason;
+    for (TPinNode *node : nodes_) {
         const TJTAGPin *pin = node->Pin;
         if (pin->CellCount() == 0) continue;
-        const bool output = pinDrivesOutput(*pin);
+        const std::string_view function = cellFunctionKeyword(pin->GetType());
         QString tip = QString::fromStdString(pin->FName) + QStringLiteral(": ") +
-                      QString::fromLatin1(cellFunctionKeyword(pin->GetType()).data(),
-                                          static_cast<qsizetype>(cellFunctionKeyword(pin->GetType()).size()));
-        if (output && reason.isEmpty())
-            tip += QLatin1Char('\n') + tr("Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben");
-        else if (output)
-            tip += QLatin1Char('\n') + reason;
+                      QString::fromLatin1(function.data(), static_cast<qsizetype>(function.size()));
+        if (pin->CanDrive())
+            tip += QLatin1Char('\n') + (unavailableReason.isEmpty()
+                                            ? tr("Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben")
+                                            : unavailableReason);
         node->setToolTip(0, tip);
-        if (output) node->setForeground(0, reason.isEmpty() ? normal : greyed);
+        decorate(node);
     }
+}
+
+void PinTree::setDecorator(Decorator decorator) {
+    decorator_ = std::move(decorator);
+    redecorate();
+}
+
+void PinTree::redecorate() {
+    for (TPinNode *node : nodes_) decorate(node);
+}
+
+// The decoration's colour wins over the greying of pins that cannot be driven now.
+void PinTree::decorate(TPinNode *node) const {
+    const TJTAGPin *pin = node->Pin;
+    if (!pin) return;
+    const PinDecoration look = decorator_ ? decorator_(*pin) : PinDecoration{};
+    QFont font = node->font(0);
+    if (font.bold() != look.bold) {
+        font.setBold(look.bold);
+        node->setFont(0, font);
+    }
+    QBrush text = look.text;
+    if (text.style() == Qt::NoBrush && pin->CanDrive())
+        text = palette().brush(driveReason_.isEmpty() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
+    node->setForeground(0, text);
+    node->setBackground(0, look.background);
+}
+
+void PinTree::keyPressEvent(QKeyEvent *event) {
+    if (TJTAGPin *pin = currentPin();
+        pin && event->modifiers() == Qt::NoModifier && keyHandler_ && keyHandler_(pin, event->key()))
+        return;
+    QTreeWidget::keyPressEvent(event);
 }
 
 }  // namespace vantrel

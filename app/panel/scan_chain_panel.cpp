@@ -1,33 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The scan-chain panel: building its controls, reading the chain, choosing device and instruction,
-// shifting once or continuously, refreshing the display and the status line.
+// The scan-chain panel: building its controls and parts, wiring them, laying them out, their texts
+// and the status line.
 #include "scan_chain_panel.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
 #include <QStatusBar>
-#include <QTreeWidgetItemIterator>
+#include <QToolButton>
 #include <QVBoxLayout>
-#include <chrono>
-#include <exception>
 
 #include "chain/scan_chain.h"
 #include "core_messages.h"
-#include "drawing/drawable_ic_pinout.h"
+#include "drawing/package_model.h"
 #include "image_lists.h"
-#include "model/bsdl_index.h"
 #include "model/jtag_device.h"
-#include "model/jtag_interface.h"
-#include "model/pin_map.h"
-#include "package_picture.h"
-#include "paint_box.h"
+#include "package_view.h"
+#include "pin_drive_menu.h"
 #include "pin_search.h"
+#include "pin_tree.h"
+#include "shift_controller.h"
 #include "tck_control.h"
 #include "text/program_dir.h"
-#include "text/text_utils.h"
-#include "tree_update_guard.h"
 
 namespace vantrel {
 namespace {
@@ -37,56 +36,15 @@ constexpr int kDesignWidth = 512;
 constexpr int kDesignHeight = 457;
 constexpr int kStatusHeight = 22;
 constexpr int kTreeWidth = 210;  // the pin tree's share of the view at first
-// How often the continuous shift measures its rate.
-constexpr qint64 kRateWindowMs = 500;
-constexpr int kPassesPerBatchedCycle = 16;
 
-// Images of the pin tree (see pinTypeImages and pinStateImages).
-constexpr int kImageHigh = 7, kImageLow = 8, kImageOpen = 9;
-constexpr int kStateHigh = 0, kStateLow = 1;
-
-// The instructions the panel offers; every other instruction of the file is left out.
-bool offeredInstruction(const std::string &name) {
-    return name == "SAMPLE" || name == "BYPASS" || name == "EXTEST" || name == "INTEST";
-}
-
-// Selects the entry whose text is exactly text, or none: a drop-down list cannot hold other text.
-void setComboText(QComboBox *box, const QString &text) {
-    box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-}
-
-TDrawableICPinState figureState(TJTAGPinState state) {
-    switch (state) {
-        case JSON:
-            return ISON;
-        case JSOFF:
-            return ISOFF;
-        case JSTRISTATE:
-            return ISTRISTATE;
-        default:
-            return ISUNKNOWN;
-    }
+// A control named as in the form, so that it can be found by its name.
+template <class Control>
+Control *named(Control *control, const char *name) {
+    control->setObjectName(QLatin1String(name));
+    return control;
 }
 
 }  // namespace
-
-bool pinDrivesOutput(const TJTAGPin &pin) {
-    return pin.CanDrive();
-}
-
-bool pinHasControlCell(const TJTAGPin &pin) {
-    if (pin.CellCount() < 2) return false;
-    const TBoundaryCellFunction f = pin.GetCells(1).CELLFUNCTION;
-    return f == BFCONTROL || f == BFCONTROLR;
-}
-
-TPinNode *pinNode(QTreeWidgetItem *item) {
-    return item && item->type() == TPinNode::NodeType ? static_cast<TPinNode *>(item) : nullptr;
-}
-
-TJTAGPin *nodePin(const QTreeWidgetItem *item) {
-    return item && item->type() == TPinNode::NodeType ? static_cast<const TPinNode *>(item)->Pin : nullptr;
-}
 
 TfScanChain::TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent, std::filesystem::path dataDir)
     : TfScanChain(std::make_unique<TScanChain>(std::move(intf), dataDir.empty() ? DefaultDataDir() : dataDir), parent) {
@@ -97,20 +55,24 @@ TfScanChain::TfScanChain(std::unique_ptr<ScanBackend> probe, QWidget *parent, st
                   parent) {}
 
 TfScanChain::TfScanChain(std::unique_ptr<TScanChain> chain, QWidget *parent)
-    : QWidget(parent), FChain(std::move(chain)), FPinImages(pinTypeImages(), pinStateImages()) {
+    : QWidget(parent), FChain(std::move(chain)) {
+    shifter_ = new ShiftController(*FChain, this);
     buildControls();
+    pinDrive_ = new PinDriveMenu(*ui_.tvPins, *shifter_, this);
+    connectParts();
     Retranslate();
     hide();  // the adapter scan shows it once it is placed
 }
 
 TfScanChain::~TfScanChain() {
-    // The tree refers to pins of the devices: empty it before the devices go.
-    FPinNodes.clear();
-    tvPins->clear();
+    // Tree and picture refer to pins of the devices: they let go before the devices go.
+    ui_.tvPins->clearPins();
+    ui_.pbPins->setModel(nullptr);
+    SelectedPinout.reset();
     SelectedDev = nullptr;
     // The TCK control refers to the probe, which goes with the chain before the panel's children.
-    delete tckControl;
-    tckControl = nullptr;
+    delete ui_.tckControl;
+    ui_.tckControl = nullptr;
 }
 
 void TfScanChain::buildControls() {
@@ -118,169 +80,206 @@ void TfScanChain::buildControls() {
     resize(kDesignWidth, kDesignHeight);
     const QVector<QPixmap> actions = actionImages();
 
-    acSingleShift = new QAction(QIcon(actions[0]), QString(), this);
-    acSingleShift->setEnabled(false);
-    connect(acSingleShift, &QAction::triggered, this, &TfScanChain::acSingleShiftExecute);
-    acReset = new QAction(QIcon(actions[2]), QString(), this);
-    connect(acReset, &QAction::triggered, this, &TfScanChain::acResetExecute);
+    ui_.acSingleShift = named(new QAction(QIcon(actions[0]), QString(), this), "acSingleShift");
+    ui_.acSingleShift->setEnabled(false);
+    ui_.acReset = named(new QAction(QIcon(actions[2]), QString(), this), "acReset");
 
-    cbDevices = new QComboBox(this);
-    connect(cbDevices, &QComboBox::activated, this, &TfScanChain::cbDevicesChange);
-    lManufacturer = new QLabel(this);
-    lFManufacturer = new QLabel(QStringLiteral("-"), this);
-    lDeviceName = new QLabel(this);
-    lFDeviceName = new QLabel(QStringLiteral("-"), this);
-    lChecks = new QLabel(QStringLiteral("-"), this);
-    lPinout = new QLabel(this);
-    cbPinout = new QComboBox(this);
-    connect(cbPinout, &QComboBox::activated, this, &TfScanChain::cbPinoutChange);
-    cbOnlyJTAGablePins = new QCheckBox(this);
-    cbOnlyJTAGablePins->setChecked(true);
-    connect(cbOnlyJTAGablePins, &QCheckBox::clicked, this, &TfScanChain::cbOnlyJTAGablePinsChange);
+    ui_.cbDevices = named(new QComboBox(this), "cbDevices");
+    ui_.lManufacturer = named(new QLabel(this), "lManufacturer");
+    ui_.lFManufacturer = named(new QLabel(QStringLiteral("-"), this), "lFManufacturer");
+    ui_.lDeviceName = named(new QLabel(this), "lDeviceName");
+    ui_.lFDeviceName = named(new QLabel(QStringLiteral("-"), this), "lFDeviceName");
+    ui_.lChecks = named(new QLabel(QStringLiteral("-"), this), "lChecks");
+    ui_.lPinout = named(new QLabel(this), "lPinout");
+    ui_.cbPinout = named(new QComboBox(this), "cbPinout");
+    ui_.cbOnlyJTAGablePins = named(new QCheckBox(this), "cbOnlyJTAGablePins");
+    ui_.cbOnlyJTAGablePins->setChecked(true);
 
-    auto makeButton = [this](const QIcon &icon) {
-        auto *b = new QToolButton(this);
+    auto makeButton = [this](const QIcon &icon, const char *name) {
+        auto *b = named(new QToolButton(this), name);
         b->setAutoRaise(true);
         b->setIcon(icon);
         b->setIconSize(QSize(16, 16));
         return b;
     };
-    SpeedButton1 = makeButton(QIcon());
-    SpeedButton1->setDefaultAction(acSingleShift);
-    sbContinousShift = makeButton(QIcon(actions[1]));
-    sbContinousShift->setCheckable(true);
-    sbContinousShift->setEnabled(false);
-    connect(sbContinousShift, &QToolButton::clicked, this, &TfScanChain::sbContinousShiftClick);
-    SpeedButton3 = makeButton(QIcon());
-    SpeedButton3->setDefaultAction(acReset);
+    ui_.SpeedButton1 = makeButton(QIcon(), "SpeedButton1");
+    ui_.SpeedButton1->setDefaultAction(ui_.acSingleShift);
+    ui_.sbContinousShift = makeButton(QIcon(actions[1]), "sbContinousShift");
+    ui_.sbContinousShift->setCheckable(true);
+    ui_.sbContinousShift->setEnabled(false);
+    ui_.SpeedButton3 = makeButton(QIcon(), "SpeedButton3");
+    ui_.SpeedButton3->setDefaultAction(ui_.acReset);
 
-    lInstruction = new QLabel(this);
-    cbInstruction = new QComboBox(this);
-    connect(cbInstruction, &QComboBox::activated, this, &TfScanChain::cbInstructionChange);
+    ui_.lInstruction = named(new QLabel(this), "lInstruction");
+    ui_.cbInstruction = named(new QComboBox(this), "cbInstruction");
+    buildView();
+    buildStatusBar();
+    buildTckControl();
+    layoutControls();
+}
 
-    pView = new QWidget(this);
-    auto *viewLayout = new QHBoxLayout(pView);
+// The tree with its search box above it and the picture beside it, split; the hint over both.
+void TfScanChain::buildView() {
+    ui_.pView = named(new QWidget(this), "pView");
+    auto *viewLayout = new QHBoxLayout(ui_.pView);
     viewLayout->setContentsMargins(0, 0, 0, 0);
-    Splitter1 = new QSplitter(Qt::Horizontal, pView);
-    Splitter1->setHandleWidth(5);
-    Splitter1->setChildrenCollapsible(false);
-    viewLayout->addWidget(Splitter1);
+    ui_.Splitter1 = named(new QSplitter(Qt::Horizontal, ui_.pView), "Splitter1");
+    ui_.Splitter1->setHandleWidth(5);
+    ui_.Splitter1->setChildrenCollapsible(false);
+    viewLayout->addWidget(ui_.Splitter1);
 
-    // The tree with its search box above it.
-    auto *treeSide = new QWidget(Splitter1);
+    auto *treeSide = new QWidget(ui_.Splitter1);
     auto *treeLayout = new QVBoxLayout(treeSide);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->setSpacing(2);
-    tvPins = new QTreeWidget(treeSide);
-    treeLayout->addWidget(tvPins);
-    tvPins->setHeaderHidden(true);
-    tvPins->setColumnCount(1);
-    tvPins->setIconSize(FPinImages.IconSize());
-    tvPins->setRootIsDecorated(true);
-    tvPins->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvPins->setExpandsOnDoubleClick(false);
-    tvPins->setUniformRowHeights(true);
-    tvPins->setContextMenuPolicy(Qt::CustomContextMenu);
-    tvPins->installEventFilter(this);
-    connect(tvPins, &QTreeWidget::itemDoubleClicked, this, [this] { tvPinsDblClick(); });
-    connect(tvPins, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QTreeWidgetItem *item = tvPins->itemAt(pos);
-        if (TJTAGPin *pin = nodePin(item)) {
-            tvPins->setCurrentItem(item);
-            showPinMenu(pin, tvPins->viewport()->mapToGlobal(pos));
-        }
-    });
-
-    pbPins = new TPaintBox(Splitter1);
-    pbPins->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pbPins, &TPaintBox::Paint, this, &TfScanChain::pbPinsPaint);
-    connect(pbPins, &TPaintBox::Resized, this, &TfScanChain::pbPinsResize);
-    connect(pbPins, &TPaintBox::MouseDown, this, &TfScanChain::pbPinsMouseDown);
-    connect(pbPins, &TPaintBox::DblClick, this, &TfScanChain::pbPinsDblClick);
-    connect(pbPins, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        // The press before the menu has selected the pin under the mouse, if there was one.
-        if (TJTAGPin *pin = nodePin(tvPins->currentItem()); pin && FLastPressHitPin)
-            showPinMenu(pin, pbPins->mapToGlobal(pos));
-    });
-    connect(pbPins, &TPaintBox::ViewChanged, this, [this] {
-        drawPicture();
-        pbPins->update();
-    });
-    pbPins->SetPinSource([this] { return static_cast<const TDrawableICPinout *>(SelectedPinout.get()); },
-                         [this](const TDrawableICPin &pin) { return pinToolTip(pin, SelectedDev, FCaptured); });
-    edPinSearch = new TPinSearch(tvPins, pbPins, treeSide);
-    treeLayout->insertWidget(0, edPinSearch);
-    Splitter1->addWidget(treeSide);
-    Splitter1->addWidget(pbPins);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
+    ui_.tvPins = named(new PinTree(treeSide), "tvPins");
+    treeLayout->addWidget(ui_.tvPins);
+    ui_.pbPins = named(new PackageView(ui_.Splitter1), "pbPins");
+    ui_.edPinSearch = named(new TPinSearch(ui_.tvPins, ui_.pbPins, treeSide), "edPinSearch");
+    treeLayout->insertWidget(0, ui_.edPinSearch);
+    ui_.Splitter1->addWidget(treeSide);
+    ui_.Splitter1->addWidget(ui_.pbPins);
+    ui_.Splitter1->setStretchFactor(0, 0);
+    ui_.Splitter1->setStretchFactor(1, 1);
     // The tree as wide as its pin rows need; the picture gets the rest and all the panel grows.
-    Splitter1->setSizes({kTreeWidth, 494 - kTreeWidth - Splitter1->handleWidth()});
+    ui_.Splitter1->setSizes({kTreeWidth, 494 - kTreeWidth - ui_.Splitter1->handleWidth()});
 
-    lHint = new QLabel(pView);
-    lHint->setAlignment(Qt::AlignCenter);
-    lHint->setWordWrap(true);
-    lHint->setAutoFillBackground(true);
-    lHint->hide();
+    ui_.lHint = named(new QLabel(ui_.pView), "lHint");
+    ui_.lHint->setAlignment(Qt::AlignCenter);
+    ui_.lHint->setWordWrap(true);
+    ui_.lHint->setAutoFillBackground(true);
+    ui_.lHint->hide();
+}
 
-    sbStatus = new QStatusBar(this);
-    sbStatus->setSizeGripEnabled(false);
-    lStatusInstruction = new QLabel(sbStatus);
-    lStatusRate = new QLabel(sbStatus);
-    lStatusError = new QLabel(sbStatus);
-    lStatusRate->setIndent(16);
-    lStatusError->setStyleSheet(QStringLiteral("color: #b00000"));
-    sbStatus->addWidget(lStatusInstruction);
-    sbStatus->addWidget(lStatusRate, 1);
-    sbStatus->addPermanentWidget(lStatusError);
-
-    buildTckControl();
-    layoutControls();
+void TfScanChain::buildStatusBar() {
+    ui_.sbStatus = named(new QStatusBar(this), "sbStatus");
+    ui_.sbStatus->setSizeGripEnabled(false);
+    ui_.lStatusInstruction = named(new QLabel(ui_.sbStatus), "lStatusInstruction");
+    ui_.lStatusRate = named(new QLabel(ui_.sbStatus), "lStatusRate");
+    ui_.lStatusError = named(new QLabel(ui_.sbStatus), "lStatusError");
+    ui_.lStatusRate->setIndent(16);
+    ui_.lStatusError->setStyleSheet(QStringLiteral("color: #b00000"));
+    ui_.sbStatus->addWidget(ui_.lStatusInstruction);
+    ui_.sbStatus->addWidget(ui_.lStatusRate, 1);
+    ui_.sbStatus->addPermanentWidget(ui_.lStatusError);
 }
 
 // Only a probe that takes a frequency gets the control; what it notes goes to the status line.
 void TfScanChain::buildTckControl() {
     if (FChain->Probe().capabilities().maxTck == 0) return;
-    tckControl = new TckControl(FChain->Probe(), this);
-    connect(tckControl, &TckControl::noted, this, [this](const QString &note) {
-        FNote = note;
-        updateStatus();
+    ui_.tckControl = named(new TckControl(FChain->Probe(), this), "tckControl");
+    connect(ui_.tckControl, &TckControl::noted, this, &TfScanChain::note);
+    connect(ui_.tckControl, &TckControl::failed, this, &TfScanChain::noteError);
+    connect(ui_.tckControl, &TckControl::chosen, this, &TfScanChain::TckChanged);
+}
+
+// The controls call the panel's handlers; the parts tell each other through the panel.
+void TfScanChain::connectParts() {
+    connect(ui_.acSingleShift, &QAction::triggered, this, &TfScanChain::acSingleShiftExecute);
+    connect(ui_.acReset, &QAction::triggered, this, &TfScanChain::acResetExecute);
+    connect(ui_.cbDevices, &QComboBox::activated, this, &TfScanChain::cbDevicesChange);
+    connect(ui_.cbPinout, &QComboBox::activated, this, &TfScanChain::cbPinoutChange);
+    connect(ui_.cbOnlyJTAGablePins, &QCheckBox::clicked, this, &TfScanChain::cbOnlyJTAGablePinsChange);
+    connect(ui_.cbInstruction, &QComboBox::activated, this, &TfScanChain::cbInstructionChange);
+    connect(ui_.sbContinousShift, &QToolButton::clicked, this, &TfScanChain::sbContinousShiftClick);
+    // Putting the button up, by hand or by the panel, ends the loop.
+    connect(ui_.sbContinousShift, &QToolButton::toggled, this, [this](bool down) {
+        if (!down) shifter_->stop();
     });
-    connect(tckControl, &TckControl::failed, this, &TfScanChain::noteError);
-    connect(tckControl, &TckControl::chosen, this, &TfScanChain::TckChanged);
+
+    PinTree *tree = ui_.tvPins;
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { tvPinsDblClick(); });
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {
+        QTreeWidgetItem *item = tree->itemAt(pos);
+        if (TJTAGPin *pin = nodePin(item)) {
+            tree->setCurrentItem(item);
+            showPinMenu(pin, tree->viewport()->mapToGlobal(pos));
+        }
+    });
+    tree->setPinKeyHandler([this](TJTAGPin *pin, int key) { return handlePinKey(pin, key); });
+
+    PackageView *view = ui_.pbPins;
+    connect(view, &TPaintBox::MouseDown, this, &TfScanChain::pbPinsMouseDown);
+    connect(view, &TPaintBox::DblClick, this, &TfScanChain::pbPinsDblClick);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, tree, view](const QPoint &pos) {
+        // The press before the menu has selected the pin under the mouse, if there was one.
+        if (TJTAGPin *pin = tree->currentPin(); pin && lastPressHitPin_) showPinMenu(pin, view->mapToGlobal(pos));
+    });
+    view->setKeyHandler([this, tree](int key) {
+        TJTAGPin *pin = tree->currentPin();
+        for (const auto &[k, handler] : pinKeys_)
+            if (pin && k == key) {
+                handler(pin);
+                return true;
+            }
+        return false;
+    });
+
+    connect(shifter_, &ShiftController::cycleDone, this, &TfScanChain::shiftSucceeded);
+    connect(shifter_, &ShiftController::failed, this, &TfScanChain::shiftFailed);
+    connect(shifter_, &ShiftController::statusChanged, this, &TfScanChain::updateStatus);
+    connect(shifter_, &ShiftController::loopEnded, this, [this] {
+        ui_.sbContinousShift->setChecked(false);
+        if (shifter_->released())
+            deleteLater();
+        else
+            updateStatus();
+    });
+    connect(pinDrive_, &PinDriveMenu::driven, this, &TfScanChain::DisplayData);
+    connect(pinDrive_, &PinDriveMenu::noted, this, &TfScanChain::note);
+}
+
+bool TfScanChain::handlePinKey(TJTAGPin *pin, int key) {
+    if (pinDrive_->handleKey(pin, key)) return true;
+    for (const auto &[k, handler] : pinKeys_)
+        if (k == key) {
+            handler(pin);
+            return true;
+        }
+    return false;
+}
+
+void TfScanChain::addPinKey(int key, std::function<void(TJTAGPin *)> handler) {
+    pinKeys_.emplace_back(key, std::move(handler));
+}
+
+void TfScanChain::showPinMenu(TJTAGPin *pin, const QPoint &globalPos) {
+    std::unique_ptr<QMenu> menu(pinDrive_->menuFor(pin, this));
+    menu->exec(globalPos);
 }
 
 void TfScanChain::Retranslate() {
-    lManufacturer->setText(tr("Hersteller"));
-    lDeviceName->setText(tr("Gerät"));
-    lPinout->setText(tr("Pinout"));
-    cbOnlyJTAGablePins->setText(tr("Nur Pins anzeigen die JTAG-fähig sind"));
-    cbOnlyJTAGablePins->setToolTip(
+    ui_.lManufacturer->setText(tr("Hersteller"));
+    ui_.lDeviceName->setText(tr("Gerät"));
+    ui_.lPinout->setText(tr("Pinout"));
+    ui_.cbOnlyJTAGablePins->setText(tr("Nur Pins anzeigen die JTAG-fähig sind"));
+    ui_.cbOnlyJTAGablePins->setToolTip(
         tr("Blendet Pins ohne Boundary-Scan-Zelle aus, etwa Versorgung und Masse. Sie bleiben im Bild."));
-    lInstruction->setText(tr("Instruktion"));
-    acSingleShift->setText(tr("Einmal schieben"));
-    acSingleShift->setToolTip(
+    ui_.lInstruction->setText(tr("Instruktion"));
+    ui_.acSingleShift->setText(tr("Einmal schieben"));
+    ui_.acSingleShift->setToolTip(
         tr("Einmal schieben: liest alle Pins ein und gibt die vorgegebenen Pegel aus (nur mit geladener "
            "Instruktion)."));
-    sbContinousShift->setToolTip(
+    ui_.sbContinousShift->setToolTip(
         tr("Dauernd schieben: liest und schreibt die Pins fortlaufend, bis Sie diesen Knopf erneut "
            "drücken."));
-    acReset->setText(tr("TAP-Reset"));
-    acReset->setToolTip(
+    ui_.acReset->setText(tr("TAP-Reset"));
+    ui_.acReset->setToolTip(
         tr("TAP-Reset: setzt die Testlogik aller Bausteine zurück (sie laden IDCODE), beendet das "
            "Dauerschieben und gibt die Pins frei."));
-    cbDevices->setToolTip(tr("Die Bausteine der Kette, der TDO-nächste zuerst."));
-    cbPinout->setToolTip(tr("Das Gehäuse, dessen Pin-Belegung Baum und Bild zeigen."));
-    cbInstruction->setToolTip(
+    ui_.cbDevices->setToolTip(tr("Die Bausteine der Kette, der TDO-nächste zuerst."));
+    ui_.cbPinout->setToolTip(tr("Das Gehäuse, dessen Pin-Belegung Baum und Bild zeigen."));
+    ui_.cbInstruction->setToolTip(
         tr("Die Instruktion, die im Baustein gilt. EXTEST treibt die vorgegebenen Pegel an die Pins, "
            "SAMPLE liest nur, BYPASS überbrückt den Baustein."));
-    tvPins->setToolTip(QString());
-    pbPins->setToolTip(tr("Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben."));
-    if (!FReadError.isEmpty())
-        lHint->setText(tr("Die Kette ließ sich nicht lesen: %1").arg(translatedCoreMessage(FReadError)));
+    ui_.tvPins->setToolTip(QString());
+    ui_.pbPins->setToolTip(tr("Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben."));
+    if (!readError_.isEmpty())
+        ui_.lHint->setText(tr("Die Kette ließ sich nicht lesen: %1").arg(translatedCoreMessage(readError_)));
     else
-        lHint->setText(cbDevices->count() > 0 ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
-                                              : tr("Keine Bausteine in der Kette gefunden."));
+        ui_.lHint->setText(ui_.cbDevices->count() > 0
+                               ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
+                               : tr("Keine Bausteine in der Kette gefunden."));
     showChecks(SelectedDev);
     refreshDriveHints();
     updateStatus();
@@ -290,26 +289,27 @@ void TfScanChain::Retranslate() {
 void TfScanChain::layoutControls() {
     const int dw = width() - kDesignWidth;
     const int dh = height() - kDesignHeight;
-    cbDevices->setGeometry(8, 16, 496 + dw, 24);
-    lManufacturer->setGeometry(8, 48, 90, 16);
-    lFManufacturer->setGeometry(104, 48, 400 + dw, 16);
-    lDeviceName->setGeometry(8, 64, 90, 16);
-    lFDeviceName->setGeometry(104, 64, 400 + dw, 16);
+    ui_.cbDevices->setGeometry(8, 16, 496 + dw, 24);
+    ui_.lManufacturer->setGeometry(8, 48, 90, 16);
+    ui_.lFManufacturer->setGeometry(104, 48, 400 + dw, 16);
+    ui_.lDeviceName->setGeometry(8, 64, 90, 16);
+    ui_.lFDeviceName->setGeometry(104, 64, 400 + dw, 16);
     const int cy = 16;  // the checks line
-    lChecks->setGeometry(104, 80, 400 + dw, 16);
-    lPinout->setGeometry(8, 88 + cy, 90, 16);
-    cbPinout->setGeometry(104, 84 + cy, 400 + dw, 24);
-    cbOnlyJTAGablePins->setGeometry(104, 112 + cy, 400 + dw, 20);
-    SpeedButton1->setGeometry(7, 136 + cy, 32, 32);
-    sbContinousShift->setGeometry(44, 136 + cy, 32, 32);
-    SpeedButton3->setGeometry(80, 136 + cy, 32, 32);
-    lInstruction->setGeometry(128, 132 + cy, 132, 15);
-    cbInstruction->setGeometry(128, 147 + cy, 132, 22);
-    if (tckControl) tckControl->setGeometry(272, 132 + cy, 110, 37);
-    pView->setGeometry(8, 172 + cy, 494 + dw, qMax(0, 277 + dh - cy - kStatusHeight));
+    ui_.lChecks->setGeometry(104, 80, 400 + dw, 16);
+    ui_.lPinout->setGeometry(8, 88 + cy, 90, 16);
+    ui_.cbPinout->setGeometry(104, 84 + cy, 400 + dw, 24);
+    ui_.cbOnlyJTAGablePins->setGeometry(104, 112 + cy, 400 + dw, 20);
+    ui_.SpeedButton1->setGeometry(7, 136 + cy, 32, 32);
+    ui_.sbContinousShift->setGeometry(44, 136 + cy, 32, 32);
+    ui_.SpeedButton3->setGeometry(80, 136 + cy, 32, 32);
+    ui_.lInstruction->setGeometry(128, 132 + cy, 132, 15);
+    ui_.cbInstruction->setGeometry(128, 147 + cy, 132, 22);
+    if (ui_.tckControl) ui_.tckControl->setGeometry(272, 132 + cy, 110, 37);
+    ui_.pView->setGeometry(8, 172 + cy, 494 + dw, qMax(0, 277 + dh - cy - kStatusHeight));
     // A hint that says why the chain could not be read may need more lines.
-    lHint->setGeometry(0, 0, pView->width(), qMin(pView->height(), qMax(60, lHint->heightForWidth(pView->width()))));
-    sbStatus->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
+    ui_.lHint->setGeometry(0, 0, ui_.pView->width(),
+                           qMin(ui_.pView->height(), qMax(60, ui_.lHint->heightForWidth(ui_.pView->width()))));
+    ui_.sbStatus->setGeometry(0, height() - kStatusHeight, width(), kStatusHeight);
 }
 
 void TfScanChain::resizeEvent(QResizeEvent *) {
@@ -321,137 +321,13 @@ void TfScanChain::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
 }
 
-// Keys on the selected pin: 1, 0 and Z drive it, Space and Enter cycle it like a double-click.
-bool TfScanChain::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == tvPins && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        TJTAGPin *pin = nodePin(tvPins->currentItem());
-        if (pin && key->modifiers() == Qt::NoModifier) {
-            switch (key->key()) {
-                case Qt::Key_1:
-                    DrivePin(pin, JSON);
-                    return true;
-                case Qt::Key_0:
-                    DrivePin(pin, JSOFF);
-                    return true;
-                case Qt::Key_Z:
-                    DrivePin(pin, JSTRISTATE);
-                    return true;
-                case Qt::Key_Space:
-                case Qt::Key_Return:
-                case Qt::Key_Enter:
-                    tvPinsDblClick();
-                    return true;
-                default:
-                    break;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-int TfScanChain::DeviceCount() const {
-    return FChain->DeviceCount;
-}
-TJTAGInterface *TfScanChain::JTAGInterface() const {
-    return FChain->JTAGInterface();
-}
-ScanBackend &TfScanChain::Probe() const {
-    return FChain->Probe();
-}
-TJTAGDevice *TfScanChain::GetDevices(int idx) const {
-    return FChain->GetDevices(idx);
-}
-std::uint32_t TfScanChain::IDCode(int idx) const {
-    return FChain->IDCode(idx);
-}
-
-void TfScanChain::Enumerate() {
-    stopContinuousShift();
-    FNote.clear();
-    FLastError.clear();
-    // The display lets go of the old devices before they are freed.
-    cbDevices->clear();
-    cbDevicesChange();
-    if (Node) qDeleteAll(Node->takeChildren());
-    if (tckControl) {
-        try {
-            tckControl->applyPreferred();
-        } catch (const std::exception &) {
-            // The probe failed: reading the chain below fails too and says why.
-        }
-    }
-    FReadError.clear();
-    const bool read = FChain->Enumerate();
-    if (!read) FReadError = QString::fromStdString(FChain->Message);
-    if (tckControl) tckControl->showActual();
-    for (int i = 0; read && i < FChain->Count(); ++i) {
-        TJTAGDevice *dev = FChain->GetDevices(i);
-        if (!dev) continue;
-        const QString name = QString::fromStdString(dev->FName);
-        cbDevices->addItem(name);
-        if (Node) {
-            auto *child = new QTreeWidgetItem(Node, QStringList(name));
-            Q_EMIT DeviceNodeAdded(child, dev);
-        }
-    }
-    if (Node) Node->setExpanded(true);
-    cbDevices->setCurrentIndex(-1);
-    Retranslate();  // the hint depends on whether the chain has devices and why it could not be read
-    layoutControls();
-    lHint->setVisible(true);
-    // A chain that could not be read says why (stuck TDO, a failed transfer, impossible data).
-    if (!read && !FChain->Message.empty()) noteError(QString::fromStdString(FChain->Message));
-}
-
-void TfScanChain::SetLibrary(const QStringList &folders) {
-    if (folders.isEmpty()) return;
-    std::vector<std::filesystem::path> library{DefaultDataDir()};
-    for (const QString &folder : folders) library.emplace_back(folder.toStdString());
-    FChain->SetLibrary(library, defaultBSDLIndexFile(library));
-}
-
-void TfScanChain::cbDevicesChange() {
-    // A running loop ends with the device it was set up for; the status line says why.
-    if (FLoopRunning && sbContinousShift->isChecked())
-        FNote = tr("Dauerschieben angehalten: ein anderer Baustein wurde gewählt.");
-    stopContinuousShift();
-    forgetLevels();
-    TJTAGDevice *dev = GetDevices(cbDevices->currentIndex());
-    SelectedDev = dev;
-    cbPinout->clear();
-    cbInstruction->clear();
-    if (!dev) {
-        lFManufacturer->setText(QStringLiteral("-"));
-        lFDeviceName->setText(QStringLiteral("-"));
-    } else {
-        lFManufacturer->setText(QString::fromStdString(dev->FVendorName));
-        lFDeviceName->setText(QString::fromStdString(dev->FName));
-        if (dev->FBSDLFile) {
-            for (const std::string &name :
-                 pinMapNames(dev->FBSDLDevice ? *dev->FBSDLDevice : *dev->FBSDLFile->GetDeviceByIndex(0)))
-                cbPinout->addItem(QString::fromStdString(name));
-            setComboText(cbPinout, QString::fromStdString(trimmedCopy(dev->FDefaultPinout)));
-            for (const TJTAGInstruction &ins : dev->FInstructions)
-                if (offeredInstruction(ins.NAME)) cbInstruction->addItem(QString::fromStdString(ins.NAME));
-            setComboText(cbInstruction, QString::fromStdString(dev->FInstruction));
-        }
-    }
-    showChecks(dev);
-    lHint->setVisible(!dev);
-    // The box shows the instruction in force, and the shift controls agree with it.
-    enableShiftControls();
-    cbPinoutChange();
-    updateStatus();
-}
-
 // One line: all in order, or what differs from the file (red; a note alone in the normal colour);
 // the tool tip lists every check with what the file says and what the chip showed.
 void TfScanChain::showChecks(const TJTAGDevice *dev) {
-    lChecks->setStyleSheet(QString());
-    lChecks->setToolTip(QString());
+    ui_.lChecks->setStyleSheet(QString());
+    ui_.lChecks->setToolTip(QString());
     if (!dev || dev->FChecks.empty()) {
-        lChecks->setText(QStringLiteral("-"));
+        ui_.lChecks->setText(QStringLiteral("-"));
         return;
     }
     // The chain names its checks in German; these are their names for the translation.
@@ -465,275 +341,55 @@ void TfScanChain::showChecks(const TJTAGDevice *dev) {
                    tr("%1: Datei %2, Baustein %3").arg(name, file, chip);
         if (!check.ok) (check.note ? notes : failed) << QStringLiteral("%1 %2 \u2260 %3").arg(name, file, chip);
     }
-    lChecks->setToolTip(tr("Abgleich mit der BSDL-Datei") + QLatin1Char('\n') + tip.join(QLatin1Char('\n')));
+    ui_.lChecks->setToolTip(tr("Abgleich mit der BSDL-Datei") + QLatin1Char('\n') + tip.join(QLatin1Char('\n')));
     if (failed.isEmpty() && notes.isEmpty()) {
-        lChecks->setText(tr("Stimmt mit der BSDL-Datei überein"));
+        ui_.lChecks->setText(tr("Stimmt mit der BSDL-Datei überein"));
         return;
     }
     QString text;
     if (!failed.isEmpty()) {
         text = tr("BSDL-Datei weicht ab: ") + failed.join(QStringLiteral(", "));
-        lChecks->setStyleSheet(QStringLiteral("color: #c00000;"));
+        ui_.lChecks->setStyleSheet(QStringLiteral("color: #c00000;"));
     }
     if (!notes.isEmpty())
         text +=
             (text.isEmpty() ? QString() : QStringLiteral("; ")) + tr("Hinweis: ") + notes.join(QStringLiteral(", "));
-    lChecks->setText(text);
+    ui_.lChecks->setText(text);
 }
 
-void TfScanChain::cbInstructionChange() {
-    if (!SelectedDev) return;
-    const std::string before = SelectedDev->FInstruction;
-    try {
-        SelectedDev->SetInstruction(cbInstruction->currentText().toStdString());
-    } catch (const std::exception &e) {
-        forgetLevels();
-        stopContinuousShift();
-        noteError(QString::fromUtf8(e.what()));
-        setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
-        enableShiftControls();
-        DisplayData();
-        throw;
-    }
-    if (SelectedDev->FInstruction != before) forgetLevels();
-    setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
-    enableShiftControls();
-    refreshDriveHints();
+// Rows of pins that can be driven carry a tool tip; where the instruction drives no pins they are
+// greyed and the tool tip says why.
+void TfScanChain::refreshDriveHints() {
+    ui_.tvPins->showDriveHints(pinDrive_->unavailableReason());
+}
+
+void TfScanChain::note(const QString &text) {
+    note_ = text;
     updateStatus();
-    DisplayData();
-}
-
-void TfScanChain::enableShiftControls() {
-    const bool chosen = cbInstruction->currentIndex() >= 0;
-    acSingleShift->setEnabled(chosen);
-    sbContinousShift->setEnabled(chosen);
-}
-
-void TfScanChain::acResetExecute() {
-    if (FLoopRunning && sbContinousShift->isChecked()) FNote = tr("Dauerschieben angehalten: TAP-Reset.");
-    stopContinuousShift();
-    FChain->Reset();
-    forgetLevels();
-    cbInstruction->setCurrentIndex(-1);
-    enableShiftControls();
-    refreshDriveHints();
-    updateStatus();
-    DisplayData();
-}
-
-void TfScanChain::acSingleShiftExecute() {
-    if (!SelectedDev) return;
-    shiftPasses(1);
-    DisplayData();
-}
-
-// Between two passes of one call nothing changes, so a probe that clocks bits takes them in one
-// batch; each pass's capture is told with the time it was taken.
-void TfScanChain::shiftPasses(int passes) {
-    try {
-        FChain->ShiftDataPathRepeated(passes, [this](std::chrono::steady_clock::time_point at) {
-            FCaptured = SelectedDev->SelectsBoundaryRegister();
-            Q_EMIT Captured(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
-        });
-    } catch (const std::exception &e) {
-        forgetLevels();
-        stopContinuousShift();
-        noteError(QString::fromUtf8(e.what()));
-        DisplayData();
-        throw;
-    }
-    // Only a boundary-register instruction captures the pins; BYPASS and IDCODE read other registers.
-    FCaptured = SelectedDev->SelectsBoundaryRegister();
-    if (!FLastError.isEmpty()) {
-        FLastError.clear();
-        updateStatus();
-    }
-}
-
-// A probe that clocks bits gets several passes to a batch, few enough that the window answers
-// between them at once; one that walks named states gets one pass at a time.
-int TfScanChain::passesPerCycle() const {
-    return FChain->Probe().capabilities().clocksBits ? kPassesPerBatchedCycle : 1;
-}
-
-void TfScanChain::forgetLevels() {
-    FCaptured = false;
-}
-
-// The loop runs inside this handler and lets the event loop run after every cycle, so every other
-// handler (device choice, re-reading the chain, an adapter scan removing this panel) can run in
-// between. Each cycle therefore takes the device afresh, and the panel is deleted only after the
-// loop has ended.
-void TfScanChain::sbContinousShiftClick() {
-    if (FLoopRunning) return;  // the click that puts the button up: the running loop sees it
-    FLoopRunning = true;
-    FNote.clear();
-    struct LoopEnd {
-        TfScanChain *panel;
-        ~LoopEnd() {
-            panel->FLoopRunning = false;
-            panel->sbContinousShift->setChecked(false);
-            panel->FCycleRate = 0;
-            if (panel->FReleased)
-                panel->deleteLater();
-            else
-                panel->updateStatus();
-        }
-    } loopEnd{this};
-    FCycleRate = 0;
-    FRateCycles = 0;
-    FRateClock.start();
-    updateStatus();
-    while (sbContinousShift->isChecked() && !FReleased && SelectedDev) {
-        const int passes = passesPerCycle();
-        shiftPasses(passes);
-        DisplayData();
-        FRateCycles += passes;
-        if (const qint64 ms = FRateClock.elapsed(); ms >= kRateWindowMs) {
-            FCycleRate = FRateCycles * 1000.0 / static_cast<double>(ms);
-            FRateCycles = 0;
-            FRateClock.restart();
-            updateStatus();
-        }
-        Q_EMIT ShiftCycleDone();
-        QCoreApplication::processEvents();
-    }
-}
-
-void TfScanChain::stopContinuousShift() {
-    sbContinousShift->setChecked(false);
-}
-
-void TfScanChain::Release() {
-    FReleased = true;
-    stopContinuousShift();
-    Node = nullptr;
-    hide();
-    if (!FLoopRunning) delete this;
 }
 
 void TfScanChain::noteError(const QString &text) {
-    FLastError = text;
+    lastError_ = text;
     updateStatus();
 }
 
 void TfScanChain::updateStatus() {
     if (!SelectedDev)
-        lStatusInstruction->setText(tr("Kein Baustein gewählt"));
+        ui_.lStatusInstruction->setText(tr("Kein Baustein gewählt"));
     else if (SelectedDev->FInstruction.empty())
-        lStatusInstruction->setText(tr("Keine Instruktion geladen"));
+        ui_.lStatusInstruction->setText(tr("Keine Instruktion geladen"));
     else
-        lStatusInstruction->setText(tr("Instruktion: %1").arg(QString::fromStdString(SelectedDev->FInstruction)));
-    if (FLoopRunning)
-        lStatusRate->setText(FCycleRate > 0 ? tr("Dauerschieben: %1 Zyklen/s").arg(qRound(FCycleRate))
-                                            : tr("Dauerschieben läuft"));
+        ui_.lStatusInstruction->setText(tr("Instruktion: %1").arg(QString::fromStdString(SelectedDev->FInstruction)));
+    if (shifter_->running())
+        ui_.lStatusRate->setText(shifter_->cycleRate() > 0
+                                     ? tr("Dauerschieben: %1 Zyklen/s").arg(qRound(shifter_->cycleRate()))
+                                     : tr("Dauerschieben läuft"));
     else
-        lStatusRate->setText(FNote);
-    lStatusRate->setToolTip(lStatusRate->text());  // a long note is cut off at the panel's edge
-    const QString error = translatedCoreMessage(FLastError);
-    lStatusError->setText(error.isEmpty() ? QString() : tr("Fehler: %1").arg(error));
-    lStatusError->setToolTip(error);
-}
-
-// The refresh after a shift or a pin change: first the tree's nodes, then the picture's pin states,
-// each touched only where its state changed; the picture is drawn again only when one of its pins
-// changed.
-void TfScanChain::DisplayData() {
-    FLastChangedNodes = 0;
-    FLastPictureDrawn = false;
-    if (!SelectedDev) return;
-    bool pictureChanged = FPictureDirty;
-    for (TPinNode *node : FPinNodes) {
-        const TJTAGPin *pin = node->Pin;
-        const int imageBefore = TTreeImages::ImageIndex(node);
-        const int stateBefore = TTreeImages::StateIndex(node);
-        if (pinDrivesOutput(*pin)) {
-            switch (pin->GetState()) {
-                case JSON:
-                    FPinImages.SetImageIndex(node, kImageHigh);
-                    break;
-                case JSOFF:
-                    FPinImages.SetImageIndex(node, kImageLow);
-                    break;
-                default:
-                    FPinImages.SetImageIndex(node, kImageOpen);
-                    break;
-            }
-        }
-        FPinImages.SetSelectedIndex(node, TTreeImages::ImageIndex(node));
-        const TJTAGPinState sampled = FCaptured ? pin->GetInState() : JSUNKNOWN;
-        if (!FCaptured)
-            FPinImages.SetStateIndex(node, node->FirstStateIndex);
-        else if (sampled == JSON)
-            FPinImages.SetStateIndex(node, kStateHigh);
-        else if (sampled == JSOFF)
-            FPinImages.SetStateIndex(node, kStateLow);
-        if (TTreeImages::ImageIndex(node) != imageBefore || TTreeImages::StateIndex(node) != stateBefore)
-            ++FLastChangedNodes;
-        // The picture's step: the figure shows the level just read, or unknown.
-        if (node->Figure) {
-            const TDrawableICPinState wanted = figureState(sampled);
-            if (node->Figure->FState != wanted) {
-                node->Figure->FState = wanted;
-                pictureChanged = true;
-            }
-        }
-    }
-    if (pictureChanged) {
-        drawPicture();
-        pbPins->update();
-        FLastPictureDrawn = true;
-    }
-}
-
-bool TfScanChain::DrivingAvailable() const {
-    return DrivingUnavailableReason().isEmpty();
-}
-
-QString TfScanChain::DrivingUnavailableReason() const {
-    if (!SelectedDev) return tr("Kein Baustein gewählt.");
-    const std::string &ins = SelectedDev->FInstruction;
-    if (ins == "SAMPLE" || ins == "BYPASS")
-        return tr("Unter %1 treibt der Baustein keine Pins: wählen Sie EXTEST, um Pegel vorzugeben.")
-            .arg(QString::fromStdString(ins));
-    return {};
-}
-
-bool TfScanChain::DrivePin(TJTAGPin *pin, TJTAGPinState state) {
-    if (!pin || pin->CellCount() == 0) return false;
-    if (const QString reason = DrivingUnavailableReason(); !reason.isEmpty()) {
-        FNote = reason;
-        updateStatus();
-        return false;
-    }
-    if (state == JSTRISTATE && !pinHasControlCell(*pin)) {
-        FNote = tr("%1 hat keine Steuerzelle und kann nicht hochohmig werden.").arg(QString::fromStdString(pin->FName));
-        updateStatus();
-        return false;
-    }
-    pin->SetState(state);
-    DisplayData();
-    return true;
-}
-
-bool TfScanChain::DriveAsRead(TJTAGPin *pin) {
-    if (!pin || !FCaptured) return false;
-    const TJTAGPinState read = pin->GetInState();
-    if (read != JSON && read != JSOFF) return false;
-    return DrivePin(pin, read);
-}
-
-std::vector<TJTAGPin *> TfScanChain::PinsSharingControl(const TJTAGPin *pin) const {
-    std::vector<TJTAGPin *> others;
-    if (!pin || !pinHasControlCell(*pin)) return others;
-    const std::int32_t control = pin->GetCells(1).CELLNUMBER;
-    const TJTAGPins &pins = *pin->FParent;
-    for (int i = 0; i < pins.Count(); ++i) {
-        TJTAGPin *other = pins.Get(i);
-        if (other != pin && pinHasControlCell(*other) && other->GetCells(1).CELLNUMBER == control)
-            others.push_back(other);
-    }
-    return others;
+        ui_.lStatusRate->setText(note_);
+    ui_.lStatusRate->setToolTip(ui_.lStatusRate->text());  // a long note is cut off at the panel's edge
+    const QString error = translatedCoreMessage(lastError_);
+    ui_.lStatusError->setText(error.isEmpty() ? QString() : tr("Fehler: %1").arg(error));
+    ui_.lStatusError->setToolTip(error);
 }
 
 }  // namespace vantrel

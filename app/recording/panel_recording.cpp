@@ -3,17 +3,18 @@
 // entry and key, snapshots of the chain, and the marks in the tree and the picture.
 #include "panel_recording.h"
 
-#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
-#include <QTreeWidgetItemIterator>
 #include <algorithm>
 
 #include "drawing/drawable_ic_pinout.h"
 #include "model/jtag_device.h"
 #include "model/jtag_pins.h"
-#include "paint_box.h"
+#include "package_view.h"
+#include "pin_drive_menu.h"
+#include "pin_tree.h"
 #include "scan_chain_panel.h"
+#include "shift_controller.h"
 
 namespace vantrel {
 
@@ -33,14 +34,15 @@ TPanelRecording *TPanelRecording::of(TfScanChain *panel) {
 
 TPanelRecording::TPanelRecording(TfScanChain *panel, std::size_t capacity)
     : QObject(panel), FPanel(panel), FRecording(std::make_unique<TRecording>(capacity)) {
-    connect(panel, &TfScanChain::Captured, this, &TPanelRecording::Capture);
-    connect(panel->pbPins, &TPaintBox::Paint, this, &TPanelRecording::paintMarks);
-    connect(panel, &TfScanChain::PinMenuAboutToShow, this, [this](QMenu *menu, TJTAGPin *pin) {
+    connect(&panel->shifter(), &ShiftController::passCaptured, this, &TPanelRecording::Capture);
+    connect(&panel->pinDrive(), &PinDriveMenu::menuAboutToShow, this, [this](QMenu *menu, TJTAGPin *pin) {
         menu->addSeparator();
         AddMenuEntry(menu, pin);
     });
-    panel->tvPins->installEventFilter(this);
-    panel->pbPins->installEventFilter(this);
+    panel->ui().pbPins->setOverlay([this](QPainter &painter) { paintMarks(painter); });
+    panel->ui().tvPins->setDecorator([this](const TJTAGPin &pin) { return decorationOf(pin); });
+    // The key B on the current pin, in the tree and over the picture.
+    panel->addPinKey(Qt::Key_B, [this](TJTAGPin *pin) { ToggleWatched(pin); });
 }
 
 TPanelRecording::~TPanelRecording() = default;
@@ -101,7 +103,6 @@ void TPanelRecording::SetWatched(const TJTAGPin *pin, bool watched) {
         FWatched.erase(std::find(FWatched.begin(), FWatched.end(), key));
     ++FWatchGeneration;
     MarkTree();
-    FPanel->pbPins->update();
     Q_EMIT Changed();
 }
 
@@ -148,7 +149,6 @@ void TPanelRecording::SetDifferences(std::vector<TSnapshotDifference> difference
         if (!d.port.empty() && d.chip >= 0 && d.chip < static_cast<int>(devices.size()))
             FDifferent.insert({devices[static_cast<size_t>(d.chip)], d.port});
     MarkTree();
-    FPanel->pbPins->update();
 }
 
 bool TPanelRecording::IsDifferent(const TJTAGPin *pin) const {
@@ -156,55 +156,38 @@ bool TPanelRecording::IsDifferent(const TJTAGPin *pin) const {
 }
 
 void TPanelRecording::MarkTree() {
-    for (QTreeWidgetItemIterator it(FPanel->tvPins); *it; ++it) {
-        const TJTAGPin *pin = nodePin(*it);
-        const bool watched = IsWatched(pin), different = IsDifferent(pin);
-        QFont font = (*it)->font(0);
-        if (font.bold() != watched) {
-            font.setBold(watched);
-            (*it)->setFont(0, font);
-        }
-        (*it)->setForeground(0, watched ? QBrush(kWatchedText) : QBrush());
-        (*it)->setBackground(0, different ? QBrush(kDifferentBackground) : QBrush());
-    }
+    FPanel->ui().tvPins->redecorate();
+    FPanel->ui().pbPins->update();
 }
 
-// The key B on the current pin; "Beobachten" joins the panel's pin menu in tree and picture.
-bool TPanelRecording::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && (watched == FPanel->tvPins || watched == FPanel->pbPins)) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_B && key->modifiers() == Qt::NoModifier) {
-            if (TJTAGPin *pin = nodePin(FPanel->tvPins->currentItem())) {
-                ToggleWatched(pin);
-                return true;
-            }
-        }
-    }
-    return false;
+PinDecoration TPanelRecording::decorationOf(const TJTAGPin &pin) const {
+    PinDecoration look;
+    look.bold = IsWatched(&pin);
+    if (look.bold) look.text = QBrush(kWatchedText);
+    if (IsDifferent(&pin)) look.background = QBrush(kDifferentBackground);
+    return look;
 }
 
 // Over the panel's picture: a blue ring round watched pins, a red one round differing pins.
-void TPanelRecording::paintMarks(QPainter *painter) {
+void TPanelRecording::paintMarks(QPainter &painter) const {
     if (FWatched.empty() && FDifferent.empty()) return;
-    const TJTAGDevice *device = FPanel->SelectedDev;
+    const TJTAGDevice *device = FPanel->selectedDevice();
     if (!device || !device->FPins) return;
-    painter->save();
-    painter->setBrush(Qt::NoBrush);
+    painter.setBrush(Qt::NoBrush);
     for (int p = 0; p < device->FPins->Count(); ++p) {
         const TJTAGPin *pin = device->FPins->Get(p);
         if (!pin->FDrawable) continue;
         const TRect &r = pin->FDrawable->FRect;
         const QRect rect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
         if (IsDifferent(pin)) {
-            painter->setPen(QPen(kDifferentMark, 3));
-            painter->drawRect(rect.adjusted(-3, -3, 3, 3));
+            painter.setPen(QPen(kDifferentMark, 3));
+            painter.drawRect(rect.adjusted(-3, -3, 3, 3));
         }
         if (IsWatched(pin)) {
-            painter->setPen(QPen(kWatchedMark, 2));
-            painter->drawRect(rect.adjusted(-1, -1, 1, 1));
+            painter.setPen(QPen(kWatchedMark, 2));
+            painter.drawRect(rect.adjusted(-1, -1, 1, 1));
         }
     }
-    painter->restore();
 }
 
 }  // namespace vantrel

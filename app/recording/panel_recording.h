@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The recording of one scan-chain panel: every capture of every pin of the chain's chips that show a
 // package, the watch list, the differences of the last snapshot comparison, and how the panel's tree
-// and picture mark both. It hangs on the panel as a child object (TPanelRecording::of).
+// and picture mark both (the tree's decoration, the picture's overlay). It hangs on the panel as a
+// child object (TPanelRecording::of).
 #pragma once
 
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "pin_tree.h"
 #include "record/recording.h"
 #include "record/snapshot.h"
 
@@ -63,22 +65,21 @@ public:
     const std::vector<TSnapshotDifference> &Differences() const { return FDifferences; }
     bool IsDifferent(const TJTAGPin *pin) const;
 
-    // Marks watched and differing pins in the panel's tree (text colour, background).
+    // Marks watched and differing pins again in the panel's tree (bold blue text, red background)
+    // and picture (rings).
     void MarkTree();
 
 Q_SIGNALS:
     // New captures, or another watch list: the waveform view draws again.
     void Changed();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     using PinKey = std::pair<const TJTAGDevice *, std::string>;
     static PinKey keyOf(const TJTAGPin *pin);
     std::vector<const TJTAGDevice *> chainDevices() const;
     void restartIfChanged();
-    void paintMarks(QPainter *painter);
+    PinDecoration decorationOf(const TJTAGPin &pin) const;
+    void paintMarks(QPainter &painter) const;
 
     TfScanChain *FPanel;
     std::unique_ptr<TRecording> FRecording;

@@ -172,7 +172,7 @@ bool TWaveformDock::SaveRecording(const QString &file) {
 // Snapshots describe the board as it is now: a stopped chain shifts once first.
 void TWaveformDock::freshCapture(TPanelRecording *recording) {
     TfScanChain *panel = recording->Panel();
-    if (!panel->ShiftLoopRunning() && panel->acSingleShift->isEnabled()) panel->acSingleShiftExecute();
+    if (!panel->ShiftLoopRunning() && panel->ui().acSingleShift->isEnabled()) panel->acSingleShiftExecute();
 }
 
 bool TWaveformDock::SaveSnapshot(const QString &file) {

@@ -89,11 +89,11 @@ void TfMain::Enumerate() {
         failure = std::current_exception();
         probesListed = false;
     }
-    for (TfScanChain *panel : Panels()) panel->Tag = -1;
+    for (TfScanChain *panel : Panels()) panel->setTag(-1);
     // A bus that could not be listed takes no probe away.
     for (int i = 0; !probesListed && i < tvMain->topLevelItemCount(); ++i)
         if (!tvMain->topLevelItem(i)->data(0, RoleProbeKey).toString().isEmpty())
-            if (TfScanChain *panel = nodePanel(tvMain->topLevelItem(i))) panel->Tag = 0;
+            if (TfScanChain *panel = nodePanel(tvMain->topLevelItem(i))) panel->setTag(0);
     // Adapters with other firmware are listed anew after every scan, behind the JTAG adapters.
     for (int i = tvMain->topLevelItemCount() - 1; i >= 0; --i)
         if (const QVariant f = tvMain->topLevelItem(i)->data(0, RoleFirmware);
@@ -124,7 +124,7 @@ void TfMain::addNewAdapters(const std::vector<TAdapterFound> &found, std::except
         bool known = false;
         for (TfScanChain *panel : shown) {
             if (!panelDrives(panel, dev)) continue;
-            panel->Tag = 0;
+            panel->setTag(0);
             known = true;
         }
         if (known) continue;
@@ -141,7 +141,7 @@ void TfMain::addNewProbes(const std::vector<FoundProbe> &probes, std::exception_
     for (const FoundProbe &probe : probes) {
         const QString key = QString::fromStdString(probe.key());
         if (TfScanChain *panel = probePanel(key)) {
-            panel->Tag = 0;
+            panel->setTag(0);
             continue;
         }
         TfScanChain *panel = addProbeNode(probe);
@@ -156,7 +156,7 @@ void TfMain::removeGonePanels() {
     for (int i = tvMain->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem *node = tvMain->topLevelItem(i);
         TfScanChain *panel = nodePanel(node);
-        if (!panel || panel->Tag != -1) continue;
+        if (!panel || panel->tag() != -1) continue;
         delete node;
         panel->Release();
     }
@@ -200,16 +200,16 @@ TfScanChain *TfMain::addProbeNode(const FoundProbe &probe) {
     const QString description = layoutDescription(probe, *backend);
     auto *panel = new TfScanChain(std::move(backend), pActiveChain, std::filesystem::path(FDataDir.toStdString()));
     addAdapterNode(panel, probe.bus, probe.address);
-    QTreeWidgetItem *node = panel->Node;
+    QTreeWidgetItem *node = panel->node();
     node->setData(0, RoleProbeKey, QString::fromStdString(probe.key()));
     node->setData(0, RoleChannel, probe.channel);
     node->setData(0, RoleSerial, QString::fromStdString(probe.serial));
     node->setData(0, RoleDescription, description);
     node->setData(0, RoleNote, QString::fromStdString(probe.note));
     nameAdapterNode(node);
-    if (panel->tckControl) {
+    if (panel->ui().tckControl) {
         const QString id = probeSettingId(probe);
-        panel->tckControl->setPreferred(storedTck(Properties, id));
+        panel->ui().tckControl->setPreferred(storedTck(Properties, id));
         connect(panel, &TfScanChain::TckChanged, this, [this, id](std::uint32_t hz) { storeTck(Properties, id, hz); });
     }
     return panel;
@@ -293,7 +293,7 @@ void TfMain::addAdapterNode(TfScanChain *panel, int bus, int address) {
     nameAdapterNode(node);
     FImages.SetImageIndex(node, kImageAdapter);
     FImages.SetSelectedIndex(node, kImageAdapter);
-    panel->Node = node;
+    panel->setNode(node);
     connect(panel, &TfScanChain::DeviceNodeAdded, this, [this](QTreeWidgetItem *child, TJTAGDevice *device) {
         FImages.SetImageIndex(child, kImageDevice);
         FImages.SetSelectedIndex(child, kImageDevice);
@@ -322,7 +322,7 @@ void TfMain::tvMainSelectionChanged() {
     TfScanChain *panel = nodePanel(node->parent());
     if (!panel) return;
     panel->raise();
-    panel->cbDevices->setCurrentIndex(node->parent()->indexOfChild(node));
+    panel->ui().cbDevices->setCurrentIndex(node->parent()->indexOfChild(node));
     panel->cbDevicesChange();
 }
 

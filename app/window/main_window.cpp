@@ -327,7 +327,7 @@ void TfMain::FormCloseQuery() {
 void TfMain::closeEvent(QCloseEvent *event) {
     FormCloseQuery();
     // A continuous shift would keep the event loop from ending.
-    for (TfScanChain *panel : Panels()) panel->sbContinousShift->setChecked(false);
+    for (TfScanChain *panel : Panels()) panel->ui().sbContinousShift->setChecked(false);
     Properties.Save();  // a folder that cannot be written only loses the settings
     event->accept();
 }

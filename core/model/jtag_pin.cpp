@@ -249,6 +249,27 @@ bool TJTAGPin::CanDrive() const {
     return FCellCount != 0 && drives(cell(0).CELLFUNCTION);
 }
 
+std::int32_t TJTAGPin::controlCellNumber() const {
+    return hasControlCell() ? cell(1).CELLNUMBER : -1;
+}
+
+TJTAGBoundaryCell TJTAGPin::readBackCell() const {
+    return GetCells(FInputItem);
+}
+
+bool TJTAGPin::readsNothingWhenReleased() const {
+    return hasControlCell() && FInputItem == 0 && cell(0).CELLFUNCTION == BFOUTPUT3;
+}
+
+std::vector<TJTAGPin *> TJTAGPins::sharingControl(const TJTAGPin &pin) const {
+    std::vector<TJTAGPin *> others;
+    const std::int32_t control = pin.controlCellNumber();
+    if (control < 0) return others;
+    for (TJTAGPin *other : FItems)
+        if (other != &pin && other->controlCellNumber() == control) others.push_back(other);
+    return others;
+}
+
 TJTAGPinState TJTAGPin::GetInState() const {
     if (FCellCount == 0 || !inputCell().READ) return JSUNKNOWN;
     return inputCell().INVALUE ? JSON : JSOFF;

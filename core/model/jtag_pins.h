@@ -108,6 +108,17 @@ public:
     TJTAGPinState GetInState() const;
     // True when the pin has a cell that drives it (output2, output3, bidir).
     bool CanDrive() const;
+    // True when a control cell switches the pin's driver, so the pin can be released (Z).
+    bool hasControlCell() const { return FHasControl; }
+    // The control cell's value that releases the driver (only with a control cell).
+    bool disabledControlValue() const;
+    // The cell number of the control cell, -1 without one.
+    std::int32_t controlCellNumber() const;
+    // The cell the pin's level is read back from: its input cell, else its data cell (a pin with
+    // cells only).
+    TJTAGBoundaryCell readBackCell() const;
+    // True when a released pin reads nothing of its pad: an output3 with no input path.
+    bool readsNothingWhenReleased() const;
 
     TDrawableICPin *FDrawable = nullptr;  // not owned; the package picture's figure
     std::string FName;
@@ -124,8 +135,6 @@ private:
     void attach(const TPicked &picked, const TRegisterIndex *index);
     TJTAGBoundaryCell &cell(int item) const;
     TJTAGBoundaryCell &inputCell() const;
-    bool hasControlCell() const { return FHasControl; }
-    bool disabledControlValue() const;
     std::uint32_t FCells[3] = {};  // positions in the register: data, control, input (at most three)
     std::uint8_t FCellCount = 0;
     bool FHasControl = false;
@@ -157,6 +166,8 @@ public:
     TJTAGPin *Get(int index) const;  // list index error outside 0..Count-1
     TJTAGPin *Add(std::unique_ptr<TJTAGPin> pin);
     TJTAGPin *GetPin(std::string_view name) const;
+    // The other pins whose driver the pin's control cell switches too, in pin order.
+    std::vector<TJTAGPin *> sharingControl(const TJTAGPin &pin) const;
     void SetPinout(const std::string &name);
 
     // The highest cell number, not the cell count (BOUNDARY_LENGTH - 1 where the file gives it).

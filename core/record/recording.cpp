@@ -56,21 +56,13 @@ void TRecording::Start(std::vector<const TJTAGDevice *> devices, std::vector<std
             const TJTAGPin &pin = *pins.Get(p);
             FSignals.push_back({static_cast<int>(d), p, chip, pin.FName});
             Probe probe;
-            // Cells of a pin: the data cell, its control cell where it has one, then the input cell
-            // where that is another cell. The level is read where the pin reads back.
+            // The level is read where the pin reads back; only an output without an input path
+            // reads nothing of its pad once released.
             if (pin.CellCount() > 0) {
-                const TJTAGBoundaryCell data = pin.GetCells(0);
-                const bool control = pin.CellCount() > 1 && (pin.GetCells(1).CELLFUNCTION == BFCONTROL ||
-                                                             pin.GetCells(1).CELLFUNCTION == BFCONTROLR);
-                const int inputItem = pin.CellCount() > (control ? 2 : 1) ? pin.CellCount() - 1 : 0;
-                probe.data = positions.at(pin.GetCells(inputItem).CELLNUMBER);
-                // Only an output without an input path reads nothing of its pad once released.
-                if (control && inputItem == 0 && data.CELLFUNCTION == BFOUTPUT3) {
-                    const TJTAGBoundaryCell controlCell = pin.GetCells(1);
-                    probe.control = positions.at(controlCell.CELLNUMBER);
-                    probe.disableValue = data.DISABLE_VALUE == '0' || data.DISABLE_VALUE == '1'
-                                             ? data.DISABLE_VALUE == '1'
-                                             : controlCell.DISABLE_VALUE == '0';
+                probe.data = positions.at(pin.readBackCell().CELLNUMBER);
+                if (pin.readsNothingWhenReleased()) {
+                    probe.control = positions.at(pin.controlCellNumber());
+                    probe.disableValue = pin.disabledControlValue();
                 }
             }
             FProbes.push_back(probe);

@@ -11,10 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "drawing/package_model.h"
 #include "link/libusb_binding.h"
 #include "main_window.h"
 #include "model/jtag_device.h"
+#include "pin_drive_menu.h"
 #include "scan_chain_panel.h"
+#include "shift_controller.h"
 #include "sim_fixture.h"
 #include "vantrel_usbsim.h"
 #ifdef VANTREL_GUI_TEST_USB1SIM
@@ -55,19 +58,19 @@ protected:
     }
     // Chooses device idx through its tree node, then the package and the instruction.
     void choose(vantrel::TfScanChain &panel, int idx, const QString &package, const QString &instruction) {
-        FMain->tvMain->setCurrentItem(panel.Node->child(idx));
-        ASSERT_EQ(panel.SelectedDev, panel.GetDevices(idx));
-        panel.cbPinout->setCurrentIndex(panel.cbPinout->findText(package));
-        ASSERT_GE(panel.cbPinout->currentIndex(), 0) << package.toStdString();
+        FMain->tvMain->setCurrentItem(panel.node()->child(idx));
+        ASSERT_EQ(panel.selectedDevice(), panel.GetDevices(idx));
+        panel.ui().cbPinout->setCurrentIndex(panel.ui().cbPinout->findText(package));
+        ASSERT_GE(panel.ui().cbPinout->currentIndex(), 0) << package.toStdString();
         panel.cbPinoutChange();
-        panel.cbInstruction->setCurrentIndex(panel.cbInstruction->findText(instruction));
+        panel.ui().cbInstruction->setCurrentIndex(panel.ui().cbInstruction->findText(instruction));
         panel.cbInstructionChange();
-        ASSERT_EQ(panel.SelectedDev->FInstruction, instruction.toStdString());
+        ASSERT_EQ(panel.selectedDevice()->FInstruction, instruction.toStdString());
     }
     // The top-level or child node whose text starts with label followed by " [".
     static QTreeWidgetItem *node(vantrel::TfScanChain &panel, const QString &label) {
-        const auto found = panel.tvPins->findItems(label + QStringLiteral(" ["),
-                                                   Qt::MatchStartsWith | Qt::MatchRecursive | Qt::MatchCaseSensitive);
+        const auto found = panel.ui().tvPins->findItems(
+            label + QStringLiteral(" ["), Qt::MatchStartsWith | Qt::MatchRecursive | Qt::MatchCaseSensitive);
         return found.isEmpty() ? nullptr : found.first();
     }
 

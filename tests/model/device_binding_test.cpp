@@ -2,6 +2,7 @@
 // Binding a BSDL entity to a device (instructions, default package) and refusing opcodes that are no digits.
 #include <gtest/gtest.h>
 
+#include "model/instruction_use.h"
 #include "model/jtag_device.h"
 #include "test_support.h"
 #include "text/errors.h"
@@ -23,6 +24,17 @@ TEST(SetBSDLFile, InstructionsByElements) {
     EXPECT_EQ(device->FInstructions[1].OPCODES, (std::vector<std::string>{"0001", "1001"}));
     EXPECT_EQ(device->FName, "Chip");
     EXPECT_EQ(device->FDefaultPinout, "");
+}
+
+// The boundary instructions and BYPASS are offered in file order; only EXTEST and INTEST drive pins.
+TEST(SetBSDLFile, InstructionsOfferedAndThoseThatDrivePins) {
+    const auto device = deviceFrom(
+        "attribute INSTRUCTION_OPCODE of Chip : entity is\n"
+        "  \"INTEST (0011), BYPASS (1111), IDCODE (0001), SAMPLE (0010), EXTEST (0000), HIGHZ (0100)\";\n");
+    EXPECT_EQ(offeredInstructions(*device), (std::vector<std::string>{"INTEST", "BYPASS", "SAMPLE", "EXTEST"}));
+    for (const char *name : {"EXTEST", "INTEST"}) EXPECT_TRUE(instructionDrivesPins(name)) << name;
+    for (const char *name : {"SAMPLE", "BYPASS", "IDCODE", "HIGHZ", ""})
+        EXPECT_FALSE(instructionDrivesPins(name)) << name;
 }
 
 // Opcode lists over several literals and lines, lower-case names: every instruction keeps its name

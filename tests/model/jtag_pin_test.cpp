@@ -105,6 +105,52 @@ TEST(Pins, SeparateInputOutputAndControlCells) {
     EXPECT_EQ(pa0->GetState(), JSTRISTATE);
 }
 
+// The rules every front end asks the pin: release, the releasing value, where it reads back.
+TEST_F(PinsFixture, PinRulesControlReleaseAndReadBack) {
+    const struct {
+        const char *name;
+        bool control;
+        std::int32_t controlCell;
+        bool disabledValue;
+        std::int32_t readBack;
+        bool readsNothingReleased;
+    } cases[] = {
+        {"OUT", true, 5, false, 4, true},    // disable value 0 written in its data line
+        {"INV", true, 3, true, 2, true},     // disable value 1
+        {"IN", false, -1, false, 1, false},  // output2 reading back through its own input cell
+    };
+    for (const auto &c : cases) {
+        const TJTAGPin *p = pin(c.name);
+        EXPECT_EQ(p->hasControlCell(), c.control) << c.name;
+        EXPECT_EQ(p->controlCellNumber(), c.controlCell) << c.name;
+        if (c.control) {
+            EXPECT_EQ(p->disabledControlValue(), c.disabledValue) << c.name;
+        }
+        EXPECT_EQ(p->readBackCell().CELLNUMBER, c.readBack) << c.name;
+        EXPECT_EQ(p->readsNothingWhenReleased(), c.readsNothingReleased) << c.name;
+    }
+}
+
+TEST(Pins, PinsSharingAControlCellAreFoundInPinOrder) {
+    TJTAGPins pins(nullptr);
+    pins.SetBoundaryRegister({
+        "4 (BC_1, *, control, 1),",
+        "3 (BC_1, C, output3, X, 4, 1, Z),",
+        "2 (BC_1, B, output3, X, 0, 1, Z),",
+        "1 (BC_1, A, output3, X, 4, 1, Z),",
+        "0 (BC_1, *, control, 1),",
+    });
+    std::vector<TJTAGPin *> made;
+    for (const char *name : {"A", "B", "C", "D"}) {
+        made.push_back(pins.Add(std::make_unique<TJTAGPin>(&pins)));
+        made.back()->SetName(name);
+    }
+    EXPECT_EQ(pins.sharingControl(*made[0]), std::vector<TJTAGPin *>{made[2]});
+    EXPECT_EQ(pins.sharingControl(*made[2]), std::vector<TJTAGPin *>{made[0]});
+    EXPECT_TRUE(pins.sharingControl(*made[1]).empty());  // its own control cell
+    EXPECT_TRUE(pins.sharingControl(*made[3]).empty());  // no cells at all
+}
+
 TEST_F(PinsFixture, DisableValueOfTheControlCellSetsItsValue) {
     auto &reg = pins.FBoundaryRegister;
     reg[3].VALUE = false;

@@ -33,7 +33,7 @@ int runDemoScreenshots(int argc, char **argv, const char *program, QSize size,
         main.resize(size);
         main.show();
         QCoreApplication::processEvents();
-        if (main.Panels().isEmpty() || !main.Panels().first()->Node) {
+        if (main.Panels().isEmpty() || !main.Panels().first()->node()) {
             std::fprintf(stderr, "no simulated adapter found\n");
             result = 1;
         } else {
@@ -45,10 +45,10 @@ int runDemoScreenshots(int argc, char **argv, const char *program, QSize size,
 }
 
 void chooseInPanel(TfMain &main, TfScanChain &panel, int device, const QString &package, const QString &instruction) {
-    main.tvMain->setCurrentItem(panel.Node->child(device));
-    panel.cbPinout->setCurrentIndex(panel.cbPinout->findText(package));
+    main.tvMain->setCurrentItem(panel.node()->child(device));
+    panel.ui().cbPinout->setCurrentIndex(panel.ui().cbPinout->findText(package));
     panel.cbPinoutChange();
-    panel.cbInstruction->setCurrentIndex(panel.cbInstruction->findText(instruction));
+    panel.ui().cbInstruction->setCurrentIndex(panel.ui().cbInstruction->findText(instruction));
     panel.cbInstructionChange();
 }
 

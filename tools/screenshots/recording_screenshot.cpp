@@ -25,7 +25,7 @@ using namespace vantrel;
 
 TJTAGPin *pinOf(TfScanChain &panel, const char *label, QTreeWidgetItem **item = nullptr) {
     const QString prefix = QString::fromLatin1(label) + QStringLiteral(" [");
-    for (QTreeWidgetItemIterator it(panel.tvPins); *it; ++it)
+    for (QTreeWidgetItemIterator it(panel.ui().tvPins); *it; ++it)
         if ((*it)->text(0).startsWith(prefix)) {
             if (item) *item = *it;
             return nodePin(*it);
@@ -48,7 +48,7 @@ int renderRecording(TfMain &main, TfScanChain &panel, const QDir &out) {
         recording->SetWatched(pinOf(panel, label), true);
     QTreeWidgetItem *clk = nullptr;
     pinOf(panel, "CLK", &clk);
-    panel.tvPins->setCurrentItem(clk);
+    panel.ui().tvPins->setCurrentItem(clk);
     for (int i = 0; i < 400; ++i) {
         panel.acSingleShiftExecute();
         if (i % 50 == 0) QCoreApplication::processEvents();

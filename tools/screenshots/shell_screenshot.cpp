@@ -23,8 +23,10 @@
 #include "main_window.h"
 #include "model/jtag_pins.h"
 #include "paint_box.h"
+#include "pin_drive_menu.h"
 #include "pin_search.h"
 #include "scan_chain_panel.h"
+#include "shift_controller.h"
 #include "tck_control.h"
 #include "text/program_dir.h"
 #include "waveform_dock.h"
@@ -38,15 +40,15 @@ void showDevice(TfMain &main, TfScanChain &panel, int device, const QString &pac
     chooseInPanel(main, panel, device, package, QStringLiteral("EXTEST"));
     // Output pins in turn: on, off, tristate (one, two or three double-clicks), skipping some.
     int n = 0;
-    for (QTreeWidgetItemIterator it(panel.tvPins); *it; ++it) {
+    for (QTreeWidgetItemIterator it(panel.ui().tvPins); *it; ++it) {
         const TJTAGPin *pin = nodePin(*it);
         if (!pin || (pin->GetType() != BFOUTPUT3 && pin->GetType() != BFBIDIR)) continue;
         if (n++ % every == every - 1) continue;
-        panel.tvPins->setCurrentItem(*it);
+        panel.ui().tvPins->setCurrentItem(*it);
         for (int clicks = 0; clicks <= n % 3; ++clicks) panel.tvPinsDblClick();
     }
     for (int i = 0; i < 3; ++i) panel.acSingleShiftExecute();
-    panel.tvPins->scrollToTop();
+    panel.ui().tvPins->scrollToTop();
     // The waveform dock as its timer would have drawn it by now.
     if (auto *dock = main.findChild<TWaveformDock *>()) dock->Update();
 }
@@ -68,13 +70,13 @@ QWidget *shownToolTip() {
 // The context menu of PB3 on the DIP chip (its control cell serves all of port B).
 bool contextMenuShot(TfMain &main, TfScanChain &panel, const QString &file) {
     QTreeWidgetItem *pb3 = nullptr;
-    for (QTreeWidgetItemIterator it(panel.tvPins); *it && !pb3; ++it)
+    for (QTreeWidgetItemIterator it(panel.ui().tvPins); *it && !pb3; ++it)
         if ((*it)->text(0).startsWith(QStringLiteral("PB3 ["))) pb3 = *it;
     if (!pb3) return false;
-    panel.tvPins->setCurrentItem(pb3);
-    std::unique_ptr<QMenu> menu(panel.PinMenu(nodePin(pb3), &main));
-    const QRect row = panel.tvPins->visualItemRect(pb3);
-    const QPoint at = panel.tvPins->viewport()->mapTo(&main, row.center() + QPoint(20, 0));
+    panel.ui().tvPins->setCurrentItem(pb3);
+    std::unique_ptr<QMenu> menu(panel.pinDrive().menuFor(nodePin(pb3), &main));
+    const QRect row = panel.ui().tvPins->visualItemRect(pb3);
+    const QPoint at = panel.ui().tvPins->viewport()->mapTo(&main, row.center() + QPoint(20, 0));
     menu->popup(main.mapToGlobal(at));
     QCoreApplication::processEvents();
     const bool saved = withOverlay(main, *menu, at).save(file);
@@ -84,8 +86,8 @@ bool contextMenuShot(TfMain &main, TfScanChain &panel, const QString &file) {
 
 // The tool tip of the reset button.
 bool toolTipShot(TfMain &main, TfScanChain &panel, const QString &file) {
-    QPoint at = panel.SpeedButton3->mapTo(&main, QPoint(16, 36));
-    QToolTip::showText(main.mapToGlobal(at), panel.acReset->toolTip(), panel.SpeedButton3);
+    QPoint at = panel.ui().SpeedButton3->mapTo(&main, QPoint(16, 36));
+    QToolTip::showText(main.mapToGlobal(at), panel.ui().acReset->toolTip(), panel.ui().SpeedButton3);
     QCoreApplication::processEvents();
     QWidget *tip = shownToolTip();
     if (tip) at.setX(qBound(0, at.x(), main.width() - tip->width()));  // the whole tip inside the picture
@@ -102,7 +104,7 @@ int renderDevice(TfMain &main, TfScanChain &panel, const QDir &out, char **shot)
         panel.Enumerate();
     }
     const int device = std::atoi(shot[0]);
-    if (device < 0 || device >= panel.Node->childCount()) {
+    if (device < 0 || device >= panel.node()->childCount()) {
         std::fprintf(stderr, "no device %s in the chain\n", shot[0]);
         return 1;
     }
@@ -116,14 +118,14 @@ int renderDevice(TfMain &main, TfScanChain &panel, const QDir &out, char **shot)
 bool probeShot(TfMain &main, const QString &file) {
     TfScanChain *probe = nullptr;
     for (TfScanChain *panel : main.Panels())
-        if (panel->tckControl) probe = panel;
-    if (!probe || probe->Node->childCount() == 0) {
+        if (panel->ui().tckControl) probe = panel;
+    if (!probe || probe->node()->childCount() == 0) {
         std::fprintf(stderr, "no simulated FTDI probe with a chain found\n");
         return false;
     }
     main.resize(671, 495);
     showDevice(main, *probe, 0, QStringLiteral("TQFP44"), 3);
-    probe->tckControl->choose(QStringLiteral("7 MHz"));
+    probe->ui().tckControl->choose(QStringLiteral("7 MHz"));
     QCoreApplication::processEvents();
     return main.grab().save(file);
 }
@@ -153,21 +155,22 @@ int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out) {
                     {"BGA64", "main-bga.png", "main-bga-zoomed.png", "PB2", 0.75, 0.3, 2.2}};
     for (const auto &shot : packages) {
         main.resize(671, 495);
-        panel.pbPins->Fit();
-        panel.edPinSearch->clear();
+        panel.ui().pbPins->Fit();
+        panel.ui().edPinSearch->clear();
         showDevice(main, panel, 4, QString::fromLatin1(shot.package), 4);
         QCoreApplication::processEvents();
         if (!main.grab().save(out.filePath(QString::fromLatin1(shot.file)))) result = 1;
         main.resize(1100, 760);
         QCoreApplication::processEvents();
-        panel.pbPins->ZoomAt(QPointF(panel.pbPins->width() * shot.x, panel.pbPins->height() * shot.y), shot.zoom);
-        panel.edPinSearch->setText(QString::fromLatin1(shot.search));
-        panel.edPinSearch->Search(false);
+        panel.ui().pbPins->ZoomAt(QPointF(panel.ui().pbPins->width() * shot.x, panel.ui().pbPins->height() * shot.y),
+                                  shot.zoom);
+        panel.ui().edPinSearch->setText(QString::fromLatin1(shot.search));
+        panel.ui().edPinSearch->Search(false);
         QCoreApplication::processEvents();
         if (!main.grab().save(out.filePath(QString::fromLatin1(shot.zoomedFile)))) result = 1;
     }
     if (!probeShot(main, out.filePath(QStringLiteral("main-ftdi.png")))) result = 1;
-    main.tvMain->setCurrentItem(panel.Node);
+    main.tvMain->setCurrentItem(panel.node());
     // The package view's help: colours and tree icons.
     QLabel legend;
     legend.setText(packageLegend());
@@ -175,21 +178,21 @@ int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out) {
     legend.adjustSize();
     if (!legend.grab().save(out.filePath(QStringLiteral("package-legend.png")))) result = 1;
     main.resize(1100, 760);
-    panel.pbPins->Fit();
-    panel.edPinSearch->clear();
+    panel.ui().pbPins->Fit();
+    panel.ui().edPinSearch->clear();
     showDevice(main, panel, 0, QStringLiteral("DIP40"), 5);
     QCoreApplication::processEvents();
     if (!contextMenuShot(main, panel, out.filePath(QStringLiteral("panel-context-menu.png")))) result = 1;
     if (!toolTipShot(main, panel, out.filePath(QStringLiteral("panel-tooltip.png")))) result = 1;
     // The status bar while the continuous shift runs.
     int cycles = 0;
-    QObject::connect(&panel, &TfScanChain::ShiftCycleDone, &panel, [&] {
-        if (++cycles == 100000 || panel.CycleRate() > 0) {
+    QObject::connect(&panel.shifter(), &ShiftController::cycleDone, &panel, [&] {
+        if (++cycles == 100000 || panel.shifter().cycleRate() > 0) {
             main.grab().save(out.filePath(QStringLiteral("panel-status-bar.png")));
-            panel.sbContinousShift->click();
+            panel.ui().sbContinousShift->click();
         }
     });
-    panel.sbContinousShift->click();
+    panel.ui().sbContinousShift->click();
     // The panel in English.
     if (QAction *english = [&]() -> QAction * {
             for (QAction *a : main.miLanguage->actions())

@@ -10,7 +10,7 @@
 
 #include "command_line.h"
 #include "drawing/drawable_ic_pinout.h"
-#include "drawing/pin_map_entry.h"
+#include "drawing/package_model.h"
 #include "model/jtag_device.h"
 #include "model/pin_map.h"
 #include "qt_canvas.h"
@@ -122,15 +122,9 @@ int runRender(const Args &argsIn, std::ostream &out) {
     if (file->GetDeviceCount() == 0) throw UsageError(args[0] + ": no entity");
     if (!hasPinMap(*file, package)) throw UsageError(args[0] + ": no pin map named \"" + package + "\"");
     TJTAGDevice device(std::move(file), 0);
-    TDrawableICPinout pinout(package);
-    // The device's pins link into the pin-out; drop the links before the pin-out goes.
-    struct Unlink {
-        TDrawableICPinout &pinout;
-        TJTAGPins &pins;
-        ~Unlink() { pinout.unlinkFrom(pins); }
-    } unlink{pinout, *device.FPins};
     // A map that cannot be read fails with its file, line and entry before anything is drawn.
-    buildDrawablePinout(device, package, pinout);
+    PackageModel model(device, package);
+    TDrawableICPinout &pinout = model.pinout();
     if (!statesFile.empty()) applyStates(statesFile, pinout);
 
     // Fonts need a GUI application; without a display the offscreen platform serves.

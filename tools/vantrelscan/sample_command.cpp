@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "error_text.h"
 #include "json_text.h"
+#include "model/instruction_use.h"
 #include "model/jtag_device.h"
 #include "model/pin_map.h"
 #include "sample_recording.h"
@@ -172,8 +173,8 @@ int runSample(const Args &argsIn, std::ostream &out) {
     while (std::find(args.begin(), args.end(), "--set") != args.end())
         requests.push_back(parsePinRequest(takeOption(args, "--set", "")));
     if (!args.empty() || adapterText.empty() || deviceText.empty()) throw UsageError(sampleUsage);
-    if (!equalsNoCase(instruction, "SAMPLE") && !equalsNoCase(instruction, "EXTEST") &&
-        !equalsNoCase(instruction, "INTEST"))
+    // SAMPLE watches the pins; the instructions that drive them take the levels of --set.
+    if (!equalsNoCase(instruction, "SAMPLE") && !instructionDrivesPins(upperAscii(instruction)))
         throw UsageError("--instruction must be SAMPLE, EXTEST or INTEST");
     const int adapter = parseCount(adapterText, "--adapter", 0);
     const int deviceIndex = parseCount(deviceText, "--device", 0);

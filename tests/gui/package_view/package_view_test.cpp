@@ -51,11 +51,11 @@ protected:
         QCoreApplication::processEvents();
         panel = &onlyPanel();
         choose(*panel, 0, QStringLiteral("TQFP100"), QStringLiteral("EXTEST"));
-        box = panel->pbPins;
+        box = panel->ui().pbPins;
         ASSERT_GT(box->width(), 50);
     }
     TDrawableICPin *drawable(const char *port) {
-        TJTAGPin *pin = panel->SelectedDev->FPins->GetPin(port);
+        TJTAGPin *pin = panel->selectedDevice()->FPins->GetPin(port);
         return pin ? pin->FDrawable : nullptr;
     }
     TfScanChain *panel = nullptr;
@@ -67,7 +67,7 @@ TEST_F(PackageViewTest, HoveringAPinOutlinesItAndItsToolTipTellsAboutIt) {
     ASSERT_NE(pa3, nullptr);
     mouse(box, QEvent::MouseMove, centre(pa3), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(box->HoveredPin(), pa3);
-    const QString tip = pinToolTip(*pa3, panel->SelectedDev);
+    const QString tip = pinToolTip(*pa3, panel->selectedDevice());
     for (const char *part : {"PA(3)", "Pin 4", "bidir", "Zellen:", "Eingang gelesen:", "Ausgang soll:"})
         EXPECT_TRUE(tip.contains(QString::fromLatin1(part))) << part << " in " << tip.toStdString();
     // The tool tip event over the pin shows that text.
@@ -78,10 +78,10 @@ TEST_F(PackageViewTest, HoveringAPinOutlinesItAndItsToolTipTellsAboutIt) {
     mouse(box, QEvent::MouseMove, QPoint(box->width() / 2, box->height() / 2), Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(box->HoveredPin(), nullptr);
     // A supply pin has no cells to tell about.
-    TJTAGPin *vcc = panel->SelectedDev->FPins->GetPin("VCC(0)");
+    TJTAGPin *vcc = panel->selectedDevice()->FPins->GetPin("VCC(0)");
     if (vcc && vcc->FDrawable) {
         EXPECT_TRUE(
-            pinToolTip(*vcc->FDrawable, panel->SelectedDev).contains(QStringLiteral("keine Boundary-Scan-Zelle")));
+            pinToolTip(*vcc->FDrawable, panel->selectedDevice()).contains(QStringLiteral("keine Boundary-Scan-Zelle")));
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(PackageViewTest, WheelZoomsAroundThePointerDragPansAndFitGoesBack) {
     EXPECT_GT(box->Zoom(), 1.9);
     const TRect zoomed = pa3->FRect;
     EXPECT_GT(zoomed.Right - zoomed.Left, 1.8 * (fitted.Right - fitted.Left)) << "the picture was drawn again, larger";
-    EXPECT_EQ(panel->SelectedPinout->GetPinAt(at.x(), at.y()), pa3) << "the pin under the pointer stays there";
+    EXPECT_EQ(panel->package()->pinout().GetPinAt(at.x(), at.y()), pa3) << "the pin under the pointer stays there";
     EXPECT_TRUE(box->FitButton->isVisibleTo(box));
 
     // Dragging moves the picture with the pointer.
@@ -128,35 +128,35 @@ TEST_F(PackageViewTest, WheelZoomsAroundThePointerDragPansAndFitGoesBack) {
 }
 
 TEST_F(PackageViewTest, SearchFindsByNameOrDesignatorAndSelectsInTreeAndPicture) {
-    TPinSearch *search = panel->edPinSearch;
+    TPinSearch *search = panel->ui().edPinSearch;
     ASSERT_NE(search, nullptr);
     // Typing finds as it goes: the exact port name.
     search->setText(QStringLiteral("pb(2)"));
     ASSERT_TRUE(search->Search(false));
-    EXPECT_EQ(nodePin(panel->tvPins->currentItem()), panel->SelectedDev->FPins->GetPin("PB(2)"));
+    EXPECT_EQ(nodePin(panel->ui().tvPins->currentItem()), panel->selectedDevice()->FPins->GetPin("PB(2)"));
     EXPECT_EQ(box->SelectedPin(), drawable("PB(2)"));
     // A package pin number finds the pin on it.
     search->setText(QStringLiteral("12"));
     ASSERT_TRUE(search->Search(false));
-    const TJTAGPin *onTwelve = nodePin(panel->tvPins->currentItem());
+    const TJTAGPin *onTwelve = nodePin(panel->ui().tvPins->currentItem());
     ASSERT_NE(onTwelve, nullptr);
     ASSERT_NE(onTwelve->FDrawable, nullptr);
     EXPECT_EQ(onTwelve->FDrawable->FNumber, 12);
     // The best match while typing (the exact entry PC); Enter goes on through every match.
     search->setText(QStringLiteral("PC"));
     ASSERT_TRUE(search->Search(false));
-    const QTreeWidgetItem *first = panel->tvPins->currentItem();
+    const QTreeWidgetItem *first = panel->ui().tvPins->currentItem();
     ASSERT_TRUE(search->Search(true));
-    EXPECT_NE(panel->tvPins->currentItem(), first);
-    EXPECT_TRUE(panel->tvPins->currentItem()->text(0).startsWith(QStringLiteral("PC")));
+    EXPECT_NE(panel->ui().tvPins->currentItem(), first);
+    EXPECT_TRUE(panel->ui().tvPins->currentItem()->text(0).startsWith(QStringLiteral("PC")));
     // Nothing matches: the selection stays and the box turns red.
-    const QTreeWidgetItem *kept = panel->tvPins->currentItem();
+    const QTreeWidgetItem *kept = panel->ui().tvPins->currentItem();
     search->setText(QStringLiteral("NO_SUCH_PIN"));
     EXPECT_FALSE(search->Search(false));
-    EXPECT_EQ(panel->tvPins->currentItem(), kept);
+    EXPECT_EQ(panel->ui().tvPins->currentItem(), kept);
     EXPECT_FALSE(search->styleSheet().isEmpty());
     // Choosing a node in the tree outlines its pin in the picture.
-    panel->tvPins->setCurrentItem(node(*panel, QStringLiteral("PA5")));
+    panel->ui().tvPins->setCurrentItem(node(*panel, QStringLiteral("PA5")));
     EXPECT_EQ(box->SelectedPin(), drawable("PA(5)"));
 }
 
@@ -165,11 +165,11 @@ TEST_F(PackageViewTest, SearchScrollsAZoomedPictureToThePin) {
     ASSERT_GT(box->Zoom(), 4.0);
     TDrawableICPin *far = drawable("PF(3)");
     ASSERT_NE(far, nullptr);
-    panel->edPinSearch->setText(QStringLiteral("PF(3)"));
-    ASSERT_TRUE(panel->edPinSearch->Search(false));
+    panel->ui().edPinSearch->setText(QStringLiteral("PF(3)"));
+    ASSERT_TRUE(panel->ui().edPinSearch->Search(false));
     const QPoint c = centre(far);
     EXPECT_TRUE(box->rect().contains(c)) << c.x() << "," << c.y();
-    EXPECT_EQ(panel->SelectedPinout->GetPinAt(c.x(), c.y()), far);
+    EXPECT_EQ(panel->package()->pinout().GetPinAt(c.x(), c.y()), far);
 }
 
 TEST_F(PackageViewTest, DoubleClickingAPinInAZoomedPictureSwitchesThatPin) {
@@ -178,14 +178,14 @@ TEST_F(PackageViewTest, DoubleClickingAPinInAZoomedPictureSwitchesThatPin) {
     TDrawableICPin *pa2 = drawable("PA(2)");
     const QPoint at = centre(pa2);
     ASSERT_TRUE(box->rect().contains(at));
-    TJTAGPin *pin = panel->SelectedDev->FPins->GetPin("PA(2)");
-    panel->acSingleShift->trigger();  // the pin reports its state once it has been read
+    TJTAGPin *pin = panel->selectedDevice()->FPins->GetPin("PA(2)");
+    panel->ui().acSingleShift->trigger();  // the pin reports its state once it has been read
     EXPECT_NE(pin->GetState(), JSON);
     mouse(box, QEvent::MouseButtonPress, at);
     mouse(box, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     mouse(box, QEvent::MouseButtonDblClick, at);
     mouse(box, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(nodePin(panel->tvPins->currentItem()), pin);
+    EXPECT_EQ(nodePin(panel->ui().tvPins->currentItem()), pin);
     EXPECT_EQ(pin->GetState(), JSON);
     EXPECT_EQ(pa3->FRect.Right - pa3->FRect.Left, pa2->FRect.Right - pa2->FRect.Left);
 }
@@ -205,19 +205,20 @@ TEST_F(ShellTest, DefaultWindowSharesTheViewBetweenReadableTreeAndPicture) {
     for (const auto &s : shown) {
         choose(panel, s.device, QString::fromLatin1(s.package), QStringLiteral("SAMPLE"));
         QCoreApplication::processEvents();
-        EXPECT_GE(std::min(panel.pbPins->width(), panel.pbPins->height()), 110) << s.package;
-        const QAbstractItemDelegate *delegate = panel.tvPins->itemDelegate();
+        EXPECT_GE(std::min(panel.ui().pbPins->width(), panel.ui().pbPins->height()), 110) << s.package;
+        const QAbstractItemDelegate *delegate = panel.ui().tvPins->itemDelegate();
         QStyleOptionViewItem option;
-        option.initFrom(panel.tvPins);
-        option.decorationSize = panel.tvPins->iconSize();
+        option.initFrom(panel.ui().tvPins);
+        option.decorationSize = panel.ui().tvPins->iconSize();
         option.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
         int rows = 0;
-        for (QTreeWidgetItemIterator it(panel.tvPins); *it; ++it) {
+        for (QTreeWidgetItemIterator it(panel.ui().tvPins); *it; ++it) {
             if (!nodePin(*it)) continue;  // a port's row lists all its pins and may be cut
-            panel.tvPins->scrollToItem(*it);
-            const QModelIndex index = panel.tvPins->indexFromItem(*it);
-            const int needed = panel.tvPins->visualRect(index).left() + delegate->sizeHint(option, index).width();
-            EXPECT_LE(needed, panel.tvPins->viewport()->width()) << s.package << " " << (*it)->text(0).toStdString();
+            panel.ui().tvPins->scrollToItem(*it);
+            const QModelIndex index = panel.ui().tvPins->indexFromItem(*it);
+            const int needed = panel.ui().tvPins->visualRect(index).left() + delegate->sizeHint(option, index).width();
+            EXPECT_LE(needed, panel.ui().tvPins->viewport()->width())
+                << s.package << " " << (*it)->text(0).toStdString();
             ++rows;
         }
         EXPECT_GT(rows, 0) << s.package;

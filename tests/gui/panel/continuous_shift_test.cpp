@@ -22,12 +22,12 @@ protected:
     int run(const std::function<void(int)> &atCycle) {
         int cycles = 0;
         QPointer<TfScanChain> guard(panel);
-        auto connection = QObject::connect(panel, &TfScanChain::ShiftCycleDone, [&] {
+        auto connection = QObject::connect(&panel->shifter(), &ShiftController::cycleDone, [&] {
             ++cycles;
             atCycle(cycles);
-            if (cycles >= 500 && guard) guard->sbContinousShift->click();
+            if (cycles >= 500 && guard) guard->ui().sbContinousShift->click();
         });
-        panel->sbContinousShift->click();
+        panel->ui().sbContinousShift->click();
         QObject::disconnect(connection);
         return cycles;
     }
@@ -36,12 +36,12 @@ protected:
 TEST_F(ContinuousShiftTest, RunsWhileDownAndStopsOnTheSecondClick) {
     vsim_log_clear();
     const int cycles = run([&](int n) {
-        EXPECT_TRUE(panel->sbContinousShift->isChecked());
+        EXPECT_TRUE(panel->ui().sbContinousShift->isChecked());
         EXPECT_TRUE(panel->ShiftLoopRunning());
-        if (n == 5) panel->sbContinousShift->click();
+        if (n == 5) panel->ui().sbContinousShift->click();
     });
     EXPECT_EQ(cycles, 5);
-    EXPECT_FALSE(panel->sbContinousShift->isChecked());
+    EXPECT_FALSE(panel->ui().sbContinousShift->isChecked());
     EXPECT_FALSE(panel->ShiftLoopRunning());
     EXPECT_GT(vsim_log_count(), 5);
     // Up: a click handler call with the button up shifts nothing.
@@ -52,23 +52,23 @@ TEST_F(ContinuousShiftTest, RunsWhileDownAndStopsOnTheSecondClick) {
 
 TEST_F(ContinuousShiftTest, AnotherDeviceEndsTheLoop) {
     const int cycles = run([&](int n) {
-        if (n == 3) FMain->tvMain->setCurrentItem(panel->Node->child(3));
+        if (n == 3) FMain->tvMain->setCurrentItem(panel->node()->child(3));
     });
     EXPECT_EQ(cycles, 3);
-    EXPECT_EQ(panel->SelectedDev, panel->GetDevices(3));
-    EXPECT_FALSE(panel->sbContinousShift->isChecked());
-    EXPECT_FALSE(panel->sbContinousShift->isEnabled());
+    EXPECT_EQ(panel->selectedDevice(), panel->GetDevices(3));
+    EXPECT_FALSE(panel->ui().sbContinousShift->isChecked());
+    EXPECT_FALSE(panel->ui().sbContinousShift->isEnabled());
 }
 
 TEST_F(ContinuousShiftTest, ReadingTheChainAgainEndsTheLoopBeforeTheDevicesGo) {
     const int cycles = run([&](int n) {
         if (n != 3) return;
-        FMain->tvMain->setCurrentItem(panel->Node);
+        FMain->tvMain->setCurrentItem(panel->node());
         FMain->acRefresh->trigger();
     });
     EXPECT_EQ(cycles, 3);
-    EXPECT_EQ(panel->SelectedDev, nullptr);
-    EXPECT_EQ(panel->Node->childCount(), 5);
+    EXPECT_EQ(panel->selectedDevice(), nullptr);
+    EXPECT_EQ(panel->node()->childCount(), 5);
 }
 
 TEST_F(ContinuousShiftTest, PulledAdapterEndsTheLoopAndThePanelGoesAfterIt) {
@@ -92,17 +92,17 @@ TEST_F(ContinuousShiftTest, ClosingTheWindowEndsTheLoop) {
         if (n == 2) FMain->close();
     });
     EXPECT_EQ(cycles, 2);
-    EXPECT_FALSE(panel->sbContinousShift->isChecked());
+    EXPECT_FALSE(panel->ui().sbContinousShift->isChecked());
 }
 
 TEST_F(ContinuousShiftTest, AChainThatCannotBeReadSaysWhyInTheStatusBar) {
     ASSERT_EQ(vsim_fault_tdo_stuck(0, 1), 0);
     panel->Enumerate();
-    EXPECT_EQ(panel->cbDevices->count(), 0);
-    EXPECT_TRUE(panel->lStatusError->text().contains(QStringLiteral("TDO")))
-        << panel->lStatusError->text().toStdString();
+    EXPECT_EQ(panel->ui().cbDevices->count(), 0);
+    EXPECT_TRUE(panel->ui().lStatusError->text().contains(QStringLiteral("TDO")))
+        << panel->ui().lStatusError->text().toStdString();
     vsim_clear_faults(0);
     panel->Enumerate();
-    EXPECT_GT(panel->cbDevices->count(), 0);
-    EXPECT_TRUE(panel->lStatusError->text().isEmpty()) << panel->lStatusError->text().toStdString();
+    EXPECT_GT(panel->ui().cbDevices->count(), 0);
+    EXPECT_TRUE(panel->ui().lStatusError->text().isEmpty()) << panel->ui().lStatusError->text().toStdString();
 }

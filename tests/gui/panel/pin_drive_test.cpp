@@ -47,13 +47,13 @@ class DriveTest : public LoopbackPanelTest {
 protected:
     // Two passes: the first puts the requested levels out, the second reads them back.
     void shiftTwice() {
-        panel->acSingleShift->trigger();
-        panel->acSingleShift->trigger();
+        panel->ui().acSingleShift->trigger();
+        panel->ui().acSingleShift->trigger();
     }
     TJTAGPin *select(const QString &label) {
         QTreeWidgetItem *item = node(*panel, label);
         EXPECT_NE(item, nullptr) << label.toStdString();
-        panel->tvPins->setCurrentItem(item);
+        panel->ui().tvPins->setCurrentItem(item);
         return nodePin(item);
     }
 };
@@ -63,7 +63,7 @@ TEST_F(DriveTest, TwoStateOutputIsDrivenHighAndLowByDoubleClickAndKeys) {
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
     TJTAGPin *ale = select(QStringLiteral("ALE"));
     ASSERT_NE(ale, nullptr);
-    panel->acSingleShift->trigger();
+    panel->ui().acSingleShift->trigger();
     const TJTAGPinState cycle[] = {JSON, JSOFF, JSON, JSOFF, JSON};
     for (const TJTAGPinState wanted : cycle) {
         panel->tvPinsDblClick();
@@ -78,12 +78,13 @@ TEST_F(DriveTest, TwoStateOutputIsDrivenHighAndLowByDoubleClickAndKeys) {
         int level;
     };
     for (const Key k : {Key{Qt::Key_0, "0", 0}, Key{Qt::Key_1, "1", 1}, Key{Qt::Key_Z, "z", 1}}) {
-        pressKey(panel->tvPins, k.key, QString::fromLatin1(k.text));
+        pressKey(panel->ui().tvPins, k.key, QString::fromLatin1(k.text));
         shiftTwice();
         EXPECT_EQ(vsim_pin_level("U1", "ALE"), k.level) << k.text;
     }
     EXPECT_EQ(ale->GetState(), JSON);  // Z does not apply to a pin without a control cell
-    EXPECT_FALSE(menuAction(*std::unique_ptr<QMenu>(panel->PinMenu(ale, panel)), QStringLiteral("Z"))->isEnabled());
+    EXPECT_FALSE(
+        menuAction(*std::unique_ptr<QMenu>(panel->pinDrive().menuFor(ale, panel)), QStringLiteral("Z"))->isEnabled());
 
     // The picture's double-click on the pin drives the same pin.
     const TRect r = ale->FDrawable->FRect;
@@ -97,17 +98,17 @@ TEST_F(DriveTest, TwoStateOutputIsDrivenHighAndLowByDoubleClickAndKeys) {
 // switches, and their rows change at once.
 TEST_F(DriveTest, ContextMenuDrivesAndNamesTheSharedControlCell) {
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
-    panel->acSingleShift->trigger();
+    panel->ui().acSingleShift->trigger();
     TJTAGPin *pb3 = select(QStringLiteral("PB3"));
     ASSERT_NE(pb3, nullptr);
-    std::unique_ptr<QMenu> menu(panel->PinMenu(pb3, panel));
+    std::unique_ptr<QMenu> menu(panel->pinDrive().menuFor(pb3, panel));
     const QStringList texts = actionTexts(*menu);
     ASSERT_GE(texts.size(), 5);
     EXPECT_EQ(texts.mid(0, 4), QStringList({"1", "0", "Z", "wie gelesen übernehmen"}));
     EXPECT_TRUE(texts[4].contains(QStringLiteral("PB(0)"))) << texts[4].toStdString();
     EXPECT_TRUE(texts[4].contains(QStringLiteral("PB(7)")));
     EXPECT_FALSE(texts[4].contains(QStringLiteral("PB(3)")));
-    EXPECT_EQ(panel->PinsSharingControl(pb3).size(), 7u);
+    EXPECT_EQ(pb3->FParent->sharingControl(*pb3).size(), 7u);
 
     // "1" on PB3 enables the drivers of all eight: PB5's row shows its requested 0 at once.
     menuAction(*menu, QStringLiteral("1"))->trigger();
@@ -117,17 +118,17 @@ TEST_F(DriveTest, ContextMenuDrivesAndNamesTheSharedControlCell) {
     EXPECT_EQ(vsim_pin_level("U1", "PD(3)"), 1);
     EXPECT_EQ(vsim_pin_level("U1", "PD(5)"), 0);
     // "Z" releases all eight.
-    menu.reset(panel->PinMenu(pb3, panel));
+    menu.reset(panel->pinDrive().menuFor(pb3, panel));
     menuAction(*menu, QStringLiteral("Z"))->trigger();
     EXPECT_EQ(TTreeImages::ImageIndex(node(*panel, QStringLiteral("PB5"))), 9);
     // "wie gelesen übernehmen" drives what was read last: PA0 released and pulled high from outside.
     TJTAGPin *pa0 = select(QStringLiteral("PA0"));
-    ASSERT_TRUE(panel->DrivePin(pa0, JSTRISTATE));
+    ASSERT_TRUE(panel->pinDrive().drive(pa0, JSTRISTATE));
     ASSERT_EQ(vsim_drive_pin("U1", "PA(0)", 1), 0);
     shiftTwice();
     ASSERT_EQ(pa0->GetInState(), JSON);
     ASSERT_EQ(vsim_drive_pin("U1", "PA(0)", -1), 0);
-    menu.reset(panel->PinMenu(pa0, panel));
+    menu.reset(panel->pinDrive().menuFor(pa0, panel));
     // Its control cell serves PA0 alone: the four driving entries and no note (the recording's
     // "Beobachten" joins once the waveform dock's timer has seen the panel).
     QStringList own = actionTexts(*menu);
@@ -144,12 +145,12 @@ TEST_F(DriveTest, SampleAndBypassMakeDrivingVisiblyUnavailable) {
         choose(*panel, 0, QStringLiteral("DIP40"), instruction);
         TJTAGPin *ale = select(QStringLiteral("ALE"));
         const TJTAGPinState before = ale->GetState();
-        EXPECT_FALSE(panel->DrivingAvailable());
-        EXPECT_FALSE(panel->DrivePin(ale, before == JSON ? JSOFF : JSON));
+        EXPECT_FALSE(panel->pinDrive().unavailableReason().isEmpty());
+        EXPECT_FALSE(panel->pinDrive().drive(ale, before == JSON ? JSOFF : JSON));
         panel->tvPinsDblClick();
-        pressKey(panel->tvPins, Qt::Key_1, QStringLiteral("1"));
+        pressKey(panel->ui().tvPins, Qt::Key_1, QStringLiteral("1"));
         EXPECT_EQ(ale->GetState(), before);
-        std::unique_ptr<QMenu> menu(panel->PinMenu(ale, panel));
+        std::unique_ptr<QMenu> menu(panel->pinDrive().menuFor(ale, panel));
         for (const QString &text :
              {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("wie gelesen übernehmen")}) {
             QAction *a = menuAction(*menu, text);
@@ -158,10 +159,10 @@ TEST_F(DriveTest, SampleAndBypassMakeDrivingVisiblyUnavailable) {
         }
         QTreeWidgetItem *row = node(*panel, QStringLiteral("ALE"));
         EXPECT_TRUE(row->toolTip(0).contains(instruction));
-        EXPECT_EQ(row->foreground(0).color(), panel->tvPins->palette().color(QPalette::Disabled, QPalette::Text));
+        EXPECT_EQ(row->foreground(0).color(), panel->ui().tvPins->palette().color(QPalette::Disabled, QPalette::Text));
     }
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
-    EXPECT_TRUE(panel->DrivingAvailable());
+    EXPECT_TRUE(panel->pinDrive().unavailableReason().isEmpty());
     EXPECT_FALSE(node(*panel, QStringLiteral("ALE"))->toolTip(0).contains(QStringLiteral("SAMPLE")));
 }
 
@@ -172,42 +173,42 @@ TEST_F(DriveTest, LevelsAreUnknownAfterBypassAndResetUntilTheNextCapture) {
     const TJTAGPin *pin = nodePin(pd0);
     ASSERT_NE(pin->FDrawable, nullptr);
     EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
-    panel->acSingleShift->trigger();
+    panel->ui().acSingleShift->trigger();
     EXPECT_TRUE(panel->LevelsCaptured());
     EXPECT_TRUE(TTreeImages::StateIndex(pd0) == 0 || TTreeImages::StateIndex(pd0) == 1);
     EXPECT_NE(pin->FDrawable->FState, ISUNKNOWN);
 
-    panel->cbInstruction->setCurrentIndex(panel->cbInstruction->findText(QStringLiteral("BYPASS")));
+    panel->ui().cbInstruction->setCurrentIndex(panel->ui().cbInstruction->findText(QStringLiteral("BYPASS")));
     panel->cbInstructionChange();
     EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
     EXPECT_EQ(pin->FDrawable->FState, ISUNKNOWN);
-    EXPECT_TRUE(pinToolTip(*pin->FDrawable, panel->SelectedDev, panel->LevelsCaptured()).contains("unbekannt"));
-    panel->acSingleShift->trigger();  // BYPASS captures no pins
+    EXPECT_TRUE(pinToolTip(*pin->FDrawable, panel->selectedDevice(), panel->LevelsCaptured()).contains("unbekannt"));
+    panel->ui().acSingleShift->trigger();  // BYPASS captures no pins
     EXPECT_FALSE(panel->LevelsCaptured());
     EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
 
-    panel->cbInstruction->setCurrentIndex(panel->cbInstruction->findText(QStringLiteral("SAMPLE")));
+    panel->ui().cbInstruction->setCurrentIndex(panel->ui().cbInstruction->findText(QStringLiteral("SAMPLE")));
     panel->cbInstructionChange();
-    panel->acSingleShift->trigger();
+    panel->ui().acSingleShift->trigger();
     EXPECT_NE(TTreeImages::StateIndex(pd0), 3);
-    panel->acReset->trigger();
+    panel->ui().acReset->trigger();
     EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
     EXPECT_EQ(pin->FDrawable->FState, ISUNKNOWN);
-    EXPECT_EQ(panel->cbInstruction->currentIndex(), -1);
-    EXPECT_FALSE(panel->acSingleShift->isEnabled());
-    EXPECT_FALSE(panel->sbContinousShift->isEnabled());
-    EXPECT_TRUE(panel->lStatusInstruction->text().contains(QStringLiteral("IDCODE")));
+    EXPECT_EQ(panel->ui().cbInstruction->currentIndex(), -1);
+    EXPECT_FALSE(panel->ui().acSingleShift->isEnabled());
+    EXPECT_FALSE(panel->ui().sbContinousShift->isEnabled());
+    EXPECT_TRUE(panel->ui().lStatusInstruction->text().contains(QStringLiteral("IDCODE")));
 }
 
 // A refresh without a change touches no node and draws no picture.
 TEST_F(DriveTest, RefreshWithoutChangeDrawsNothing) {
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
-    panel->acSingleShift->trigger();
-    panel->acSingleShift->trigger();
+    panel->ui().acSingleShift->trigger();
+    panel->ui().acSingleShift->trigger();
     EXPECT_EQ(panel->LastChangedNodes(), 0);
     EXPECT_FALSE(panel->LastPictureDrawn());
     ASSERT_EQ(vsim_drive_pin("U1", "EN", 1 - vsim_pin_level("U1", "EN")), 0);
-    panel->acSingleShift->trigger();
+    panel->ui().acSingleShift->trigger();
     EXPECT_EQ(panel->LastChangedNodes(), 1);
     EXPECT_TRUE(panel->LastPictureDrawn());
 }
@@ -215,21 +216,21 @@ TEST_F(DriveTest, RefreshWithoutChangeDrawsNothing) {
 // After switching chips and back, the box shows the instruction each chip holds and the shift
 // buttons agree; the levels are unknown until the next capture.
 TEST_F(DemoPanelTest, InstructionBoxAndButtonsAgreeAfterADeviceSwitch) {
-    EXPECT_TRUE(panel->lHint->isVisible());
+    EXPECT_TRUE(panel->ui().lHint->isVisible());
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
-    EXPECT_FALSE(panel->lHint->isVisible());
-    panel->acSingleShift->trigger();
-    FMain->tvMain->setCurrentItem(panel->Node->child(1));
-    EXPECT_EQ(panel->cbInstruction->currentIndex(), -1);  // IDCODE, not offered
-    EXPECT_FALSE(panel->acSingleShift->isEnabled());
-    EXPECT_FALSE(panel->sbContinousShift->isEnabled());
-    FMain->tvMain->setCurrentItem(panel->Node->child(0));
-    EXPECT_EQ(panel->cbInstruction->currentText(), QStringLiteral("EXTEST"));
-    EXPECT_TRUE(panel->acSingleShift->isEnabled());
-    EXPECT_TRUE(panel->sbContinousShift->isEnabled());
+    EXPECT_FALSE(panel->ui().lHint->isVisible());
+    panel->ui().acSingleShift->trigger();
+    FMain->tvMain->setCurrentItem(panel->node()->child(1));
+    EXPECT_EQ(panel->ui().cbInstruction->currentIndex(), -1);  // IDCODE, not offered
+    EXPECT_FALSE(panel->ui().acSingleShift->isEnabled());
+    EXPECT_FALSE(panel->ui().sbContinousShift->isEnabled());
+    FMain->tvMain->setCurrentItem(panel->node()->child(0));
+    EXPECT_EQ(panel->ui().cbInstruction->currentText(), QStringLiteral("EXTEST"));
+    EXPECT_TRUE(panel->ui().acSingleShift->isEnabled());
+    EXPECT_TRUE(panel->ui().sbContinousShift->isEnabled());
     EXPECT_FALSE(panel->LevelsCaptured());
     EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("PD0"))), 3);
-    EXPECT_TRUE(panel->lStatusInstruction->text().contains(QStringLiteral("EXTEST")));
+    EXPECT_TRUE(panel->ui().lStatusInstruction->text().contains(QStringLiteral("EXTEST")));
 }
 
 // The reset button ends the continuous shift; a device switch ends it with a note.
@@ -238,25 +239,25 @@ TEST_F(DemoPanelTest, ResetAndDeviceSwitchStopTheContinuousShift) {
     for (const bool byReset : {true, false}) {
         if (!byReset) choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
         int cycles = 0;
-        auto connection = QObject::connect(panel, &TfScanChain::ShiftCycleDone, [&] {
+        auto connection = QObject::connect(&panel->shifter(), &ShiftController::cycleDone, [&] {
             ++cycles;
             if (cycles == 3) {
                 if (byReset) {
-                    panel->acReset->trigger();
+                    panel->ui().acReset->trigger();
                     EXPECT_STREQ(vsim_chip_instruction_name("U1"), "IDCODE");
                 } else
-                    FMain->tvMain->setCurrentItem(panel->Node->child(2));
+                    FMain->tvMain->setCurrentItem(panel->node()->child(2));
             }
-            if (cycles > 50) panel->sbContinousShift->click();  // a runaway loop
+            if (cycles > 50) panel->ui().sbContinousShift->click();  // a runaway loop
         });
-        panel->sbContinousShift->click();
+        panel->ui().sbContinousShift->click();
         QObject::disconnect(connection);
         EXPECT_EQ(cycles, 3) << byReset;
         EXPECT_FALSE(panel->ShiftLoopRunning());
-        EXPECT_FALSE(panel->sbContinousShift->isChecked());
-        EXPECT_FALSE(panel->sbContinousShift->isEnabled());
-        EXPECT_TRUE(panel->lStatusRate->text().contains(QStringLiteral("angehalten")))
-            << panel->lStatusRate->text().toStdString();
+        EXPECT_FALSE(panel->ui().sbContinousShift->isChecked());
+        EXPECT_FALSE(panel->ui().sbContinousShift->isEnabled());
+        EXPECT_TRUE(panel->ui().lStatusRate->text().contains(QStringLiteral("angehalten")))
+            << panel->ui().lStatusRate->text().toStdString();
     }
 }
 
@@ -266,15 +267,15 @@ TEST_F(DemoPanelTest, StatusLineShowsTheRateWhileShifting) {
     QString seen;
     QElapsedTimer clock;
     clock.start();
-    auto connection = QObject::connect(panel, &TfScanChain::ShiftCycleDone, [&] {
-        if (panel->CycleRate() > 0 && seen.isEmpty()) seen = panel->lStatusRate->text();
-        if (!seen.isEmpty() || clock.elapsed() > 5000) panel->sbContinousShift->click();
+    auto connection = QObject::connect(&panel->shifter(), &ShiftController::cycleDone, [&] {
+        if (panel->shifter().cycleRate() > 0 && seen.isEmpty()) seen = panel->ui().lStatusRate->text();
+        if (!seen.isEmpty() || clock.elapsed() > 5000) panel->ui().sbContinousShift->click();
     });
-    panel->sbContinousShift->click();
+    panel->ui().sbContinousShift->click();
     QObject::disconnect(connection);
     EXPECT_TRUE(seen.contains(QStringLiteral("Zyklen/s"))) << seen.toStdString();
-    EXPECT_EQ(panel->CycleRate(), 0);
-    EXPECT_FALSE(panel->lStatusRate->text().contains(QStringLiteral("Zyklen/s")));
+    EXPECT_EQ(panel->shifter().cycleRate(), 0);
+    EXPECT_FALSE(panel->ui().lStatusRate->text().contains(QStringLiteral("Zyklen/s")));
 }
 
 // Real vendor chips through the simulator, identified against a data folder that holds their
@@ -299,21 +300,21 @@ protected:
         FMain->resize(1000, 700);
         FMain->show();
         panel = &onlyPanel();
-        ASSERT_EQ(panel->cbDevices->count(), 2);
+        ASSERT_EQ(panel->ui().cbDevices->count(), 2);
     }
     void chooseByName(const QString &device, const QString &instruction) {
-        const int idx = panel->cbDevices->findText(device, Qt::MatchStartsWith);
+        const int idx = panel->ui().cbDevices->findText(device, Qt::MatchStartsWith);
         ASSERT_GE(idx, 0) << device.toStdString();
-        FMain->tvMain->setCurrentItem(panel->Node->child(idx));
-        ASSERT_GT(panel->tvPins->topLevelItemCount(), 0);
-        panel->cbInstruction->setCurrentIndex(panel->cbInstruction->findText(instruction));
+        FMain->tvMain->setCurrentItem(panel->node()->child(idx));
+        ASSERT_GT(panel->ui().tvPins->topLevelItemCount(), 0);
+        panel->ui().cbInstruction->setCurrentIndex(panel->ui().cbInstruction->findText(instruction));
         panel->cbInstructionChange();
-        ASSERT_EQ(panel->SelectedDev->FInstruction, instruction.toStdString());
+        ASSERT_EQ(panel->selectedDevice()->FInstruction, instruction.toStdString());
     }
-    TJTAGPin *pinNamed(const std::string &name) { return panel->SelectedDev->FPins->GetPin(name); }
+    TJTAGPin *pinNamed(const std::string &name) { return panel->selectedDevice()->FPins->GetPin(name); }
     void shiftTwice() {
-        panel->acSingleShift->trigger();
-        panel->acSingleShift->trigger();
+        panel->ui().acSingleShift->trigger();
+        panel->ui().acSingleShift->trigger();
     }
     QTemporaryDir FData;
     TfScanChain *panel = nullptr;
@@ -327,18 +328,18 @@ TEST_F(CorpusPanelTest, DrivesAndReadsBackPinsOfBothVendorChips) {
         chooseByName(QString::fromLatin1(c.device), QStringLiteral("EXTEST"));
         TJTAGPin *pin = pinNamed(c.pin);
         ASSERT_NE(pin, nullptr) << c.pin;
-        EXPECT_TRUE(pinDrivesOutput(*pin)) << c.pin;
-        EXPECT_TRUE(pinHasControlCell(*pin)) << c.pin;
-        panel->acSingleShift->trigger();
+        EXPECT_TRUE(pin->CanDrive()) << c.pin;
+        EXPECT_TRUE(pin->hasControlCell()) << c.pin;
+        panel->ui().acSingleShift->trigger();
         for (const TJTAGPinState state : {JSON, JSOFF, JSON}) {
-            std::unique_ptr<QMenu> menu(panel->PinMenu(pin, panel));
+            std::unique_ptr<QMenu> menu(panel->pinDrive().menuFor(pin, panel));
             menuAction(*menu, state == JSON ? QStringLiteral("1") : QStringLiteral("0"))->trigger();
             shiftTwice();
             const int level = state == JSON ? 1 : 0;
             EXPECT_EQ(vsim_pin_level(c.device == std::string("ATMEGA128") ? "U1" : "U2", c.simPort), level) << c.pin;
             EXPECT_EQ(pin->GetInState(), state) << c.pin;  // read back through the pin's input cell
         }
-        ASSERT_TRUE(panel->DrivePin(pin, JSTRISTATE));
+        ASSERT_TRUE(panel->pinDrive().drive(pin, JSTRISTATE));
         EXPECT_EQ(pin->GetState(), JSTRISTATE);
     }
 }
@@ -377,9 +378,9 @@ TEST_F(DriveTest, FailedShiftShowsUnknownLevelsAndTheError) {
     TfScanChain own(std::move(failing));
     own.resize(800, 600);
     own.Enumerate();
-    own.cbDevices->setCurrentIndex(0);
+    own.ui().cbDevices->setCurrentIndex(0);
     own.cbDevicesChange();
-    own.cbInstruction->setCurrentIndex(own.cbInstruction->findText(QStringLiteral("EXTEST")));
+    own.ui().cbInstruction->setCurrentIndex(own.ui().cbInstruction->findText(QStringLiteral("EXTEST")));
     own.cbInstructionChange();
     own.acSingleShiftExecute();
     QTreeWidgetItem *pd0 = node(own, QStringLiteral("PD0"));
@@ -389,25 +390,25 @@ TEST_F(DriveTest, FailedShiftShowsUnknownLevelsAndTheError) {
     QStringList shown;
     app->SetErrorSink([&](const QString &m) { shown << m; });
     int cycles = 0;
-    QObject::connect(&own, &TfScanChain::ShiftCycleDone, [&] {
+    QObject::connect(&own.shifter(), &ShiftController::cycleDone, [&] {
         if (++cycles == 3) link->Fail = true;
     });
-    own.sbContinousShift->setChecked(true);  // as the click leaves it, then the handler through the event loop
+    own.ui().sbContinousShift->setChecked(true);  // as the click leaves it, then the handler through the event loop
     QMetaObject::invokeMethod(&own, &TfScanChain::sbContinousShiftClick, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     app->SetErrorSink({});
     EXPECT_EQ(cycles, 3);
     EXPECT_EQ(shown, QStringList({"Adapter antwortet nicht: ShiftInData"}));
     EXPECT_FALSE(own.ShiftLoopRunning());
-    EXPECT_FALSE(own.sbContinousShift->isChecked());
+    EXPECT_FALSE(own.ui().sbContinousShift->isChecked());
     EXPECT_FALSE(own.LevelsCaptured());
     EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
     EXPECT_EQ(nodePin(pd0)->FDrawable->FState, ISUNKNOWN);
-    EXPECT_TRUE(own.lStatusError->text().contains(QStringLiteral("Adapter antwortet nicht")))
-        << own.lStatusError->text().toStdString();
+    EXPECT_TRUE(own.ui().lStatusError->text().contains(QStringLiteral("Adapter antwortet nicht")))
+        << own.ui().lStatusError->text().toStdString();
 
     link->Fail = false;
     own.acSingleShiftExecute();
     EXPECT_TRUE(own.LevelsCaptured());
-    EXPECT_TRUE(own.lStatusError->text().isEmpty());
+    EXPECT_TRUE(own.ui().lStatusError->text().isEmpty());
 }

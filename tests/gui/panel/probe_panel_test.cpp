@@ -85,15 +85,15 @@ protected:
     }
     // Types text into the TCK box and presses Enter, as a user does.
     static void typeTck(TfScanChain &panel, const QString &text) {
-        QLineEdit *edit = panel.tckControl->box()->lineEdit();
+        QLineEdit *edit = panel.ui().tckControl->box()->lineEdit();
         edit->setText(text);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QCoreApplication::sendEvent(edit, &enter);
     }
     // Two passes of the chosen device: the first puts the requested levels out, the second reads them.
     static void shiftTwice(TfScanChain &panel) {
-        panel.acSingleShift->trigger();
-        panel.acSingleShift->trigger();
+        panel.ui().acSingleShift->trigger();
+        panel.ui().acSingleShift->trigger();
     }
 };
 
@@ -122,13 +122,13 @@ TEST_F(ProbePanelTest, DemoBoardShowsTheAdapterAndTheFtdiProbeWithTheirChips) {
     TfScanChain *adapterPanel = TfMain::nodePanel(adapter);
     TfScanChain *probePanel = TfMain::nodePanel(probe);
     ASSERT_TRUE(adapterPanel && probePanel);
-    EXPECT_EQ(adapterPanel->tckControl, nullptr);
-    ASSERT_NE(probePanel->tckControl, nullptr);
-    EXPECT_EQ(probePanel->tckControl->box()->currentText(), QStringLiteral("1 MHz"));
+    EXPECT_EQ(adapterPanel->ui().tckControl, nullptr);
+    ASSERT_NE(probePanel->ui().tckControl, nullptr);
+    EXPECT_EQ(probePanel->ui().tckControl->box()->currentText(), QStringLiteral("1 MHz"));
     EXPECT_EQ(probePanel->Probe().tckFrequency(), 1'000'000u);
     // Choosing a chip of the probe brings its panel up.
     main.tvMain->setCurrentItem(probe->child(1));
-    EXPECT_EQ(probePanel->SelectedDev, probePanel->GetDevices(1));
+    EXPECT_EQ(probePanel->selectedDevice(), probePanel->GetDevices(1));
     EXPECT_EQ(main.pActiveChain->children().last(), probePanel);  // on top
 
     for (QAction *item : main.miLanguage->actions())
@@ -142,18 +142,18 @@ TEST_F(ProbePanelTest, ProbePanelDrivesAPinUnderExtestAndAnotherChipReadsIt) {
     loadProbeBoard();
     makeMain();
     TfScanChain &panel = ft2232h();
-    ASSERT_EQ(childTexts(panel.Node), QStringList({"VT40D", "VT44Q"}));
+    ASSERT_EQ(childTexts(panel.node()), QStringList({"VT40D", "VT44Q"}));
     for (const TJTAGPinState level : {JSON, JSOFF, JSON}) {
         SCOPED_TRACE(int(level));
         choose(panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
         for (const char *name : {"PB0", "PB3"}) {
             TJTAGPin *pin = nodePin(node(panel, QString::fromLatin1(name)));
             ASSERT_NE(pin, nullptr) << name;
-            ASSERT_TRUE(panel.DrivePin(pin, level));
+            ASSERT_TRUE(panel.pinDrive().drive(pin, level));
         }
         // PB1 goes the other way, so that a probe driving the whole port alike shows.
         TJTAGPin *pb1 = nodePin(node(panel, QStringLiteral("PB1")));
-        ASSERT_TRUE(panel.DrivePin(pb1, level == JSON ? JSOFF : JSON));
+        ASSERT_TRUE(panel.pinDrive().drive(pb1, level == JSON ? JSOFF : JSON));
         shiftTwice(panel);
         choose(panel, 1, QStringLiteral("TQFP44"), QStringLiteral("SAMPLE"));
         shiftTwice(panel);
@@ -176,10 +176,10 @@ TEST_F(ProbePanelTest, ContinuousShiftBatchesPassesAndTheRecordingGetsEach) {
     TPanelRecording *recording = TPanelRecording::of(&panel);
     ASSERT_EQ(usb1sim_reset_counters(USB1SIM_ANY), 0);
     int cycles = 0;
-    auto connection = QObject::connect(&panel, &TfScanChain::ShiftCycleDone, [&] {
-        if (++cycles == 10) panel.sbContinousShift->click();
+    auto connection = QObject::connect(&panel.shifter(), &ShiftController::cycleDone, [&] {
+        if (++cycles == 10) panel.ui().sbContinousShift->click();
     });
-    panel.sbContinousShift->click();
+    panel.ui().sbContinousShift->click();
     QObject::disconnect(connection);
     usb1sim_counters counters{};
     ASSERT_EQ(usb1sim_get_counters(0, &counters), 0);
@@ -198,9 +198,10 @@ TEST_F(ProbePanelTest, TckIsSetRoundedAndKeptPerProbe) {
     makeMain();
     TfScanChain &h = ft2232h();
     TfScanChain *d = panelNamed(QStringLiteral("FT2232D"));
-    ASSERT_TRUE(h.tckControl && d && d->tckControl);
-    EXPECT_EQ(listed(h.tckControl->box()), QStringList({"100 kHz", "1 MHz", "6 MHz", "10 MHz", "15 MHz", "30 MHz"}));
-    EXPECT_EQ(listed(d->tckControl->box()), QStringList({"100 kHz", "1 MHz", "6 MHz"}));
+    ASSERT_TRUE(h.ui().tckControl && d && d->ui().tckControl);
+    EXPECT_EQ(listed(h.ui().tckControl->box()),
+              QStringList({"100 kHz", "1 MHz", "6 MHz", "10 MHz", "15 MHz", "30 MHz"}));
+    EXPECT_EQ(listed(d->ui().tckControl->box()), QStringList({"100 kHz", "1 MHz", "6 MHz"}));
 
     struct Case {
         const char *typed;
@@ -220,23 +221,24 @@ TEST_F(ProbePanelTest, TckIsSetRoundedAndKeptPerProbe) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         typeTck(h, QString::fromUtf8(c.typed));
-        EXPECT_EQ(h.tckControl->box()->currentText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(h.ui().tckControl->box()->currentText(), QString::fromUtf8(c.shown));
         if (c.made) {
             EXPECT_EQ(h.Probe().tckFrequency(), c.made);
         }
-        EXPECT_TRUE(h.lStatusRate->text().startsWith(QString::fromUtf8(c.note))) << h.lStatusRate->text().toStdString();
+        EXPECT_TRUE(h.ui().lStatusRate->text().startsWith(QString::fromUtf8(c.note)))
+            << h.ui().lStatusRate->text().toStdString();
     }
     // A choice from the list; the FT2232D keeps its own.
-    d->tckControl->box()->setCurrentIndex(0);
-    Q_EMIT d->tckControl->box()->activated(0);
+    d->ui().tckControl->box()->setCurrentIndex(0);
+    Q_EMIT d->ui().tckControl->box()->activated(0);
     EXPECT_EQ(d->Probe().tckFrequency(), 100'000u);
     EXPECT_EQ(h.Probe().tckFrequency(), 7'500'000u);
 
     // Reading the chain again: the chain reads at that TCK, and the box keeps showing it.
-    FMain->tvMain->setCurrentItem(h.Node);
+    FMain->tvMain->setCurrentItem(h.node());
     FMain->acRefresh->trigger();
-    EXPECT_EQ(childTexts(h.Node), QStringList({"VT40D", "VT44Q"}));
-    EXPECT_EQ(h.tckControl->box()->currentText(), QStringLiteral("7.5 MHz"));
+    EXPECT_EQ(childTexts(h.node()), QStringList({"VT40D", "VT44Q"}));
+    EXPECT_EQ(h.ui().tckControl->box()->currentText(), QStringLiteral("7.5 MHz"));
     EXPECT_EQ(h.Probe().tckFrequency(), 7'500'000u);
 
     // The next start gives each probe its own frequency before reading its chain.
@@ -245,11 +247,11 @@ TEST_F(ProbePanelTest, TckIsSetRoundedAndKeptPerProbe) {
     makeMain();
     TfScanChain &h2 = ft2232h();
     TfScanChain *d2 = panelNamed(QStringLiteral("FT2232D"));
-    ASSERT_TRUE(h2.tckControl && d2 && d2->tckControl);
-    EXPECT_EQ(h2.tckControl->box()->currentText(), QStringLiteral("7.5 MHz"));
+    ASSERT_TRUE(h2.ui().tckControl && d2 && d2->ui().tckControl);
+    EXPECT_EQ(h2.ui().tckControl->box()->currentText(), QStringLiteral("7.5 MHz"));
     EXPECT_EQ(h2.Probe().tckFrequency(), 7'500'000u);
-    EXPECT_EQ(childTexts(h2.Node), QStringList({"VT40D", "VT44Q"}));
-    EXPECT_EQ(d2->tckControl->box()->currentText(), QStringLiteral("100 kHz"));
+    EXPECT_EQ(childTexts(h2.node()), QStringList({"VT40D", "VT44Q"}));
+    EXPECT_EQ(d2->ui().tckControl->box()->currentText(), QStringLiteral("100 kHz"));
     EXPECT_EQ(d2->Probe().tckFrequency(), 100'000u);
 }
 
@@ -296,7 +298,7 @@ TEST_F(ProbePanelTest, UnpluggedProbeLosesItsNodeAtTheNextScan) {
     main.WndCallback();
     ASSERT_EQ(main.tvMain->topLevelItemCount(), 3);
     EXPECT_EQ(main.Panels().mid(0, 2), QList<TfScanChain *>({adapter, other}));
-    EXPECT_EQ(childTexts(ft2232h().Node), QStringList({"VT40D", "VT44Q"}));
+    EXPECT_EQ(childTexts(ft2232h().node()), QStringList({"VT40D", "VT44Q"}));
 }
 
 // A probe that cannot be opened keeps its node and says why in the panel; a transfer that fails
@@ -306,24 +308,24 @@ TEST_F(ProbePanelTest, FailingProbeShowsItsErrorAndNoPinCountsAsRead) {
     ASSERT_EQ(usb1sim_fault_error(0, USB1SIM_BULK_OUT, USB1SIM_ANY, 0, USB1SIM_ANY, LIBUSB_ERROR_IO), 0);
     TfMain &main = makeMain();
     TfScanChain &panel = ft2232h();
-    EXPECT_EQ(panel.Node->childCount(), 0);
-    EXPECT_EQ(panel.cbDevices->count(), 0);
+    EXPECT_EQ(panel.node()->childCount(), 0);
+    EXPECT_EQ(panel.ui().cbDevices->count(), 0);
     const QString probe = QStringLiteral("FTDI-Sonde generic-ft2232h (Bus 3, Gerät 4, Kanal A)");
-    EXPECT_TRUE(panel.lStatusError->text().startsWith(QStringLiteral("Fehler: ")));
-    EXPECT_TRUE(panel.lStatusError->text().contains(probe)) << panel.lStatusError->text().toStdString();
-    EXPECT_TRUE(panel.lHint->text().startsWith(QStringLiteral("Die Kette ließ sich nicht lesen: ")));
-    EXPECT_TRUE(panel.lHint->text().contains(probe)) << panel.lHint->text().toStdString();
-    EXPECT_TRUE(panel.lHint->isVisible());
+    EXPECT_TRUE(panel.ui().lStatusError->text().startsWith(QStringLiteral("Fehler: ")));
+    EXPECT_TRUE(panel.ui().lStatusError->text().contains(probe)) << panel.ui().lStatusError->text().toStdString();
+    EXPECT_TRUE(panel.ui().lHint->text().startsWith(QStringLiteral("Die Kette ließ sich nicht lesen: ")));
+    EXPECT_TRUE(panel.ui().lHint->text().contains(probe)) << panel.ui().lHint->text().toStdString();
+    EXPECT_TRUE(panel.ui().lHint->isVisible());
 
     // Once the fault is gone, reading again works and the error goes.
     usb1sim_clear_faults(0);
-    main.tvMain->setCurrentItem(panel.Node);
+    main.tvMain->setCurrentItem(panel.node());
     main.acRefresh->trigger();
-    ASSERT_EQ(childTexts(panel.Node), QStringList({"VT40D", "VT44Q"}));
-    EXPECT_TRUE(panel.lStatusError->text().isEmpty());
+    ASSERT_EQ(childTexts(panel.node()), QStringList({"VT40D", "VT44Q"}));
+    EXPECT_TRUE(panel.ui().lStatusError->text().isEmpty());
 
     choose(panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
-    panel.acSingleShift->trigger();
+    panel.ui().acSingleShift->trigger();
     ASSERT_TRUE(panel.LevelsCaptured());
     ASSERT_EQ(usb1sim_fault_error(0, USB1SIM_BULK_IN, USB1SIM_ANY, 0, USB1SIM_ANY, LIBUSB_ERROR_IO), 0);
     {
@@ -334,9 +336,9 @@ TEST_F(ProbePanelTest, FailingProbeShowsItsErrorAndNoPinCountsAsRead) {
         EXPECT_EQ(shown.messages.size(), 1);
     }
     EXPECT_FALSE(panel.LevelsCaptured());
-    EXPECT_TRUE(panel.lStatusError->text().contains(probe));
+    EXPECT_TRUE(panel.ui().lStatusError->text().contains(probe));
     int pins = 0;
-    for (QTreeWidgetItemIterator it(panel.tvPins); *it; ++it) {
+    for (QTreeWidgetItemIterator it(panel.ui().tvPins); *it; ++it) {
         const TPinNode *pinItem = pinNode(*it);
         if (!pinItem) continue;
         ++pins;

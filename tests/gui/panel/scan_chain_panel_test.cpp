@@ -25,7 +25,7 @@ void editPinMap(TJTAGDevice &dev, const std::string &name, const std::vector<std
 
 QColor pictureColour(TfScanChain &panel, const TJTAGPin *pin) {
     const TRect r = pin->FDrawable->FRect;
-    return panel.SelectedPinoutBitmap.pixelColor((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    return panel.ui().pbPins->picture().pixelColor((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
 QColor stateColour(TColor c) {
@@ -37,21 +37,21 @@ QColor stateColour(TColor c) {
 using PanelTest = LoopbackPanelTest;
 
 TEST_F(PanelTest, InstructionBoxOffersTheFourInstructionsAndShiftNeedsOne) {
-    FMain->tvMain->setCurrentItem(panel->Node->child(0));
+    FMain->tvMain->setCurrentItem(panel->node()->child(0));
     QStringList offered;
-    for (int i = 0; i < panel->cbInstruction->count(); ++i) offered << panel->cbInstruction->itemText(i);
+    for (int i = 0; i < panel->ui().cbInstruction->count(); ++i) offered << panel->ui().cbInstruction->itemText(i);
     for (const QString &name : offered)
         EXPECT_TRUE(QStringList({"SAMPLE", "BYPASS", "EXTEST", "INTEST"}).contains(name)) << name.toStdString();
     EXPECT_GE(offered.size(), 3);
-    EXPECT_EQ(panel->cbInstruction->currentIndex(), -1);  // IDCODE is held, and not offered
-    EXPECT_FALSE(panel->acSingleShift->isEnabled());
-    EXPECT_FALSE(panel->sbContinousShift->isEnabled());
+    EXPECT_EQ(panel->ui().cbInstruction->currentIndex(), -1);  // IDCODE is held, and not offered
+    EXPECT_FALSE(panel->ui().acSingleShift->isEnabled());
+    EXPECT_FALSE(panel->ui().sbContinousShift->isEnabled());
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
-    EXPECT_TRUE(panel->acSingleShift->isEnabled());
-    EXPECT_TRUE(panel->sbContinousShift->isEnabled());
+    EXPECT_TRUE(panel->ui().acSingleShift->isEnabled());
+    EXPECT_TRUE(panel->ui().sbContinousShift->isEnabled());
     EXPECT_STREQ(vsim_chip_instruction_name("U1"), "SAMPLE");
-    panel->acReset->trigger();
-    EXPECT_EQ(panel->cbInstruction->currentIndex(), -1);
+    panel->ui().acReset->trigger();
+    EXPECT_EQ(panel->ui().cbInstruction->currentIndex(), -1);
     EXPECT_STREQ(vsim_chip_instruction_name("U1"), "IDCODE");
 }
 
@@ -62,8 +62,8 @@ TEST_F(PanelTest, ShiftShowsTheSimulatedLevelsInTreeAndPicture) {
     const TJTAGPin *pin = nodePin(pb0);
     ASSERT_NE(pin, nullptr);
     ASSERT_NE(pin->FDrawable, nullptr);
-    panel->tvPins->setCurrentItem(pb0);
-    panel->acSingleShift->trigger();  // the pin reports its state once its cell has been read
+    panel->ui().tvPins->setCurrentItem(pb0);
+    panel->ui().acSingleShift->trigger();  // the pin reports its state once its cell has been read
 
     struct Step {
         TJTAGPinState requested;
@@ -79,8 +79,8 @@ TEST_F(PanelTest, ShiftShowsTheSimulatedLevelsInTreeAndPicture) {
         EXPECT_EQ(TTreeImages::ImageIndex(pb0), s.image);
         EXPECT_EQ(TTreeImages::SelectedIndex(pb0), s.image);
         // A pass captures the pins before its own bits reach them: the next pass reads them back.
-        panel->acSingleShift->trigger();
-        panel->acSingleShift->trigger();
+        panel->ui().acSingleShift->trigger();
+        panel->ui().acSingleShift->trigger();
         EXPECT_EQ(vsim_pin_level("U1", "PD(0)"), s.level);
         EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("PD0"))), s.stateImage);
         EXPECT_EQ(TTreeImages::StateIndex(pb0), s.stateImage);
@@ -94,7 +94,7 @@ TEST_F(PanelTest, ShiftShowsTheSimulatedLevelsInTreeAndPicture) {
 
     // Every sampled node agrees with the simulated board.
     int compared = 0;
-    for (QTreeWidgetItemIterator it(panel->tvPins); *it; ++it) {
+    for (QTreeWidgetItemIterator it(panel->ui().tvPins); *it; ++it) {
         const TJTAGPin *p = nodePin(*it);
         const int state = TTreeImages::StateIndex(*it);
         if (!p || (state != 0 && state != 1)) continue;
@@ -110,10 +110,10 @@ TEST_F(PanelTest, ClicksInThePictureSelectAndSwitchPins) {
     QTreeWidgetItem *pb3 = node(*panel, QStringLiteral("PB3"));
     QTreeWidgetItem *vccItem = nullptr;
     ASSERT_NE(pb3, nullptr);
-    panel->acSingleShift->trigger();
+    panel->ui().acSingleShift->trigger();
     const TRect r = nodePin(pb3)->FDrawable->FRect;
     panel->pbPinsMouseDown(Qt::RightButton, Qt::NoModifier, r.Left + 1, r.Top + 1);
-    EXPECT_EQ(panel->tvPins->currentItem(), pb3);
+    EXPECT_EQ(panel->ui().tvPins->currentItem(), pb3);
     panel->pbPinsDblClick();
     EXPECT_EQ(nodePin(pb3)->GetState(), JSON);
 
@@ -121,22 +121,22 @@ TEST_F(PanelTest, ClicksInThePictureSelectAndSwitchPins) {
     QTreeWidgetItem *pb4 = node(*panel, QStringLiteral("PB4"));
     const TRect r4 = nodePin(pb4)->FDrawable->FRect;
     panel->pbPinsMouseDown(Qt::LeftButton, Qt::NoModifier, r4.Left, r4.Top + 1);
-    EXPECT_EQ(panel->tvPins->currentItem(), pb3);
+    EXPECT_EQ(panel->ui().tvPins->currentItem(), pb3);
     // A hidden supply pin is drawn but selects nothing.
-    for (int i = 0; i < panel->SelectedPinout->Count() && !vccItem; ++i) {
-        TDrawableICPin *d = panel->SelectedPinout->Get(i);
+    for (int i = 0; i < panel->package()->pinout().Count() && !vccItem; ++i) {
+        TDrawableICPin *d = panel->package()->pinout().Get(i);
         if (d->FName != "VCC") continue;
         panel->pbPinsMouseDown(Qt::LeftButton, Qt::NoModifier, (d->FRect.Left + d->FRect.Right) / 2,
                                (d->FRect.Top + d->FRect.Bottom) / 2);
-        EXPECT_EQ(panel->tvPins->currentItem(), pb3);
+        EXPECT_EQ(panel->ui().tvPins->currentItem(), pb3);
         vccItem = pb3;
     }
     EXPECT_NE(vccItem, nullptr) << "VCC has a figure in the picture";
 }
 
 TEST_F(PanelTest, FilterHidesSinglePinsWithoutCellsButNeverAListEntry) {
-    FMain->tvMain->setCurrentItem(panel->Node->child(0));
-    editPinMap(*panel->SelectedDev, "DIP40",
+    FMain->tvMain->setCurrentItem(panel->node()->child(0));
+    editPinMap(*panel->selectedDevice(), "DIP40",
                {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "VCC : (10, 32),", "GND : 11,", "RESET : 9"});
     panel->cbPinoutChange();
     EXPECT_NE(node(*panel, QStringLiteral("VCC")), nullptr);
@@ -144,13 +144,13 @@ TEST_F(PanelTest, FilterHidesSinglePinsWithoutCellsButNeverAListEntry) {
     EXPECT_EQ(node(*panel, QStringLiteral("VCC1"))->text(0), QStringLiteral("VCC1 [32]"));
     EXPECT_EQ(node(*panel, QStringLiteral("GND")), nullptr);
     EXPECT_NE(node(*panel, QStringLiteral("RESET")), nullptr);
-    EXPECT_EQ(panel->tvPins->topLevelItemCount(), 3);
+    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 3);
 
-    panel->cbOnlyJTAGablePins->click();
-    EXPECT_EQ(panel->tvPins->topLevelItemCount(), 4);
+    panel->ui().cbOnlyJTAGablePins->click();
+    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 4);
     EXPECT_EQ(TTreeImages::ImageIndex(node(*panel, QStringLiteral("GND"))), 0);
-    panel->cbOnlyJTAGablePins->click();
-    EXPECT_EQ(panel->tvPins->topLevelItemCount(), 3);
+    panel->ui().cbOnlyJTAGablePins->click();
+    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 3);
 }
 
 TEST_F(PanelTest, BadPinDesignatorShowsTheErrorAndLeavesAUsablePanel) {
@@ -159,23 +159,24 @@ TEST_F(PanelTest, BadPinDesignatorShowsTheErrorAndLeavesAUsablePanel) {
     QStringList shown;
     app->SetErrorSink([&](const QString &m) { shown << m; });
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
-    editPinMap(*panel->SelectedDev, "DIP40", {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : 9X,", "CLK : 12"});
+    editPinMap(*panel->selectedDevice(), "DIP40",
+               {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : 9X,", "CLK : 12"});
     // Through the event loop, as a user's choice arrives.
     QMetaObject::invokeMethod(panel, &TfScanChain::cbPinoutChange, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     app->SetErrorSink({});
     ASSERT_EQ(shown.size(), 1);
     // The chip, the file and line, the package and the entry.
-    const std::string file = panel->SelectedDev->FBSDLDevice->FFileName;
-    const int line = panel->SelectedDev->FBSDLDevice->GetParameter("DIP40")->FLine;
+    const std::string file = panel->selectedDevice()->FBSDLDevice->FFileName;
+    const int line = panel->selectedDevice()->FBSDLDevice->GetParameter("DIP40")->FLine;
     EXPECT_EQ(shown.first().toStdString(),
-              panel->SelectedDev->FName + ": " + file + ":" + std::to_string(line) +
+              panel->selectedDevice()->FName + ": " + file + ":" + std::to_string(line) +
                   ": pin map DIP40: \"9X\" is not a pin designator in entry \"RESET : 9X\"");
-    EXPECT_TRUE(panel->tvPins->updatesEnabled());
-    EXPECT_EQ(panel->tvPins->topLevelItemCount(), 0);  // nothing of a map that cannot be read
-    panel->acSingleShift->trigger();                   // still usable
-    editPinMap(*panel->SelectedDev, "DIP40", {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : 9,", "CLK : 12"});
+    EXPECT_TRUE(panel->ui().tvPins->updatesEnabled());
+    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 0);  // nothing of a map that cannot be read
+    panel->ui().acSingleShift->trigger();                   // still usable
+    editPinMap(*panel->selectedDevice(), "DIP40", {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : 9,", "CLK : 12"});
     panel->cbPinoutChange();
-    panel->acSingleShift->trigger();
+    panel->ui().acSingleShift->trigger();
     EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("PA0"))) >= 0, true);
 }

@@ -25,9 +25,9 @@ protected:
     void pressWatchKey(TfScanChain &panel, const QString &label) {
         QTreeWidgetItem *item = node(panel, label);
         ASSERT_NE(item, nullptr) << label.toStdString();
-        panel.tvPins->setCurrentItem(item);
+        panel.ui().tvPins->setCurrentItem(item);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
-        QCoreApplication::sendEvent(panel.tvPins, &press);
+        QCoreApplication::sendEvent(panel.ui().tvPins, &press);
     }
 };
 
@@ -57,7 +57,7 @@ TEST_F(RecordingTest, WatchZoomSaveCompare) {
     EXPECT_EQ(recording->WatchCount(), 2);
     // The entry joins the panel's own pin menu in tree and picture, beside the driving entries.
     {
-        std::unique_ptr<QMenu> pinMenu(panel.PinMenu(nodePin(node(panel, QStringLiteral("PA0"))), &panel));
+        std::unique_ptr<QMenu> pinMenu(panel.pinDrive().menuFor(nodePin(node(panel, QStringLiteral("PA0"))), &panel));
         QStringList texts;
         for (const QAction *action : pinMenu->actions()) texts << action->text();
         EXPECT_TRUE(texts.contains(QStringLiteral("Beobachten"))) << texts.join(QLatin1Char('|')).toStdString();

@@ -94,8 +94,8 @@ TEST_F(ShellTest, BSDLFoldersMenuKeepsTheLibraryAndReadsTheChainAgain) {
     TfMain &main = makeMain();
     TfScanChain &panel = onlyPanel();
     main.SetBSDLFolders({lib.folder("other"), lib.folder("own")});
-    ASSERT_EQ(panel.Node->childCount(), 1);
-    EXPECT_EQ(panel.Node->child(0)->text(0), QStringLiteral("OWNCHIP"));
+    ASSERT_EQ(panel.node()->childCount(), 1);
+    EXPECT_EQ(panel.node()->child(0)->text(0), QStringLiteral("OWNCHIP"));
 
     auto inDialog = [&main](const std::function<void(TfBSDLFolders &)> &act) {
         QTimer::singleShot(0, [&act] {
@@ -112,7 +112,7 @@ TEST_F(ShellTest, BSDLFoldersMenuKeepsTheLibraryAndReadsTheChainAgain) {
         dialog.reject();
     });
     EXPECT_EQ(main.BSDLFolders(), QStringList({lib.folder("other"), lib.folder("own")}));
-    EXPECT_EQ(panel.Node->child(0)->text(0), QStringLiteral("OWNCHIP"));
+    EXPECT_EQ(panel.node()->child(0)->text(0), QStringLiteral("OWNCHIP"));
 
     inDialog([&](TfBSDLFolders &dialog) {
         dialog.lbFolders->item(1)->setSelected(true);
@@ -120,8 +120,8 @@ TEST_F(ShellTest, BSDLFoldersMenuKeepsTheLibraryAndReadsTheChainAgain) {
         dialog.accept();
     });
     EXPECT_EQ(main.BSDLFolders(), QStringList({lib.folder("other")}));
-    ASSERT_EQ(panel.Node->childCount(), 1);
-    EXPECT_NE(panel.Node->child(0)->text(0), QStringLiteral("OWNCHIP"));
+    ASSERT_EQ(panel.node()->childCount(), 1);
+    EXPECT_NE(panel.node()->child(0)->text(0), QStringLiteral("OWNCHIP"));
 
     main.Properties.Save();
     TfMain &again = makeMain();

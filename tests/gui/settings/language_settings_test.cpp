@@ -78,24 +78,24 @@ TEST_F(LanguageTest, MenuSwitchesMenuPanelTreeAndDialogAtOnce) {
     TfMain &main = makeMain(languages);
     TfScanChain &panel = onlyPanel();
     EXPECT_EQ(main.miLanguage->title(), QStringLiteral("Sprache"));
-    EXPECT_EQ(panel.lInstruction->text(), QStringLiteral("Instruktion"));
+    EXPECT_EQ(panel.ui().lInstruction->text(), QStringLiteral("Instruktion"));
 
     languageItem(main, QStringLiteral("English"))->trigger();
     EXPECT_EQ(main.miLanguage->title(), QStringLiteral("Language"));
-    EXPECT_EQ(panel.lInstruction->text(), QStringLiteral("Instruction"));
-    EXPECT_EQ(panel.lManufacturer->text(), QStringLiteral("Manufacturer"));
-    EXPECT_EQ(panel.cbOnlyJTAGablePins->text(), QStringLiteral("Show only JTAG-capable pins"));
-    EXPECT_TRUE(panel.acReset->toolTip().startsWith(QStringLiteral("TAP reset")));
-    EXPECT_EQ(panel.lStatusInstruction->text(), QStringLiteral("No chip chosen"));
+    EXPECT_EQ(panel.ui().lInstruction->text(), QStringLiteral("Instruction"));
+    EXPECT_EQ(panel.ui().lManufacturer->text(), QStringLiteral("Manufacturer"));
+    EXPECT_EQ(panel.ui().cbOnlyJTAGablePins->text(), QStringLiteral("Show only JTAG-capable pins"));
+    EXPECT_TRUE(panel.ui().acReset->toolTip().startsWith(QStringLiteral("TAP reset")));
+    EXPECT_EQ(panel.ui().lStatusInstruction->text(), QStringLiteral("No chip chosen"));
     EXPECT_EQ(main.tvMain->topLevelItem(0)->text(0), QStringLiteral("Vantrel JTAG Interface (bus 1, device 2)"));
     EXPECT_TRUE(main.Label1->text().startsWith(QStringLiteral("Choose an interface")));
-    EXPECT_EQ(panel.edPinSearch->placeholderText(), QStringLiteral("Find a pin (name or number)"));
+    EXPECT_EQ(panel.ui().edPinSearch->placeholderText(), QStringLiteral("Find a pin (name or number)"));
     EXPECT_EQ(main.Info->bClose->text(), QStringLiteral("Close"));
     EXPECT_TRUE(main.Info->mInfo->toPlainText().contains(QStringLiteral("Disclaimer")));
 
     languageItem(main, QStringLiteral("Deutsch"))->trigger();
     EXPECT_EQ(main.miLanguage->title(), QStringLiteral("Sprache"));
-    EXPECT_EQ(panel.lInstruction->text(), QStringLiteral("Instruktion"));
+    EXPECT_EQ(panel.ui().lInstruction->text(), QStringLiteral("Instruktion"));
     EXPECT_EQ(main.Info->bClose->text(), QStringLiteral("Schließen"));
     EXPECT_EQ(main.tvMain->topLevelItem(0)->text(0), QStringLiteral("Vantrel JTAG Interface (Bus 1, Gerät 2)"));
 
@@ -106,7 +106,7 @@ TEST_F(LanguageTest, MenuSwitchesMenuPanelTreeAndDialogAtOnce) {
     TfMain &again = makeMain(languages);
     EXPECT_EQ(again.Language, QStringLiteral("English"));
     EXPECT_EQ(again.miLanguage->title(), QStringLiteral("Language"));
-    EXPECT_EQ(onlyPanel().lInstruction->text(), QStringLiteral("Instruction"));
+    EXPECT_EQ(onlyPanel().ui().lInstruction->text(), QStringLiteral("Instruction"));
 }
 
 TEST_F(LanguageTest, MissingTranslationFileFallsBackToGerman) {
@@ -115,7 +115,7 @@ TEST_F(LanguageTest, MissingTranslationFileFallsBackToGerman) {
     languageItem(*FMain, QStringLiteral("English"))->trigger();
     EXPECT_EQ(FMain->Language, QStringLiteral("English"));
     EXPECT_EQ(FMain->miLanguage->title(), QStringLiteral("Sprache"));
-    EXPECT_EQ(FMain->Panels().first()->lInstruction->text(), QStringLiteral("Instruktion"));
+    EXPECT_EQ(FMain->Panels().first()->ui().lInstruction->text(), QStringLiteral("Instruktion"));
 }
 
 // A language list that is no regular file is not read; each language is listed once; the list
@@ -221,16 +221,17 @@ TEST_F(ShellTest, ChainCheckLineFollowsTheLanguage) {
     writeFile(languages, "Deutsch\nEnglish\n");
     TfMain &main = makeMain(languages);
     TfScanChain &panel = onlyPanel();
-    main.tvMain->setCurrentItem(panel.Node->child(0));
+    main.tvMain->setCurrentItem(panel.node()->child(0));
     const struct {
         const char *language, *text, *toolTip;
     } cases[] = {{"English", "BSDL file differs: boundary length ", "Checked against the BSDL file\n"},
                  {"Deutsch", "BSDL-Datei weicht ab: Boundary-Länge ", "Abgleich mit der BSDL-Datei\n"}};
     for (const auto &c : cases) {
         languageItem(main, QString::fromUtf8(c.language))->trigger();
-        EXPECT_TRUE(panel.lChecks->text().startsWith(QString::fromUtf8(c.text))) << panel.lChecks->text().toStdString();
-        EXPECT_TRUE(panel.lChecks->toolTip().startsWith(QString::fromUtf8(c.toolTip)))
-            << panel.lChecks->toolTip().toStdString();
+        EXPECT_TRUE(panel.ui().lChecks->text().startsWith(QString::fromUtf8(c.text)))
+            << panel.ui().lChecks->text().toStdString();
+        EXPECT_TRUE(panel.ui().lChecks->toolTip().startsWith(QString::fromUtf8(c.toolTip)))
+            << panel.ui().lChecks->toolTip().toStdString();
     }
 }
 
@@ -248,9 +249,9 @@ TEST_F(ShellTest, CoreMessagesFollowTheLanguage) {
     const QString german = QStringLiteral(
         "Fehler: TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine "
         "prüfen.");
-    EXPECT_EQ(panel.lStatusError->text(), german);
+    EXPECT_EQ(panel.ui().lStatusError->text(), german);
     languageItem(main, QStringLiteral("English"))->trigger();
-    EXPECT_EQ(panel.lStatusError->text(),
+    EXPECT_EQ(panel.ui().lStatusError->text(),
               QStringLiteral("Error: TDO stays at 1 (high): no chip answers. Check the TDO line, the cable and the "
                              "board's power supply."));
 
@@ -279,7 +280,7 @@ TEST_F(ShellTest, CoreMessagesFollowTheLanguage) {
         EXPECT_EQ(shown.Messages[static_cast<qsizetype>(i)].toStdString(), cases[i].english);
         EXPECT_EQ(shown.Messages[static_cast<qsizetype>(i + std::size(cases))].toStdString(), cases[i].core);
     }
-    EXPECT_EQ(panel.lStatusError->text(), german);
+    EXPECT_EQ(panel.ui().lStatusError->text(), german);
 }
 
 // The recording dock and the differences dialog follow the language like the panel.

@@ -42,7 +42,7 @@ TEST_F(ShellTest, AdaptersAppearAndDisappearWhileOthersKeepTheirState) {
 
     // The first adapter's panel shows a device; pulling the second must leave that alone.
     main.tvMain->setCurrentItem(main.tvMain->topLevelItem(0)->child(1));
-    TJTAGDevice *shown = panels[0]->SelectedDev;
+    TJTAGDevice *shown = panels[0]->selectedDevice();
     ASSERT_NE(shown, nullptr);
     QPointer<TfScanChain> pulled(panels[1]);
     ASSERT_EQ(vsim_unplug(1), 0);
@@ -50,15 +50,15 @@ TEST_F(ShellTest, AdaptersAppearAndDisappearWhileOthersKeepTheirState) {
     EXPECT_TRUE(pulled.isNull());
     ASSERT_EQ(main.tvMain->topLevelItemCount(), 1);
     EXPECT_EQ(main.Panels().first(), panels[0]);
-    EXPECT_EQ(panels[0]->SelectedDev, shown);
-    EXPECT_EQ(panels[0]->cbDevices->currentIndex(), 1);
+    EXPECT_EQ(panels[0]->selectedDevice(), shown);
+    EXPECT_EQ(panels[0]->ui().cbDevices->currentIndex(), 1);
 
     // An unrelated device: nothing changes and no chain is read again.
     vsim_log_clear();
     ASSERT_GE(vsim_add_usb_device(0x046d, 0xc077), 0);
     main.WndCallback();
     EXPECT_EQ(main.tvMain->topLevelItemCount(), 1);
-    EXPECT_EQ(panels[0]->SelectedDev, shown);
+    EXPECT_EQ(panels[0]->selectedDevice(), shown);
     for (int i = 0; i < vsim_log_count(); ++i) {
         vsim_request r{};
         vsim_log_get(i, &r);
@@ -106,7 +106,7 @@ TEST_F(ShellTest, AdapterWhoseChainCannotBeReadStillGetsItsNode) {
     ASSERT_EQ(main.tvMain->topLevelItemCount(), 1);
     EXPECT_EQ(main.tvMain->topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(onlyPanel().DeviceCount(), -1);
-    EXPECT_EQ(onlyPanel().cbDevices->count(), 0);
+    EXPECT_EQ(onlyPanel().ui().cbDevices->count(), 0);
 }
 
 TEST_F(ShellTest, SelectingNodesShowsTheDeviceAndSwitchesRefresh) {
@@ -114,23 +114,23 @@ TEST_F(ShellTest, SelectingNodesShowsTheDeviceAndSwitchesRefresh) {
     TfMain &main = makeMain();
     TfScanChain &panel = onlyPanel();
     EXPECT_FALSE(main.acRefresh->isEnabled());
-    EXPECT_EQ(panel.lFManufacturer->text(), QStringLiteral("-"));
-    EXPECT_EQ(panel.lFDeviceName->text(), QStringLiteral("-"));
+    EXPECT_EQ(panel.ui().lFManufacturer->text(), QStringLiteral("-"));
+    EXPECT_EQ(panel.ui().lFDeviceName->text(), QStringLiteral("-"));
 
-    main.tvMain->setCurrentItem(panel.Node->child(1));
+    main.tvMain->setCurrentItem(panel.node()->child(1));
     EXPECT_FALSE(main.acRefresh->isEnabled());
-    EXPECT_EQ(panel.cbDevices->currentIndex(), 1);
-    EXPECT_EQ(panel.lFDeviceName->text(), QStringLiteral("VT44Q"));
-    EXPECT_EQ(panel.lFManufacturer->text(), QStringLiteral("Vantrel Demo"));
+    EXPECT_EQ(panel.ui().cbDevices->currentIndex(), 1);
+    EXPECT_EQ(panel.ui().lFDeviceName->text(), QStringLiteral("VT44Q"));
+    EXPECT_EQ(panel.ui().lFManufacturer->text(), QStringLiteral("Vantrel Demo"));
 
-    main.tvMain->setCurrentItem(panel.Node);
+    main.tvMain->setCurrentItem(panel.node());
     EXPECT_TRUE(main.acRefresh->isEnabled());
     vsim_log_clear();
     main.acRefresh->trigger();  // reads the chain again: devices and nodes anew, none chosen
     EXPECT_GT(vsim_log_count(), 0);
-    EXPECT_EQ(childTexts(panel.Node), QStringList({"VT40D", "VT44Q"}));
-    EXPECT_EQ(panel.SelectedDev, nullptr);
-    EXPECT_EQ(panel.lFDeviceName->text(), QStringLiteral("-"));
+    EXPECT_EQ(childTexts(panel.node()), QStringList({"VT40D", "VT44Q"}));
+    EXPECT_EQ(panel.selectedDevice(), nullptr);
+    EXPECT_EQ(panel.ui().lFDeviceName->text(), QStringLiteral("-"));
 }
 
 // A folder the user added to the BSDL library: a chip the data folder does not know is named from a
@@ -151,12 +151,12 @@ TEST_F(ShellTest, BSDLFolderOfTheUserIdentifiesChipsTheDataFolderDoesNotKnow) {
     ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip O idcode=0x1555501F irlen=4"), 0);
     TfMain &main = makeMain();
     TfScanChain &panel = onlyPanel();
-    EXPECT_NE(childTexts(panel.Node), QStringList({"OWNCHIP"}));
+    EXPECT_NE(childTexts(panel.node()), QStringList({"OWNCHIP"}));
     main.Properties.SetValue(QStringLiteral("BSDLFOLDERS"), root + QStringLiteral("/lib"));
     EXPECT_EQ(main.BSDLFolders(), QStringList({root + QStringLiteral("/lib")}));
     panel.SetLibrary(main.BSDLFolders());
     panel.Enumerate();
-    EXPECT_EQ(childTexts(panel.Node), QStringList({"OWNCHIP"}));
+    EXPECT_EQ(childTexts(panel.node()), QStringList({"OWNCHIP"}));
     EXPECT_FALSE(QDir(root + QStringLiteral("/cache/vantrel")).entryList(QDir::Files).isEmpty());
     qunsetenv("XDG_CACHE_HOME");
     QDir(root).removeRecursively();

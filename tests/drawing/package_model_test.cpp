@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pin-map lines taken apart for the picture, and the picture built from a demo chip's pin map.
-#include "drawing/pin_map_entry.h"
+// Pin-map lines taken apart for the picture, and the package model built from a small chip's pin map.
+#include "drawing/package_model.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bsdl/bsdl_file.h"
-#include "drawing/drawable_ic_pinout.h"
 #include "model/jtag_device.h"
+#include "model/pin_map.h"
 #include "text/errors.h"
 
 namespace vantrel::test {
@@ -82,52 +82,67 @@ const char *const chip = R"bsdl(entity CHIP is
 end CHIP;
 )bsdl";
 
-TEST(BuildDrawablePinout, OnePinPerPackagePinLinkedToItsBoundaryScanPin) {
+// Every package pin gets a figure, in map order; the entries carry their pins and figures linked,
+// and the model lets go of the pins when it goes.
+TEST(PackageModel, LinksEntriesPinsAndFiguresInOneWalk) {
     auto device = deviceFrom(chip);
-    TDrawableICPinout pinout("DIP8");
-    buildDrawablePinout(*device, "DIP8", pinout);
-    ASSERT_EQ(pinout.Count(), 4);
-    const std::pair<int, const char *> want[] = {{3, "A"}, {8, "VCC0"}, {4, "VCC1"}, {1, "TDI"}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(pinout.Get(i)->FNumber, want[i].first);
-        EXPECT_EQ(pinout.Get(i)->FName, want[i].second);
+    {
+        PackageModel model(*device, "DIP8");
+        const TDrawableICPinout &pinout = model.pinout();
+        ASSERT_EQ(pinout.Count(), 4);
+        const std::pair<int, const char *> want[] = {{3, "A"}, {8, "VCC0"}, {4, "VCC1"}, {1, "TDI"}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(pinout.Get(i)->FNumber, want[i].first);
+            EXPECT_EQ(pinout.Get(i)->FName, want[i].second);
+        }
+        ASSERT_EQ(model.entries().size(), 3u);
+        const PackageEntry &a = model.entries()[0], &vcc = model.entries()[1];
+        EXPECT_EQ(a.port.text, "A [3]");
+        EXPECT_FALSE(a.isList());
+        EXPECT_EQ(a.port.pin, device->FPins->GetPin("A"));
+        EXPECT_EQ(a.port.figure, pinout.Get(0));
+        EXPECT_EQ(device->FPins->GetPin("A")->FDrawable, pinout.Get(0));
+        // A list: its own line has no figure, each element has its own pin and figure.
+        ASSERT_TRUE(vcc.isList());
+        EXPECT_EQ(vcc.port.text, "VCC [(8, 4)]");
+        EXPECT_EQ(vcc.port.figure, nullptr);
+        ASSERT_EQ(vcc.elements.size(), 2u);
+        EXPECT_EQ(vcc.elements[1].text, "VCC1 [4]");
+        EXPECT_EQ(vcc.elements[1].pin, device->FPins->GetPin("VCC(1)"));
+        EXPECT_EQ(vcc.elements[1].figure, pinout.Get(2));
+        EXPECT_EQ(model.pinOf(pinout.Get(2)), device->FPins->GetPin("VCC(1)"));
+        EXPECT_EQ(device->FPins->FPinout, "DIP8");
     }
-    // The pins of the map link to their figures, list elements by their element names.
-    EXPECT_EQ(device->FPins->GetPin("A")->FDrawable, pinout.Get(0));
-    EXPECT_EQ(device->FPins->GetPin("VCC(1)")->FDrawable, pinout.Get(2));
-    EXPECT_EQ(device->FPins->FPinout, "DIP8");
-    pinout.unlinkFrom(*device->FPins);
     EXPECT_EQ(device->FPins->GetPin("A")->FDrawable, nullptr);
 }
 
-TEST(BuildDrawablePinout, UnknownNameLeavesEverythingAsItWas) {
+TEST(PackageModel, UnknownNameLeavesEverythingAsItWas) {
     auto device = deviceFrom(chip);
-    TDrawableICPinout pinout("QFN8");
-    buildDrawablePinout(*device, "QFN8", pinout);
-    EXPECT_EQ(pinout.Count(), 0);
+    PackageModel model(*device, "QFN8");
+    EXPECT_EQ(model.pinout().Count(), 0);
+    EXPECT_TRUE(model.entries().empty());
+    EXPECT_EQ(model.device(), nullptr);
     EXPECT_EQ(device->FPins->FPinout, "");
 }
 
-TEST(BuildDrawablePinout, AMapThatCannotBeReadAddsNoPin) {
+TEST(PackageModel, AMapThatCannotBeReadTouchesNoPin) {
     auto device = deviceFrom(chip);
-    TDrawableICPinout pinout("BAD");
     try {
-        buildDrawablePinout(*device, "BAD", pinout);
+        PackageModel model(*device, "BAD");
         ADD_FAILURE() << "no error";
     } catch (const ESourceError &e) {
         EXPECT_STREQ(e.what(), "line 12: pin map BAD: \"1X\" is not a pin designator in entry \"TDI : 1X\"");
     }
-    EXPECT_EQ(pinout.Count(), 0);
+    EXPECT_EQ(device->FPins->FPinout, "");
 }
 
-TEST(BuildDrawablePinout, BallNamesKeepTheirDesignator) {
+TEST(PackageModel, BallNamesKeepTheirDesignator) {
     auto device = deviceFrom(std::string(chip).replace(std::string(chip).find("\"A : 3,\""), 8, "\"A : C3,\""));
-    TDrawableICPinout pinout("DIP8");
-    buildDrawablePinout(*device, "DIP8", pinout);
-    ASSERT_EQ(pinout.Count(), 4);
-    EXPECT_EQ(pinout.Get(0)->FDesignator, "C3");
-    EXPECT_EQ(pinout.Get(0)->FNumber, 0);
-    EXPECT_EQ(pinout.Get(1)->FDesignator, "8");
+    PackageModel model(*device, "DIP8");
+    ASSERT_EQ(model.pinout().Count(), 4);
+    EXPECT_EQ(model.pinout().Get(0)->FDesignator, "C3");
+    EXPECT_EQ(model.pinout().Get(0)->FNumber, 0);
+    EXPECT_EQ(model.pinout().Get(1)->FDesignator, "8");
     EXPECT_EQ(device->FPins->GetPin("A")->FDesignator, "C3");
 }
 

@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the scan-chain panel does: reading the chain, choosing device, package and instruction,
+// shifting once or continuously, and showing the levels in tree and picture.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+#include <exception>
+
+#include "chain/scan_chain.h"
+#include "drawing/package_model.h"
+#include "model/bsdl_index.h"
+#include "model/instruction_use.h"
+#include "model/jtag_device.h"
+#include "model/pin_map.h"
+#include "package_view.h"
+#include "pin_drive_menu.h"
+#include "pin_tree.h"
+#include "scan_chain_panel.h"
+#include "shift_controller.h"
+#include "tck_control.h"
+#include "text/errors.h"
+#include "text/program_dir.h"
+#include "text/text_utils.h"
+
+namespace vantrel {
+namespace {
+
+// Selects the entry whose text is exactly text, or none: a drop-down list cannot hold other text.
+void setComboText(QComboBox *box, const QString &text) {
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+}  // namespace
+
+int TfScanChain::DeviceCount() const {
+    return FChain->DeviceCount;
+}
+TJTAGInterface *TfScanChain::JTAGInterface() const {
+    return FChain->JTAGInterface();
+}
+ScanBackend &TfScanChain::Probe() const {
+    return FChain->Probe();
+}
+TJTAGDevice *TfScanChain::GetDevices(int idx) const {
+    return FChain->GetDevices(idx);
+}
+std::uint32_t TfScanChain::IDCode(int idx) const {
+    return FChain->IDCode(idx);
+}
+bool TfScanChain::ShiftLoopRunning() const {
+    return shifter_->running();
+}
+bool TfScanChain::LevelsCaptured() const {
+    return shifter_->captured();
+}
+
+void TfScanChain::Enumerate() {
+    shifter_->stop();
+    note_.clear();
+    lastError_.clear();
+    // The display lets go of the old devices before they are freed.
+    ui_.cbDevices->clear();
+    cbDevicesChange();
+    if (Node) qDeleteAll(Node->takeChildren());
+    if (ui_.tckControl) {
+        try {
+            ui_.tckControl->applyPreferred();
+        } catch (const std::exception &) {
+            // The probe failed: reading the chain below fails too and says why.
+        }
+    }
+    readError_.clear();
+    const bool read = FChain->Enumerate();
+    if (!read) readError_ = QString::fromStdString(FChain->Message);
+    if (ui_.tckControl) ui_.tckControl->showActual();
+    for (int i = 0; read && i < FChain->Count(); ++i) {
+        TJTAGDevice *dev = FChain->GetDevices(i);
+        if (!dev) continue;
+        const QString name = QString::fromStdString(dev->FName);
+        ui_.cbDevices->addItem(name);
+        if (Node) {
+            auto *child = new QTreeWidgetItem(Node, QStringList(name));
+            Q_EMIT DeviceNodeAdded(child, dev);
+        }
+    }
+    if (Node) Node->setExpanded(true);
+    ui_.cbDevices->setCurrentIndex(-1);
+    Retranslate();  // the hint depends on whether the chain has devices and why it could not be read
+    layoutControls();
+    ui_.lHint->setVisible(true);
+    // A chain that could not be read says why (stuck TDO, a failed transfer, impossible data).
+    if (!read && !FChain->Message.empty()) noteError(QString::fromStdString(FChain->Message));
+}
+
+void TfScanChain::SetLibrary(const QStringList &folders) {
+    if (folders.isEmpty()) return;
+    std::vector<std::filesystem::path> library{DefaultDataDir()};
+    for (const QString &folder : folders) library.emplace_back(folder.toStdString());
+    FChain->SetLibrary(library, defaultBSDLIndexFile(library));
+}
+
+void TfScanChain::cbDevicesChange() {
+    // A running loop ends with the device it was set up for; the status line says why.
+    if (shifter_->running() && ui_.sbContinousShift->isChecked())
+        note_ = tr("Dauerschieben angehalten: ein anderer Baustein wurde gewählt.");
+    ui_.sbContinousShift->setChecked(false);
+    TJTAGDevice *dev = GetDevices(ui_.cbDevices->currentIndex());
+    SelectedDev = dev;
+    shifter_->setDevice(dev);
+    ui_.cbPinout->clear();
+    ui_.cbInstruction->clear();
+    if (!dev) {
+        ui_.lFManufacturer->setText(QStringLiteral("-"));
+        ui_.lFDeviceName->setText(QStringLiteral("-"));
+    } else {
+        ui_.lFManufacturer->setText(QString::fromStdString(dev->FVendorName));
+        ui_.lFDeviceName->setText(QString::fromStdString(dev->FName));
+        if (dev->FBSDLFile) {
+            for (const std::string &name :
+                 pinMapNames(dev->FBSDLDevice ? *dev->FBSDLDevice : *dev->FBSDLFile->GetDeviceByIndex(0)))
+                ui_.cbPinout->addItem(QString::fromStdString(name));
+            setComboText(ui_.cbPinout, QString::fromStdString(trimmedCopy(dev->FDefaultPinout)));
+            for (const std::string &name : offeredInstructions(*dev))
+                ui_.cbInstruction->addItem(QString::fromStdString(name));
+            setComboText(ui_.cbInstruction, QString::fromStdString(dev->FInstruction));
+        }
+    }
+    showChecks(dev);
+    ui_.lHint->setVisible(!dev);
+    // The box shows the instruction in force, and the shift controls agree with it.
+    enableShiftControls();
+    cbPinoutChange();
+    updateStatus();
+}
+
+// Tree and picture of the chosen package; a map that cannot be read names the chip in its error.
+void TfScanChain::cbPinoutChange() {
+    // Tree and picture let go of the old model's pins and figures before it goes.
+    ui_.tvPins->clearPins();
+    ui_.pbPins->setModel(nullptr);
+    SelectedPinout.reset();
+    if (SelectedDev && SelectedDev->FPins) {
+        try {
+            SelectedPinout = std::make_unique<PackageModel>(*SelectedDev, ui_.cbPinout->currentText().toStdString());
+        } catch (const std::exception &e) {
+            throw EModelError(SelectedDev->FName + ": " + e.what());
+        }
+    }
+    ui_.tvPins->build(SelectedPinout.get(), ui_.cbOnlyJTAGablePins->isChecked());
+    ui_.pbPins->setModel(SelectedPinout.get());
+    refreshDriveHints();
+    DisplayData();
+}
+
+void TfScanChain::cbOnlyJTAGablePinsChange() {
+    cbPinoutChange();
+}
+
+void TfScanChain::cbInstructionChange() {
+    if (!SelectedDev) return;
+    const std::string before = SelectedDev->FInstruction;
+    try {
+        SelectedDev->SetInstruction(ui_.cbInstruction->currentText().toStdString());
+    } catch (const std::exception &e) {
+        shifter_->forgetLevels();
+        ui_.sbContinousShift->setChecked(false);
+        noteError(QString::fromUtf8(e.what()));
+        setComboText(ui_.cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
+        enableShiftControls();
+        DisplayData();
+        throw;
+    }
+    if (SelectedDev->FInstruction != before) shifter_->forgetLevels();
+    setComboText(ui_.cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
+    enableShiftControls();
+    refreshDriveHints();
+    updateStatus();
+    DisplayData();
+}
+
+void TfScanChain::enableShiftControls() {
+    const bool chosen = ui_.cbInstruction->currentIndex() >= 0;
+    ui_.acSingleShift->setEnabled(chosen);
+    ui_.sbContinousShift->setEnabled(chosen);
+}
+
+void TfScanChain::acResetExecute() {
+    if (shifter_->running() && ui_.sbContinousShift->isChecked()) note_ = tr("Dauerschieben angehalten: TAP-Reset.");
+    ui_.sbContinousShift->setChecked(false);
+    FChain->Reset();
+    shifter_->forgetLevels();
+    ui_.cbInstruction->setCurrentIndex(-1);
+    enableShiftControls();
+    refreshDriveHints();
+    updateStatus();
+    DisplayData();
+}
+
+void TfScanChain::acSingleShiftExecute() {
+    if (!SelectedDev) return;
+    shiftAndShow(1);
+}
+
+// The loop runs inside this handler (see ShiftController::runContinuous); the panel is deleted
+// only after it has ended.
+void TfScanChain::sbContinousShiftClick() {
+    if (!ui_.sbContinousShift->isChecked() || shifter_->running()) return;
+    note_.clear();
+    shifter_->runContinuous();
+}
+
+// A failure is noted by shiftFailed and passed on.
+void TfScanChain::shiftAndShow(int passes) {
+    shifter_->shift(passes);
+    shiftSucceeded();
+}
+
+// The levels are unknown again and the status line says why.
+void TfScanChain::shiftFailed() {
+    ui_.sbContinousShift->setChecked(false);
+    try {
+        std::rethrow_exception(shifter_->lastError());
+    } catch (const std::exception &e) {
+        noteError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        noteError(tr("Unbekannter Fehler"));
+    }
+    DisplayData();
+}
+
+void TfScanChain::shiftSucceeded() {
+    if (!lastError_.isEmpty()) {
+        lastError_.clear();
+        updateStatus();
+    }
+    DisplayData();
+}
+
+void TfScanChain::Release() {
+    shifter_->release();
+    ui_.sbContinousShift->setChecked(false);
+    Node = nullptr;
+    hide();
+    if (!shifter_->running()) delete this;
+}
+
+void TfScanChain::tvPinsDblClick() {
+    pinDrive_->cycle(ui_.tvPins->currentPin());
+    DisplayData();
+}
+
+void TfScanChain::pbPinsMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+    lastPressHitPin_ = false;
+    if (TPinNode *node = ui_.tvPins->nodeOf(ui_.pbPins->pinAt(x, y))) {
+        ui_.tvPins->setCurrentItem(node);
+        lastPressHitPin_ = true;
+    }
+}
+
+void TfScanChain::pbPinsDblClick() {
+    if (ui_.tvPins->currentItem()) tvPinsDblClick();
+}
+
+// The refresh after a shift or a pin change: the tree's nodes, then the picture's pin states, each
+// touched only where its state changed; the picture is drawn again only when one of its pins changed.
+void TfScanChain::DisplayData() {
+    lastChangedNodes_ = 0;
+    lastPictureDrawn_ = false;
+    if (!SelectedDev) return;
+    const bool captured = shifter_->captured();
+    lastChangedNodes_ = ui_.tvPins->showLevels(captured);
+    lastPictureDrawn_ = ui_.pbPins->showLevels(captured);
+}
+
+}  // namespace vantrel

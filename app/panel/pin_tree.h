@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The pin tree: one node per line of a package's pin map, its icons showing each pin's function,
+// the level asked for and the level read, and a decoration others give each pin.
+#pragma once
+
+#include <QBrush>
+#include <QTreeWidget>
+#include <functional>
+#include <vector>
+
+#include "tree_images.h"
+
+namespace vantrel {
+
+class PackageModel;
+class TDrawableICPin;
+class TJTAGPin;
+
+// A node of the pin tree: the pin it shows (owned by the device's pins) and that pin's figure in the
+// package picture, both possibly none, and its state image while nothing is sampled.
+class TPinNode : public QTreeWidgetItem {
+public:
+    static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
+    explicit TPinNode(QTreeWidget *tree) : QTreeWidgetItem(tree, NodeType) {}
+    explicit TPinNode(QTreeWidgetItem *parent) : QTreeWidgetItem(parent, NodeType) {}
+
+    TJTAGPin *Pin = nullptr;
+    TDrawableICPin *Figure = nullptr;
+    int FirstStateIndex = -1;
+};
+
+// The node as a pin node, or null for any other node.
+TPinNode *pinNode(QTreeWidgetItem *item);
+// The pin a pin-tree node shows, or null.
+TJTAGPin *nodePin(const QTreeWidgetItem *item);
+
+// How another part marks a pin's row (the recording: watched pins bold and blue, differing pins
+// on red); a default brush leaves the tree's own colour.
+struct PinDecoration {
+    bool bold = false;
+    QBrush text;
+    QBrush background;
+};
+
+class PinTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit PinTree(QWidget *parent = nullptr);
+
+    // The nodes of the model's entries (none for a null model); onlyBoundaryScan leaves out the
+    // single pins without a boundary cell. The model must outlive the nodes (clear first).
+    void build(const PackageModel *model, bool onlyBoundaryScan);
+    void clearPins();
+    // The nodes that show a pin, in tree order.
+    const std::vector<TPinNode *> &pinNodes() const { return nodes_; }
+    bool shows(const TJTAGPin *pin) const;
+    TPinNode *nodeOf(const TJTAGPin *pin) const;
+    TJTAGPin *currentPin() const { return nodePin(currentItem()); }
+
+    // Icons for the levels asked for and, when captured, the levels read; the number of nodes
+    // whose icons changed.
+    int showLevels(bool captured);
+    // Rows of drivable pins name their function and how to drive them; with a reason (why the
+    // instruction in force drives nothing) they are greyed and the tool tip gives it.
+    void showDriveHints(const QString &unavailableReason);
+
+    // The decoration of every pin row, asked again by redecorate(); none: no decoration.
+    using Decorator = std::function<PinDecoration(const TJTAGPin &)>;
+    void setDecorator(Decorator decorator);
+    void redecorate();
+
+    // Keys pressed on a pin node (no modifier) go to the handler first; true: handled.
+    using PinKeyHandler = std::function<bool(TJTAGPin *, int key)>;
+    void setPinKeyHandler(PinKeyHandler handler) { keyHandler_ = std::move(handler); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TPinNode *addNode(QTreeWidgetItem *parent, const std::string &text, TJTAGPin *pin, TDrawableICPin *figure);
+    void decorate(TPinNode *node) const;
+
+    TTreeImages images_;
+    std::vector<TPinNode *> nodes_;
+    QString driveReason_;
+    Decorator decorator_;
+    PinKeyHandler keyHandler_;
+};
+
+}  // namespace vantrel

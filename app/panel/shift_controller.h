@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Shifting a chain: single passes and the continuous shift of the chosen device, the rate it
+// reaches, whether the levels shown are a capture of the instruction in force, and the last error.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <exception>
+
+namespace vantrel {
+
+class TJTAGDevice;
+class TScanChain;
+
+class ShiftController : public QObject {
+    Q_OBJECT
+public:
+    ShiftController(TScanChain &chain, QObject *parent = nullptr);
+
+    // The device whose instruction decides what a pass captures; none stops the continuous shift.
+    void setDevice(TJTAGDevice *device);
+    TJTAGDevice *device() const { return device_; }
+
+    // Passes without a change in between, in one batch where the probe clocks bits. A failure
+    // forgets the levels, stops the continuous shift, is kept as the last error and is passed on.
+    void shift(int passes);
+    // Shifts until stop(), release() or another device, letting the event loop run after every
+    // cycle, so that every other handler can run in between. Returns when the loop has ended.
+    void runContinuous();
+    void stop() { stopRequested_ = true; }
+    // Stops for good: the owner deletes itself once running() is false (see loopEnded).
+    void release();
+    bool running() const { return running_; }
+    bool released() const { return released_; }
+
+    // True when the levels are the last capture of the instruction in force.
+    bool captured() const { return captured_; }
+    void forgetLevels() { captured_ = false; }
+    // Cycles of the continuous shift per second over the last half second; 0 when idle.
+    double cycleRate() const { return cycleRate_; }
+    // The failure of the last pass, or none.
+    std::exception_ptr lastError() const { return lastError_; }
+    void clearError() { lastError_ = nullptr; }
+
+Q_SIGNALS:
+    // Right after each pass: the chips hold what they captured, taken at `nanoseconds` of the
+    // steady clock.
+    void passCaptured(qint64 nanoseconds);
+    // After every cycle of the continuous shift, before pending events are processed.
+    void cycleDone();
+    // The rate, the error or the running state changed: the status line says it again.
+    void statusChanged();
+    // A pass failed (lastError() says why); the levels are forgotten.
+    void failed();
+    // The continuous shift has ended (by stop, release, another device or an error).
+    void loopEnded();
+
+private:
+    int passesPerCycle() const;
+
+    TScanChain &chain_;
+    TJTAGDevice *device_ = nullptr;
+    bool running_ = false;
+    bool stopRequested_ = false;
+    bool released_ = false;
+    bool captured_ = false;
+    double cycleRate_ = 0;
+    std::exception_ptr lastError_;
+};
+
+}  // namespace vantrel
