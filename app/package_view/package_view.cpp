@@ -71,16 +71,11 @@ bool PackageView::showLevels(bool captured) {
     captured_ = captured;
     if (!model_) return false;
     bool changed = dirty_;
-    for (const PackageEntry &entry : model_->entries()) {
-        auto show = [&](const PackagePin &line) {
-            if (!line.pin || !line.figure) return;
-            const TDrawableICPinState wanted = figureState(captured ? line.pin->GetInState() : JSUNKNOWN);
-            if (line.figure->FState == wanted) return;
-            line.figure->FState = wanted;
-            changed = true;
-        };
-        show(entry.port);
-        for (const PackagePin &element : entry.elements) show(element);
+    for (const PackagePin &line : model_->figuredPins()) {
+        const TDrawableICPinState wanted = figureState(captured ? line.pin->GetInState() : JSUNKNOWN);
+        if (line.figure->FState == wanted) continue;
+        line.figure->FState = wanted;
+        changed = true;
     }
     if (!changed) return false;
     draw();

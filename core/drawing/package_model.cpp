@@ -44,6 +44,11 @@ PackageModel::PackageModel(TJTAGDevice &device, const std::string &name) : pinou
             added.elements.push_back(
                 line(element.Label + " [" + element.Designator + "]", element.PortName, &element));
     }
+    for (const PackageEntry &entry : entries_) {
+        if (entry.port.pin && entry.port.figure) figured_.push_back(entry.port);
+        for (const PackagePin &element : entry.elements)
+            if (element.pin && element.figure) figured_.push_back(element);
+    }
 }
 
 PackageModel::~PackageModel() {
@@ -52,11 +57,8 @@ PackageModel::~PackageModel() {
 
 TJTAGPin *PackageModel::pinOf(const TDrawableICPin *figure) const {
     if (!figure) return nullptr;
-    for (const PackageEntry &entry : entries_) {
-        if (entry.port.figure == figure) return entry.port.pin;
-        for (const PackagePin &element : entry.elements)
-            if (element.figure == figure) return element.pin;
-    }
+    for (const PackagePin &line : figured_)
+        if (line.figure == figure) return line.pin;
     return nullptr;
 }
 

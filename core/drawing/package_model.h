@@ -46,6 +46,8 @@ public:
     const std::vector<PackageEntry> &entries() const { return entries_; }
     TDrawableICPinout &pinout() { return pinout_; }
     const TDrawableICPinout &pinout() const { return pinout_; }
+    // The lines with both a pin and a figure, in map order: what a picture of levels walks.
+    const std::vector<PackagePin> &figuredPins() const { return figured_; }
     // The boundary-scan pin a figure stands for, or none.
     TJTAGPin *pinOf(const TDrawableICPin *figure) const;
 
@@ -53,6 +55,7 @@ private:
     TJTAGDevice *device_ = nullptr;
     TDrawableICPinout pinout_;
     std::vector<PackageEntry> entries_;
+    std::vector<PackagePin> figured_;
 };
 
 }  // namespace vantrel

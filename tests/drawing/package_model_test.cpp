@@ -111,6 +111,10 @@ TEST(PackageModel, LinksEntriesPinsAndFiguresInOneWalk) {
         EXPECT_EQ(vcc.elements[1].pin, device->FPins->GetPin("VCC(1)"));
         EXPECT_EQ(vcc.elements[1].figure, pinout.Get(2));
         EXPECT_EQ(model.pinOf(pinout.Get(2)), device->FPins->GetPin("VCC(1)"));
+        // Every figure with a pin, in map order.
+        ASSERT_EQ(model.figuredPins().size(), 4u);
+        EXPECT_EQ(model.figuredPins()[3].pin, device->FPins->GetPin("TDI"));
+        EXPECT_EQ(model.figuredPins()[3].figure, pinout.Get(3));
         EXPECT_EQ(device->FPins->FPinout, "DIP8");
     }
     EXPECT_EQ(device->FPins->GetPin("A")->FDrawable, nullptr);
