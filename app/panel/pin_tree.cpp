@@ -7,11 +7,11 @@
 
 #include "drawing/drawable_ic_pinout.h"
 #include "drawing/pin_map_entry.h"
+#include "guarded_action.h"
 #include "model/jtag_device.h"
 #include "package_picture.h"
 #include "paint_box.h"
 #include "scan_chain_panel.h"
-#include "text/errors.h"
 #include "text/text_utils.h"
 #include "tree_update_guard.h"
 
@@ -51,7 +51,9 @@ void TfScanChain::cbPinoutChange() {
         try {
             entries = devicePinMap(*SelectedDev, name);
         } catch (const std::exception &e) {
-            throw EModelError(SelectedDev->FName + ": " + e.what());  // the error box names the chip
+            CoreError error = coreErrorOf(e);
+            error.subject = QString::fromStdString(SelectedDev->FName);  // the error box names the chip
+            reportError(error, [this](const CoreError &noted) { noteError(noted); });
         }
         if (entries) {
             SelectedDev->FPins->SetPinout(name);

@@ -14,8 +14,8 @@
 #include <exception>
 
 #include "chain/scan_chain.h"
-#include "core_messages.h"
 #include "drawing/drawable_ic_pinout.h"
+#include "guarded_action.h"
 #include "image_lists.h"
 #include "model/bsdl_index.h"
 #include "model/jtag_device.h"
@@ -276,8 +276,8 @@ void TfScanChain::Retranslate() {
            "SAMPLE liest nur, BYPASS überbrückt den Baustein."));
     tvPins->setToolTip(QString());
     pbPins->setToolTip(tr("Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben."));
-    if (!FReadError.isEmpty())
-        lHint->setText(tr("Die Kette ließ sich nicht lesen: %1").arg(translatedCoreMessage(FReadError)));
+    if (FReadError)
+        lHint->setText(tr("Die Kette ließ sich nicht lesen: %1").arg(coreErrorText(*FReadError)));
     else
         lHint->setText(cbDevices->count() > 0 ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
                                               : tr("Keine Bausteine in der Kette gefunden."));
@@ -369,7 +369,7 @@ std::uint32_t TfScanChain::IDCode(int idx) const {
 void TfScanChain::Enumerate() {
     stopContinuousShift();
     FNote.clear();
-    FLastError.clear();
+    FLastError.reset();
     // The display lets go of the old devices before they are freed.
     cbDevices->clear();
     cbDevicesChange();
@@ -381,9 +381,9 @@ void TfScanChain::Enumerate() {
             // The probe failed: reading the chain below fails too and says why.
         }
     }
-    FReadError.clear();
+    FReadError.reset();
     const bool read = FChain->Enumerate();
-    if (!read) FReadError = QString::fromStdString(FChain->Message);
+    if (!read) FReadError = CoreError{FChain->MessageInfo, QString::fromStdString(FChain->Message), {}};
     if (tckControl) tckControl->showActual();
     for (int i = 0; read && i < FChain->Count(); ++i) {
         TJTAGDevice *dev = FChain->GetDevices(i);
@@ -401,7 +401,7 @@ void TfScanChain::Enumerate() {
     layoutControls();
     lHint->setVisible(true);
     // A chain that could not be read says why (stuck TDO, a failed transfer, impossible data).
-    if (!read && !FChain->Message.empty()) noteError(QString::fromStdString(FChain->Message));
+    if (!read && !FChain->Message.empty()) noteError(*FReadError);
 }
 
 void TfScanChain::SetLibrary(const QStringList &folders) {
@@ -489,11 +489,13 @@ void TfScanChain::cbInstructionChange() {
     } catch (const std::exception &e) {
         forgetLevels();
         stopContinuousShift();
-        noteError(QString::fromUtf8(e.what()));
+        const CoreError error = coreErrorOf(e);
+        noteError(error);
         setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
         enableShiftControls();
         DisplayData();
-        throw;
+        reportError(error);  // the box; the status line has it already
+        return;
     }
     if (SelectedDev->FInstruction != before) forgetLevels();
     setComboText(cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
@@ -512,7 +514,7 @@ void TfScanChain::enableShiftControls() {
 void TfScanChain::acResetExecute() {
     if (FLoopRunning && sbContinousShift->isChecked()) FNote = tr("Dauerschieben angehalten: TAP-Reset.");
     stopContinuousShift();
-    FChain->Reset();
+    if (!runGuarded([this] { FChain->Reset(); }, [this](const CoreError &error) { noteError(error); })) return;
     forgetLevels();
     cbInstruction->setCurrentIndex(-1);
     enableShiftControls();
@@ -538,14 +540,16 @@ void TfScanChain::shiftPasses(int passes) {
     } catch (const std::exception &e) {
         forgetLevels();
         stopContinuousShift();
-        noteError(QString::fromUtf8(e.what()));
+        const CoreError error = coreErrorOf(e);
+        noteError(error);
         DisplayData();
-        throw;
+        reportError(error);  // the box; the status line has it already
+        return;
     }
     // Only a boundary-register instruction captures the pins; BYPASS and IDCODE read other registers.
     FCaptured = SelectedDev->SelectsBoundaryRegister();
-    if (!FLastError.isEmpty()) {
-        FLastError.clear();
+    if (FLastError) {
+        FLastError.reset();
         updateStatus();
     }
 }
@@ -587,6 +591,7 @@ void TfScanChain::sbContinousShiftClick() {
     while (sbContinousShift->isChecked() && !FReleased && SelectedDev) {
         const int passes = passesPerCycle();
         shiftPasses(passes);
+        if (FLastError) break;  // the shift failed, and has said so
         DisplayData();
         FRateCycles += passes;
         if (const qint64 ms = FRateClock.elapsed(); ms >= kRateWindowMs) {
@@ -612,8 +617,8 @@ void TfScanChain::Release() {
     if (!FLoopRunning) delete this;
 }
 
-void TfScanChain::noteError(const QString &text) {
-    FLastError = text;
+void TfScanChain::noteError(const CoreError &error) {
+    FLastError = error;
     updateStatus();
 }
 
@@ -630,7 +635,7 @@ void TfScanChain::updateStatus() {
     else
         lStatusRate->setText(FNote);
     lStatusRate->setToolTip(lStatusRate->text());  // a long note is cut off at the panel's edge
-    const QString error = translatedCoreMessage(FLastError);
+    const QString error = FLastError ? coreErrorText(*FLastError) : QString();
     lStatusError->setText(error.isEmpty() ? QString() : tr("Fehler: %1").arg(error));
     lStatusError->setToolTip(error);
 }

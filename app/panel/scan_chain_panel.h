@@ -15,8 +15,10 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core_error_text.h"
 #include "model/jtag_device.h"
 #include "model/jtag_pins.h"
 #include "qt_canvas.h"
@@ -190,7 +192,7 @@ private:
     void drawPicture();
     void ConnectPin(TPinNode *item, const std::string &portName, TDrawableICPin *drawable);
     void addPinMapEntry(const PinMapEntry &entry);
-    // One shift of the chosen device; a failure forgets the levels, is noted and passed on.
+    // One shift of the chosen device; a failure forgets the levels, is noted and shown.
     void shiftPasses(int passes);
     int passesPerCycle() const;
     // The levels are no longer those of the instruction in force.
@@ -200,7 +202,7 @@ private:
     void enableShiftControls();
     void updateStatus();
     void showPinMenu(TJTAGPin *pin, const QPoint &globalPos);
-    void noteError(const QString &text);
+    void noteError(const CoreError &error);
 
     std::unique_ptr<TScanChain> FChain;
     TJTAGDevice *FPinoutDevice = nullptr;  // the device whose pins link into SelectedPinout
@@ -212,9 +214,9 @@ private:
     bool FPictureDirty = true;      // the picture needs drawing at the next refresh
     bool FLastPressHitPin = false;  // the last mouse press in the picture hit a pin
     bool FDriveHintsShown = false;  // drivable rows are greyed with a tool tip
-    QString FLastError;
-    QString FNote;       // a short note of the panel's own, e.g. why shifting stopped
-    QString FReadError;  // why the chain could not be read last, or empty
+    std::optional<CoreError> FLastError;
+    QString FNote;                        // a short note of the panel's own, e.g. why shifting stopped
+    std::optional<CoreError> FReadError;  // why the chain could not be read last, or none
     double FCycleRate = 0;
     int FRateCycles = 0;
     QElapsedTimer FRateClock;

@@ -171,6 +171,7 @@ TEST_F(PanelTest, BadPinDesignatorShowsTheErrorAndLeavesAUsablePanel) {
     EXPECT_EQ(shown.first().toStdString(),
               panel->SelectedDev->FName + ": " + file + ":" + std::to_string(line) +
                   ": pin map DIP40: \"9X\" is not a pin designator in entry \"RESET : 9X\"");
+    EXPECT_EQ(panel->lStatusError->text(), QStringLiteral("Fehler: ") + shown.first());
     EXPECT_TRUE(panel->tvPins->updatesEnabled());
     EXPECT_EQ(panel->tvPins->topLevelItemCount(), 0);  // nothing of a map that cannot be read
     panel->acSingleShift->trigger();                   // still usable
