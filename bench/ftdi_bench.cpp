@@ -55,7 +55,7 @@ void BM_FtdiShiftPass(benchmark::State &state) {
     ScanQueue queue(backend);
     const std::vector<std::uint8_t> tdi(static_cast<std::size_t>((bits + 7) / 8), 0xA5);
     for (auto _ : state) {
-        const auto handle = queue.scan(false, tdi, bits, TAP_STATE_UPDATE_DR, true, "Datenpfad");
+        const auto handle = queue.scan(false, tdi, bits, TAP_STATE_UPDATE_DR, true, {RequestStep::DataPass, bits});
         queue.flush();
         benchmark::DoNotOptimize(queue.read(handle).data());
     }

@@ -48,22 +48,6 @@
         <translation>measuring the boundary registers</translation>
     </message>
     <message>
-        <source>TDO bleibt auf 0 (low): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
-        <translation>TDO stays at 0 (low): no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
-    </message>
-    <message>
-        <source>TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
-        <translation>TDO stays at 1 (high): no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
-    </message>
-    <message>
-        <source>TDO bleibt beim Schieben auf 0 (low): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
-        <translation>TDO stays at 0 (low) while shifting: no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
-    </message>
-    <message>
-        <source>TDO bleibt beim Schieben auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
-        <translation>TDO stays at 1 (high) while shifting: no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
-    </message>
-    <message>
         <source>%1 kann nicht in %2 geladen werden: der Befehl hat %3 Bits, das Befehlsregister (INSTRUCTION_LENGTH) %4 Bits. Die BSDL-Datei von %5 prüfen.</source>
         <translation>%1 cannot be loaded into %2: the instruction has %3 bits, the instruction register (INSTRUCTION_LENGTH) %4 bits. Check the BSDL file of %5.</translation>
     </message>
@@ -110,6 +94,138 @@
     <message>
         <source>die Sonde ist nicht mehr am USB-Bus. Einstecken und neu suchen.</source>
         <translation>the probe is no longer on the USB bus. Plug it in and scan again.</translation>
+    </message>
+    <message>
+        <source>Unbekannter Fehler</source>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>beim Öffnen</source>
+        <translation>on opening</translation>
+    </message>
+    <message>
+        <source>nach dem Einstellen von Takt und Pins</source>
+        <translation>after setting clock and pins</translation>
+    </message>
+    <message>
+        <source>nach einem Fehler</source>
+        <translation>after an error</translation>
+    </message>
+    <message>
+        <source>%1 in %2 laden</source>
+        <translation>loading %1 into %2</translation>
+    </message>
+    <message>
+        <source>Datenpfad, %1 Bits</source>
+        <translation>data path, %1 bits</translation>
+    </message>
+    <message>
+        <source>Takt und Pins einstellen</source>
+        <translation>setting clock and pins</translation>
+    </message>
+    <message>
+        <source>Synchronisation %1</source>
+        <translation>synchronising %1</translation>
+    </message>
+    <message>
+        <source>TCK auf %1 Hz stellen</source>
+        <translation>setting TCK to %1 Hz</translation>
+    </message>
+    <message>
+        <source>Sonde freigeben</source>
+        <translation>releasing the probe</translation>
+    </message>
+    <message>
+        <source>MPSSE-Befehle</source>
+        <translation>MPSSE commands</translation>
+    </message>
+    <message>
+        <source>USB-Reset</source>
+        <translation>USB reset</translation>
+    </message>
+    <message>
+        <source>Puffer leeren</source>
+        <translation>flushing the buffers</translation>
+    </message>
+    <message>
+        <source>Latenz-Timer setzen</source>
+        <translation>setting the latency timer</translation>
+    </message>
+    <message>
+        <source>Bitmodus zurücksetzen</source>
+        <translation>resetting the bit mode</translation>
+    </message>
+    <message>
+        <source>MPSSE-Modus einschalten</source>
+        <translation>switching on the MPSSE mode</translation>
+    </message>
+    <message>
+        <source>MPSSE-Antwort: %1 statt %2 Bytes</source>
+        <translation>MPSSE reply: %1 instead of %2 bytes</translation>
+    </message>
+    <message>
+        <source>libftdi1 lässt sich nicht einrichten</source>
+        <translation>libftdi1 cannot be set up</translation>
+    </message>
+    <message>
+        <source>%1 von %2 Bytes gesendet, %3</source>
+        <translation>%1 of %2 bytes sent, %3</translation>
+    </message>
+    <message>
+        <source>nicht geöffnet (%1)</source>
+        <translation>not open (%1)</translation>
+    </message>
+    <message>
+        <source>%1 Bytes senden, %2</source>
+        <translation>sending %1 bytes, %2</translation>
+    </message>
+    <message>
+        <source>%1 Bytes erwartet, %2 erhalten, %3</source>
+        <translation>%1 bytes expected, %2 received, %3</translation>
+    </message>
+    <message>
+        <source>%1 Bytes lesen, %2 erhalten, %3</source>
+        <translation>reading %1 bytes, %2 received, %3</translation>
+    </message>
+    <message>
+        <source>USB-Gerät lässt sich nicht öffnen</source>
+        <translation>the USB device cannot be opened</translation>
+    </message>
+    <message>
+        <source>dieser FTDI-Chip hat kein MPSSE und taugt nicht für JTAG</source>
+        <translation>this FTDI chip has no MPSSE and cannot do JTAG</translation>
+    </message>
+    <message>
+        <source>Kanal %1 antwortet nicht auf MPSSE-Befehle (%2). Nur die Kanäle mit MPSSE taugen für JTAG (FT2232H, FT4232H: A und B; FT2232D, FT232H: A); den Kanal im Layout prüfen.</source>
+        <translation>channel %1 does not answer MPSSE commands (%2). Only channels with an MPSSE do JTAG (FT2232H, FT4232H: A and B; FT2232D, FT232H: A); check the channel in the layout.</translation>
+    </message>
+    <message>
+        <source>Kanal %1 antwortet %2 statt 0xFA 0xAA (%3): kein MPSSE-Kanal, oder ein anderes Programm spricht mit ihm.</source>
+        <translation>channel %1 answers %2 instead of 0xFA 0xAA (%3): no MPSSE channel, or another program is talking to it.</translation>
+    </message>
+    <message>
+        <source>das Layout %1 (%2) ist für einen %3, die Sonde hat einen %4. Ein Layout für diesen Chip wählen.</source>
+        <translation>the layout %1 (%2) is for an %3, the probe has an %4. Choose a layout for this chip.</translation>
+    </message>
+    <message>
+        <source>der Chip lehnt den Befehl %1 ab (%2); er ist kein %3 wie im Layout %4. Ein Layout für diesen Chip wählen.</source>
+        <translation>the chip rejects the command %1 (%2); it is no %3 as the layout %4 says. Choose a layout for this chip.</translation>
+    </message>
+    <message>
+        <source>TDO bleibt beim Schieben auf %1: kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at %1 while shifting: no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>TDO bleibt beim Prüfen der Bausteine auf %1: kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at %1 while checking the chips: no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>TDO bleibt auf %1: kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.</source>
+        <translation>TDO stays at %1: no chip answers. Check the TDO line, the cable and the board&apos;s power supply.</translation>
+    </message>
+    <message>
+        <source>FTDI-Sonden suchen: %1</source>
+        <translation>searching for FTDI probes: %1</translation>
     </message>
 </context>
 <context>
@@ -168,13 +284,6 @@
     <message>
         <source>Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben</source>
         <translation>Double-click, keys 1, 0, Z or right-click: set the level</translation>
-    </message>
-</context>
-<context>
-    <name>vantrel::TApplication</name>
-    <message>
-        <source>Unbekannter Fehler</source>
-        <translation>Unknown error</translation>
     </message>
 </context>
 <context>
@@ -686,6 +795,10 @@ Disclaimer: The software is provided without any warranty. No liability is accep
         <source>FTDI-Sonde an Bus %1, Gerät %2, Kanal %3. Auswählen und mit dem Knopf darüber die Kette neu einlesen.</source>
         <translation>FTDI probe on bus %1, device %2, channel %3. Select it and read the chain again with the button above.</translation>
     </message>
+    <message>
+        <source>Fehler: %1</source>
+        <translation>Error: %1</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::TfScanChain</name>
@@ -828,10 +941,6 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>Die Kette ließ sich nicht lesen: %1</source>
         <translation>The chain could not be read: %1</translation>
-    </message>
-    <message>
-        <source>Unbekannter Fehler</source>
-        <translation>Unknown error</translation>
     </message>
 </context>
 <context>

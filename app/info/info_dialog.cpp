@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "change_log.h"
+#include "guarded_action.h"
 #include "info_format.h"
 #include "info_texts.h"
 #include "system_lang.h"
@@ -147,7 +148,7 @@ void TfInfo::BuildSystemPage() {
 
     bBenchmark = new QPushButton(tsSystem);
     bBenchmark->setGeometry(RatingLeft, 101, 122, 17);
-    connect(bBenchmark, &QPushButton::clicked, this, &TfInfo::bBenchmarkClick);
+    connect(bBenchmark, &QPushButton::clicked, this, [this] { runGuarded([this] { bBenchmarkClick(); }); });
 }
 
 void TfInfo::FormCreate() {

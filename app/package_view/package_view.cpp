@@ -46,10 +46,9 @@ PackageView::PackageView(QWidget *parent) : TPaintBox(parent) {
         draw();
         update();
     });
-    SetPinSource([this]() -> const TDrawableICPinout * { return model_ ? &model_->pinout() : nullptr; },
-                 [this](const TDrawableICPin &pin) {
-                     return pinToolTip(pin, model_ ? model_->device() : nullptr, captured_);
-                 });
+    SetPinSource(
+        [this]() -> const TDrawableICPinout * { return model_ ? &model_->pinout() : nullptr; },
+        [this](const TDrawableICPin &pin) { return pinToolTip(pin, model_ ? model_->device() : nullptr, captured_); });
 }
 
 void PackageView::setModel(PackageModel *model) {

@@ -10,6 +10,7 @@
 
 #include "chain/scan_chain.h"
 #include "drawing/package_model.h"
+#include "guarded_action.h"
 #include "model/bsdl_index.h"
 #include "model/instruction_use.h"
 #include "model/jtag_device.h"
@@ -20,7 +21,6 @@
 #include "scan_chain_panel.h"
 #include "shift_controller.h"
 #include "tck_control.h"
-#include "text/errors.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 
@@ -59,7 +59,7 @@ bool TfScanChain::LevelsCaptured() const {
 void TfScanChain::Enumerate() {
     shifter_->stop();
     note_.clear();
-    lastError_.clear();
+    lastError_.reset();
     // The display lets go of the old devices before they are freed.
     ui_.cbDevices->clear();
     cbDevicesChange();
@@ -71,9 +71,9 @@ void TfScanChain::Enumerate() {
             // The probe failed: reading the chain below fails too and says why.
         }
     }
-    readError_.clear();
+    readError_.reset();
     const bool read = FChain->Enumerate();
-    if (!read) readError_ = QString::fromStdString(FChain->Message);
+    if (!read) readError_ = CoreError{FChain->MessageInfo, QString::fromStdString(FChain->Message), {}};
     if (ui_.tckControl) ui_.tckControl->showActual();
     for (int i = 0; read && i < FChain->Count(); ++i) {
         TJTAGDevice *dev = FChain->GetDevices(i);
@@ -91,7 +91,7 @@ void TfScanChain::Enumerate() {
     layoutControls();
     ui_.lHint->setVisible(true);
     // A chain that could not be read says why (stuck TDO, a failed transfer, impossible data).
-    if (!read && !FChain->Message.empty()) noteError(QString::fromStdString(FChain->Message));
+    if (!read && !FChain->Message.empty()) noteError(*readError_);
 }
 
 void TfScanChain::SetLibrary(const QStringList &folders) {
@@ -145,7 +145,9 @@ void TfScanChain::cbPinoutChange() {
         try {
             SelectedPinout = std::make_unique<PackageModel>(*SelectedDev, ui_.cbPinout->currentText().toStdString());
         } catch (const std::exception &e) {
-            throw EModelError(SelectedDev->FName + ": " + e.what());
+            CoreError error = coreErrorOf(e);
+            error.subject = QString::fromStdString(SelectedDev->FName);  // the error box names the chip
+            reportError(error, [this](const CoreError &noted) { noteError(noted); });
         }
     }
     ui_.tvPins->build(SelectedPinout.get(), ui_.cbOnlyJTAGablePins->isChecked());
@@ -166,11 +168,13 @@ void TfScanChain::cbInstructionChange() {
     } catch (const std::exception &e) {
         shifter_->forgetLevels();
         ui_.sbContinousShift->setChecked(false);
-        noteError(QString::fromUtf8(e.what()));
+        const CoreError error = coreErrorOf(e);
+        noteError(error);
         setComboText(ui_.cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
         enableShiftControls();
         DisplayData();
-        throw;
+        reportError(error);  // the box; the status line has it already
+        return;
     }
     if (SelectedDev->FInstruction != before) shifter_->forgetLevels();
     setComboText(ui_.cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
@@ -189,7 +193,7 @@ void TfScanChain::enableShiftControls() {
 void TfScanChain::acResetExecute() {
     if (shifter_->running() && ui_.sbContinousShift->isChecked()) note_ = tr("Dauerschieben angehalten: TAP-Reset.");
     ui_.sbContinousShift->setChecked(false);
-    FChain->Reset();
+    if (!runGuarded([this] { FChain->Reset(); }, [this](const CoreError &error) { noteError(error); })) return;
     shifter_->forgetLevels();
     ui_.cbInstruction->setCurrentIndex(-1);
     enableShiftControls();
@@ -211,28 +215,29 @@ void TfScanChain::sbContinousShiftClick() {
     shifter_->runContinuous();
 }
 
-// A failure is noted by shiftFailed and passed on.
 void TfScanChain::shiftAndShow(int passes) {
-    shifter_->shift(passes);
-    shiftSucceeded();
+    if (shifter_->shift(passes)) shiftSucceeded();
 }
 
-// The levels are unknown again and the status line says why.
+// The levels are unknown again; the status line and the error box say why.
 void TfScanChain::shiftFailed() {
     ui_.sbContinousShift->setChecked(false);
+    CoreError error;
     try {
         std::rethrow_exception(shifter_->lastError());
     } catch (const std::exception &e) {
-        noteError(QString::fromUtf8(e.what()));
+        error = coreErrorOf(e);
     } catch (...) {
-        noteError(tr("Unbekannter Fehler"));
+        // an unknown error: worded as such
     }
+    noteError(error);
     DisplayData();
+    reportError(error);  // the box; the status line has it already
 }
 
 void TfScanChain::shiftSucceeded() {
-    if (!lastError_.isEmpty()) {
-        lastError_.clear();
+    if (lastError_) {
+        lastError_.reset();
         updateStatus();
     }
     DisplayData();

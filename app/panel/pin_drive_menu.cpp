@@ -47,7 +47,8 @@ bool PinDriveMenu::drive(TJTAGPin *pin, TJTAGPinState state) {
         return false;
     }
     if (state == JSTRISTATE && !pin->hasControlCell()) {
-        Q_EMIT noted(tr("%1 hat keine Steuerzelle und kann nicht hochohmig werden.").arg(QString::fromStdString(pin->FName)));
+        Q_EMIT noted(
+            tr("%1 hat keine Steuerzelle und kann nicht hochohmig werden.").arg(QString::fromStdString(pin->FName)));
         return false;
     }
     pin->SetState(state);

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include "chain/scan_chain.h"
-#include "core_messages.h"
 #include "drawing/package_model.h"
 #include "image_lists.h"
 #include "model/jtag_device.h"
@@ -274,8 +273,8 @@ void TfScanChain::Retranslate() {
            "SAMPLE liest nur, BYPASS überbrückt den Baustein."));
     ui_.tvPins->setToolTip(QString());
     ui_.pbPins->setToolTip(tr("Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben."));
-    if (!readError_.isEmpty())
-        ui_.lHint->setText(tr("Die Kette ließ sich nicht lesen: %1").arg(translatedCoreMessage(readError_)));
+    if (readError_)
+        ui_.lHint->setText(tr("Die Kette ließ sich nicht lesen: %1").arg(coreErrorText(*readError_)));
     else
         ui_.lHint->setText(ui_.cbDevices->count() > 0
                                ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
@@ -368,8 +367,8 @@ void TfScanChain::note(const QString &text) {
     updateStatus();
 }
 
-void TfScanChain::noteError(const QString &text) {
-    lastError_ = text;
+void TfScanChain::noteError(const CoreError &error) {
+    lastError_ = error;
     updateStatus();
 }
 
@@ -387,7 +386,7 @@ void TfScanChain::updateStatus() {
     else
         ui_.lStatusRate->setText(note_);
     ui_.lStatusRate->setToolTip(ui_.lStatusRate->text());  // a long note is cut off at the panel's edge
-    const QString error = translatedCoreMessage(lastError_);
+    const QString error = lastError_ ? coreErrorText(*lastError_) : QString();
     ui_.lStatusError->setText(error.isEmpty() ? QString() : tr("Fehler: %1").arg(error));
     ui_.lStatusError->setToolTip(error);
 }

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "core_error_text.h"
 #include "scan_chain_panel_ui.h"
 
 class QMenu;
@@ -112,7 +114,7 @@ private:
     void layoutControls();
     void showChecks(const TJTAGDevice *dev);
     void refreshDriveHints();
-    // Shifts the chosen device and shows the levels; a failure is noted and passed on.
+    // Shifts the chosen device and shows the levels; a failure is noted and shown (shiftFailed).
     void shiftAndShow(int passes);
     void shiftFailed();
     void shiftSucceeded();
@@ -122,7 +124,7 @@ private:
     void showPinMenu(TJTAGPin *pin, const QPoint &globalPos);
     bool handlePinKey(TJTAGPin *pin, int key);
     void note(const QString &text);
-    void noteError(const QString &text);
+    void noteError(const CoreError &error);
 
     std::unique_ptr<TScanChain> FChain;
     ScanChainPanelUi ui_;
@@ -134,9 +136,9 @@ private:
     int Tag = 0;
     std::vector<std::pair<int, std::function<void(TJTAGPin *)>>> pinKeys_;
     bool lastPressHitPin_ = false;  // the last mouse press in the picture hit a pin
-    QString lastError_;
-    QString note_;       // a short note of the panel's own, e.g. why shifting stopped
-    QString readError_;  // why the chain could not be read last, or empty
+    std::optional<CoreError> lastError_;
+    QString note_;                        // a short note of the panel's own, e.g. why shifting stopped
+    std::optional<CoreError> readError_;  // why the chain could not be read last, or none
     int lastChangedNodes_ = 0;
     bool lastPictureDrawn_ = false;
 };

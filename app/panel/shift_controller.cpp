@@ -33,8 +33,8 @@ void ShiftController::release() {
 // Between two passes of one call nothing changes, so a probe that clocks bits takes them in one
 // batch; each pass's capture is told with the time it was taken. Only a boundary-register
 // instruction captures the pins; BYPASS and IDCODE read other registers.
-void ShiftController::shift(int passes) {
-    if (!device_) return;
+bool ShiftController::shift(int passes) {
+    if (!device_) return false;
     try {
         chain_.ShiftDataPathRepeated(passes, [this](std::chrono::steady_clock::time_point at) {
             captured_ = device_->SelectsBoundaryRegister();
@@ -45,13 +45,14 @@ void ShiftController::shift(int passes) {
         stop();
         lastError_ = std::current_exception();
         Q_EMIT failed();
-        throw;
+        return false;
     }
     captured_ = device_->SelectsBoundaryRegister();
     if (lastError_) {
         lastError_ = nullptr;
         Q_EMIT statusChanged();
     }
+    return true;
 }
 
 // A probe that clocks bits gets several passes to a cycle, few enough that the window answers
@@ -80,7 +81,7 @@ void ShiftController::runContinuous() {
     // The device is taken afresh each cycle: a handler run in between may have chosen another.
     while (!stopRequested_ && !released_ && device_) {
         const int passes = passesPerCycle();
-        shift(passes);
+        if (!shift(passes)) break;
         cycles += passes;
         if (const qint64 ms = clock.elapsed(); ms >= kRateWindowMs) {
             cycleRate_ = cycles * 1000.0 / static_cast<double>(ms);

@@ -22,10 +22,12 @@ public:
     TJTAGDevice *device() const { return device_; }
 
     // Passes without a change in between, in one batch where the probe clocks bits. A failure
-    // forgets the levels, stops the continuous shift, is kept as the last error and is passed on.
-    void shift(int passes);
+    // forgets the levels, stops the continuous shift, is kept as the last error and told (failed);
+    // false then.
+    bool shift(int passes);
     // Shifts until stop(), release() or another device, letting the event loop run after every
-    // cycle, so that every other handler can run in between. Returns when the loop has ended.
+    // cycle, so that every other handler can run in between. Returns when the loop has ended (a
+    // failed pass ends it too).
     void runContinuous();
     void stop() { stopRequested_ = true; }
     // Stops for good: the owner deletes itself once running() is false (see loopEnded).

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "chain/scan_backend.h"
+#include "guarded_action.h"
 #include "probe/probe_list.h"
 
 namespace vantrel {
@@ -74,13 +75,12 @@ void TckControl::choose(const QString &text) {
         return;
     }
     std::uint32_t made = 0;
-    try {
-        made = probe_.setTckFrequency(hz);
-    } catch (const std::exception &e) {
-        showActual();
-        Q_EMIT failed(QString::fromUtf8(e.what()));
-        return;
-    }
+    const bool set = runGuarded([&] { made = probe_.setTckFrequency(hz); },
+                                [this](const CoreError &error) {
+                                    showActual();
+                                    Q_EMIT failed(error);
+                                });
+    if (!set) return;
     preferred_ = made;
     showActual();
     Q_EMIT chosen(made);

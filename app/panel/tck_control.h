@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core_error_text.h"
+
 namespace vantrel {
 
 class ScanBackend;
@@ -46,8 +48,8 @@ Q_SIGNALS:
     void chosen(std::uint32_t hz);
     // What came of the user's input: the frequency set, rounded, or no frequency at all.
     void noted(const QString &note);
-    // The probe failed to take the frequency.
-    void failed(const QString &error);
+    // The probe failed to take the frequency (the error box has shown why).
+    void failed(const vantrel::CoreError &error);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "guarded_action.h"
 #include "record/vcd_writer.h"
 #include "scan_chain_panel.h"
+#include "shift_controller.h"
 #include "snapshot_dialog.h"
 #include "text/errors.h"
 
@@ -169,16 +171,22 @@ bool TWaveformDock::SaveRecording(const QString &file) {
     return true;
 }
 
-// Snapshots describe the board as it is now: a stopped chain shifts once first.
-void TWaveformDock::freshCapture(TPanelRecording *recording) {
+// Snapshots describe the board as it is now: a stopped chain shifts once first. False when that
+// shift failed (the panel has noted and shown why): nothing then describes the board.
+bool TWaveformDock::freshCapture(TPanelRecording *recording) {
     TfScanChain *panel = recording->Panel();
-    if (!panel->ShiftLoopRunning() && panel->ui().acSingleShift->isEnabled()) panel->acSingleShiftExecute();
+    if (panel->ShiftLoopRunning() || !panel->ui().acSingleShift->isEnabled()) return true;
+    bool captured = false;
+    const QMetaObject::Connection pass =
+        connect(&panel->shifter(), &ShiftController::passCaptured, this, [&captured] { captured = true; });
+    panel->acSingleShiftExecute();
+    disconnect(pass);
+    return captured;
 }
 
 bool TWaveformDock::SaveSnapshot(const QString &file) {
     TPanelRecording *current = Current();
-    if (!current) return false;
-    freshCapture(current);
+    if (!current || !freshCapture(current)) return false;
     try {
         saveSnapshot(file.toStdString(), current->TakeSnapshot());
     } catch (const std::exception &) {
@@ -198,7 +206,7 @@ int TWaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
     std::vector<TSnapshotDifference> differences;
     try {
         const TSnapshot saved = loadSnapshot(file.toStdString());
-        freshCapture(current);
+        if (!freshCapture(current)) return -1;
         differences = compareSnapshot(saved, current->TakeSnapshot(), file.toStdString());
     } catch (const EFileOpenError &) {
         showStatus(tr("Schnappschuss „%1“ kann nicht gelesen werden.").arg(file), true);
@@ -224,19 +232,23 @@ int TWaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
 void TWaveformDock::askSaveRecording() {
     const QString file = QFileDialog::getSaveFileName(this, tr("Aufzeichnung speichern"), QString(),
                                                       QStringLiteral("Value Change Dump (*.vcd)"));
-    if (!file.isEmpty()) SaveRecording(file);
+    if (!file.isEmpty()) guarded([&] { SaveRecording(file); });
 }
 
 void TWaveformDock::askSaveSnapshot() {
     const QString file =
         QFileDialog::getSaveFileName(this, tr("Schnappschuss speichern"), QString(), tr("Schnappschuss (*.json)"));
-    if (!file.isEmpty()) SaveSnapshot(file);
+    if (!file.isEmpty()) guarded([&] { SaveSnapshot(file); });
 }
 
 void TWaveformDock::askCompareSnapshot() {
     const QString file = QFileDialog::getOpenFileName(this, tr("Mit Schnappschuss vergleichen"), QString(),
                                                       tr("Schnappschuss (*.json);;Alle Dateien (*)"));
-    if (!file.isEmpty()) CompareSnapshot(file);
+    if (!file.isEmpty()) guarded([&] { CompareSnapshot(file); });
+}
+
+void TWaveformDock::guarded(const std::function<void()> &work) {
+    runGuarded(work, [this](const CoreError &error) { showStatus(coreErrorText(error), true); });
 }
 
 }  // namespace vantrel

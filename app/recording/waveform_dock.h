@@ -40,6 +40,8 @@ public Q_SLOTS:
     // Writes the recording (watched pins, all pins when none are watched) to `file`; false and a
     // message in the status line when it cannot be written (the recording stays).
     bool SaveRecording(const QString &file);
+    // Writes a snapshot of the board, a stopped chain shifted once first; false when that shift
+    // failed (the panel says why) or the file cannot be written (the status line says so).
     bool SaveSnapshot(const QString &file);
     // Compares the live chain with the file, marks the differences, and shows them in a dialog
     // (when `showDialog`). Returns the number of differences, -1 when nothing could be compared.
@@ -53,7 +55,9 @@ private:
     void askSaveRecording();
     void askSaveSnapshot();
     void askCompareSnapshot();
-    void freshCapture(TPanelRecording *recording);
+    bool freshCapture(TPanelRecording *recording);
+    // Runs a button's work; what it throws is noted in the dock's status and shown.
+    void guarded(const std::function<void()> &work);
     void showStatus(const QString &text, bool error);
     void growToTraces();
 

@@ -3,7 +3,6 @@
 // refresh action and the choice of nodes.
 #include <exception>
 
-#include "core_messages.h"
 #include "link/adapter_scan.h"
 #include "link/vantrel_jtag_interface.h"
 #include "main_window.h"
@@ -78,7 +77,15 @@ void TfMain::WndCallback() {
     Enumerate();
 }
 
+// A scan, and a chain read again, start with a clean status bar.
 void TfMain::Enumerate() {
+    noteError(std::nullopt);
+    guarded([this] {
+        if (const std::exception_ptr failure = scanAdapters()) std::rethrow_exception(failure);
+    });
+}
+
+std::exception_ptr TfMain::scanAdapters() {
     const std::vector<TAdapterFound> found = ScanAllAdapters();
     std::exception_ptr failure;  // the scan finishes before an error is passed on
     std::vector<FoundProbe> probes;
@@ -103,7 +110,7 @@ void TfMain::Enumerate() {
     addNewProbes(probes, failure);
     removeGonePanels();
     addOtherFirmwareNodes(found);
-    if (failure) std::rethrow_exception(failure);
+    return failure;
 }
 
 // Reads the chain of a new panel; the first error is kept for the end of the scan.
@@ -234,8 +241,7 @@ void TfMain::nameProbeNode(QTreeWidgetItem *node) const {
                   tr("FTDI-Sonde an Bus %1, Gerät %2, Kanal %3. Auswählen und mit dem Knopf darüber die Kette neu "
                      "einlesen.")
                       .arg(at[0], at[1], channel);
-    if (const QString note = node->data(0, RoleNote).toString(); !note.isEmpty())
-        tip += QLatin1Char('\n') + translatedCoreMessage(note);
+    if (const QString note = node->data(0, RoleNote).toString(); !note.isEmpty()) tip += QLatin1Char('\n') + note;
     node->setToolTip(0, tip);
 }
 
@@ -304,7 +310,10 @@ void TfMain::addAdapterNode(TfScanChain *panel, int bus, int address) {
 void TfMain::acRefreshExecute() {
     const QList<QTreeWidgetItem *> selected = tvMain->selectedItems();
     if (selected.isEmpty()) return;
-    if (TfScanChain *panel = nodePanel(selected.first())) panel->Enumerate();
+    TfScanChain *panel = nodePanel(selected.first());
+    if (!panel) return;
+    noteError(std::nullopt);
+    guarded([panel] { panel->Enumerate(); });
 }
 
 // Choosing a node also brings its adapter's panel to the top, so the right half always shows the
@@ -323,7 +332,7 @@ void TfMain::tvMainSelectionChanged() {
     if (!panel) return;
     panel->raise();
     panel->ui().cbDevices->setCurrentIndex(node->parent()->indexOfChild(node));
-    panel->cbDevicesChange();
+    guarded([panel] { panel->cbDevicesChange(); });
 }
 
 }  // namespace vantrel

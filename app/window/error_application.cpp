@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Central error handling: exceptions that leave a handler end up here and are shown, never fatal.
+// The last resort for an exception that leaves an event handler: shown, counted, never fatal.
 #include "error_application.h"
 
-#include <QMessageBox>
 #include <exception>
 
-#include "core_messages.h"
+#include "core_error_text.h"
 
 namespace vantrel {
 
@@ -15,27 +14,13 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
-        ShowException(QString::fromUtf8(e.what()));
+        ++FUncaught;
+        ShowError(coreErrorText(e));
     } catch (...) {
-        ShowException(tr("Unbekannter Fehler"));
+        ++FUncaught;
+        ShowError(coreErrorText(CoreError{}));
     }
     return false;
-}
-
-void TApplication::ShowException(const QString &message) {
-    const QString shown = translatedCoreMessage(message);
-    if (FErrorSink) {
-        FErrorSink(shown);
-        return;
-    }
-    QMessageBox::critical(activeWindow(), applicationDisplayName(), shown);
-}
-
-void ShowError(const QString &message) {
-    if (auto *app = qobject_cast<TApplication *>(QCoreApplication::instance()))
-        app->ShowException(message);
-    else
-        qWarning("%s", qUtf8Printable(message));
 }
 
 }  // namespace vantrel

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application object: the one place where an exception leaving an event handler is shown
-// to the user in an error box, after which the program goes on.
+// The application object. Every action catches its own errors where its work starts
+// (guarded_action.h); an exception that still leaves an event handler, which Qt does not take
+// through its event loop, is the last resort here: shown in the error box, counted, and the program
+// goes on.
 #pragma once
 
 #include <QApplication>
-#include <functional>
+
+#include "error_box.h"
 
 namespace vantrel {
 
@@ -15,17 +18,13 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Shows the message of an exception (the default shows QMessageBox::critical);
-    // tests replace it to see what would have been shown without a modal box.
-    using ErrorSink = std::function<void(const QString &message)>;
-    void SetErrorSink(ErrorSink sink) { FErrorSink = std::move(sink); }
-    void ShowException(const QString &message);
+    // The error box's sink (error_box.h): tests see what would have been shown without a modal box.
+    void SetErrorSink(ErrorSink sink) { vantrel::SetErrorSink(std::move(sink)); }
+    // How many exceptions reached notify: none while every action catches its own.
+    int UncaughtCount() const { return FUncaught; }
 
 private:
-    ErrorSink FErrorSink;
+    int FUncaught = 0;
 };
-
-// Shows a message the way the application shows exceptions (a warning on stderr without a TApplication).
-void ShowError(const QString &message);
 
 }  // namespace vantrel

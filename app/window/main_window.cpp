@@ -20,7 +20,8 @@
 
 #include "bsdl_folders_dialog.h"
 #include "device_watcher.h"
-#include "error_application.h"
+#include "error_box.h"
+#include "guarded_action.h"
 #include "image_lists.h"
 #include "info_link.h"
 #include "scan_chain_panel.h"
@@ -178,6 +179,7 @@ void TfMain::retranslate() {
     for (int i = 0; i < tvMain->topLevelItemCount(); ++i) nameAdapterNode(tvMain->topLevelItem(i));
     if (Info) retranslateInfoDialog(Info);
     if (!FSettingsNote.isEmpty()) reportSettingsProblems();
+    noteError(FLastError);
 }
 
 void TfMain::changeEvent(QEvent *event) {
@@ -197,14 +199,10 @@ void TfMain::FormCreate(const TMainPaths &paths) {
     Properties.SetFileName(QDir(configDir).filePath(kSettingsFileName));
     Properties.Load();
     reportSettingsProblems();
-    try {
-        Enumerate();
-    } catch (const std::exception &e) {
-        // The window is still being built: the message is shown once the event loop runs.
-        const QString message = QString::fromUtf8(e.what());
+    // The window is still being built: an error of the first scan is shown once the event loop runs.
+    if (const std::exception_ptr failure = scanAdapters())
         QMetaObject::invokeMethod(
-            this, [message] { ShowError(message); }, Qt::QueuedConnection);
-    }
+            this, [this, failure] { guarded([&failure] { std::rethrow_exception(failure); }); }, Qt::QueuedConnection);
     applyGeometry();
     const QString languagesFile = paths.LanguagesFile.isEmpty()
                                       ? QString::fromStdString((ProgramDir() / "languages" / "languages.txt").string())
@@ -302,7 +300,7 @@ void TfMain::NewMItemClick(QAction *item) {
         if (a->text() == Language) a->setChecked(false);
     item->setChecked(true);
     Language = item->text();
-    SetLanguage(Language);
+    guarded([this] { SetLanguage(Language); });
     Properties.SetValue(kLanguage, Language);
 }
 
@@ -313,7 +311,7 @@ void TfMain::SetLanguage(const QString &lang) {
 }
 
 void TfMain::acInfoExecute() {
-    if (Info) showInfoDialog(Info);
+    if (Info) guarded([this] { showInfoDialog(Info); });
 }
 
 void TfMain::FormCloseQuery() {
@@ -341,7 +339,7 @@ QStringList TfMain::BSDLFolders() const {
 // The folders of the library in a dialog, where the user adds and removes them.
 void TfMain::miBSDLFoldersClick() {
     TfBSDLFolders dialog(BSDLFolders(), this);
-    if (dialog.exec() == QDialog::Accepted) SetBSDLFolders(dialog.Folders());
+    if (dialog.exec() == QDialog::Accepted) guarded([&] { SetBSDLFolders(dialog.Folders()); });
 }
 
 // A changed library is kept in the settings and every chain is read again in it.
@@ -353,6 +351,23 @@ void TfMain::SetBSDLFolders(const QStringList &folders) {
         panel->SetLibrary(BSDLFolders());
         panel->Enumerate();
     }
+}
+
+void TfMain::guarded(const std::function<void()> &action) {
+    runGuarded(action, [this](const CoreError &error) { noteError(error); });
+}
+
+// The status bar appears with the first error (or settings note): until then the panels have its room.
+void TfMain::noteError(const std::optional<CoreError> &error) {
+    FLastError = error;
+    if (!error && !lStatusError) return;
+    if (!lStatusError) {
+        lStatusError = new QLabel(statusBar());
+        lStatusError->setStyleSheet(QStringLiteral("color: #b00000"));
+        statusBar()->addPermanentWidget(lStatusError);
+    }
+    lStatusError->setText(error ? tr("Fehler: %1").arg(coreErrorText(*error)) : QString());
+    lStatusError->setToolTip(error ? coreErrorText(*error) : QString());
 }
 
 }  // namespace vantrel

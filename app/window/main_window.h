@@ -11,9 +11,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core_error_text.h"
 #include "settings_store.h"
 #include "tree_images.h"
 
@@ -46,6 +49,7 @@ public:
     QAction *acInfo;
     QToolButton *BitBtn1;
     QLabel *Label1;
+    QLabel *lStatusError = nullptr;  // in the status bar: why the window's last action failed; made with the first
     QAction *miInfo;
     QAction *miBSDLFolders;  // shows, adds and removes the folders of the BSDL library chips are identified in
     QMenu *miLanguage;
@@ -70,7 +74,7 @@ public:
 
 public Q_SLOTS:
     // The adapter scan: new JTAG adapters and FTDI probes get a node and a panel, vanished ones lose
-    // theirs.
+    // theirs. The first error of the scan is shown when it is done.
     void Enumerate();
     // The device-change notification of the platform: runs the adapter scan.
     void WndCallback();
@@ -96,6 +100,8 @@ private:
     void FormCloseQuery();
     void applyGeometry();
     void buildLanguageMenu(const QString &languagesFile);
+    // The adapter scan; the first error it met, or none.
+    std::exception_ptr scanAdapters();
     void readNewChain(TfScanChain *panel, std::exception_ptr &failure);
     void addNewAdapters(const std::vector<TAdapterFound> &found, std::exception_ptr &failure);
     void addNewProbes(const std::vector<FoundProbe> &probes, std::exception_ptr &failure);
@@ -111,12 +117,17 @@ private:
     void describeDeviceNode(QTreeWidgetItem *node, const TJTAGDevice *device) const;
     void retranslate();
     void reportSettingsProblems();
+    // Runs an action of the window; what it throws is noted in the status bar (until a scan or a
+    // read starts anew) and shown.
+    void guarded(const std::function<void()> &action);
+    void noteError(const std::optional<CoreError> &error);
 
     TTreeImages FImages;
     std::unique_ptr<TDeviceChangeWatcher> FWatcher;
     std::unique_ptr<TLanguageSwitch> FTranslation;
     QString FDataDir;
     QString FSettingsNote;
+    std::optional<CoreError> FLastError;
 };
 
 }  // namespace vantrel

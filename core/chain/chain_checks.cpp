@@ -108,7 +108,7 @@ void TScanChain::checkInstructionPath() {
     moveTo(TAP_STATE_RESET);
     moveTo(TAP_STATE_SHIFT_IR);
     const std::vector<std::uint8_t> ones(static_cast<size_t>(InstructionPathLength), 1);
-    const std::vector<std::uint8_t> capture = shiftSequence(ones, "Befehlsregister prüfen");
+    const std::vector<std::uint8_t> capture = shiftSequence(ones, {RequestStep::CheckInstructionRegisters});
     // Every chip's pattern ends in 01: a capture at one level is a TDO that went stuck.
     throwIfOneLevel(capture, static_cast<size_t>(InstructionPathLength));
     auto endsIn01 = [&](const std::vector<int> &lens) {
@@ -219,7 +219,7 @@ std::int64_t TScanChain::measureDataPath(std::int64_t expected) {
     const size_t window = flush + marker.size() + static_cast<size_t>(2 * expected + 64);
     std::vector<std::uint8_t> tdi(flush + window, 0);
     std::copy(marker.begin(), marker.end(), tdi.begin() + static_cast<std::ptrdiff_t>(flush));
-    const std::vector<std::uint8_t> tdo = shiftSequence(tdi, "Boundary-Register messen");
+    const std::vector<std::uint8_t> tdo = shiftSequence(tdi, {RequestStep::MeasureBoundaryRegisters});
     for (size_t t = flush; t + marker.size() <= tdo.size(); ++t)
         if (std::equal(marker.begin(), marker.end(), tdo.begin() + static_cast<std::ptrdiff_t>(t)))
             return static_cast<std::int64_t>(t - flush);

@@ -14,18 +14,17 @@ namespace vantrel {
 namespace {
 
 [[noreturn]] void failTapState(TTapState state) {
-    const ErrorInfo info = tapStateFailedInfo(std::string(tapStateName(state)));
-    throw EAdapterError(info, chainErrorText(info));
+    throw EAdapterError(tapStateFailedInfo(std::string(tapStateName(state))));
 }
 
 // A shift or read of `bytes` that failed, for `what`.
-[[noreturn]] void failTransfer(Transfer transfer, std::int32_t bytes, const std::string &what) {
+[[noreturn]] void failTransfer(Transfer transfer, std::int32_t bytes, const RequestPurpose &what) {
     ErrorInfo info;
     info.kind = ErrorKind::AdapterNoAnswer;
     info.transfer = transfer;
     info.bytes = bytes;
-    info.step = what;
-    throw EAdapterError(info, chainErrorText(info));
+    setPurpose(info, what);
+    throw EAdapterError(info);
 }
 
 bool bitOf(const std::uint8_t *bytes, std::int64_t k) {
@@ -50,14 +49,13 @@ void JtagInterfaceBackend::execute(std::span<const ScanOp> ops) {
                 shift(op);
                 break;
             case ScanOpKind::ResetLines:
-                if (op.trst || op.srst) throw EModelError("Dieser Adapter hat keine Reset-Leitungen (nTRST, nSRST).");
+                if (op.trst || op.srst) throw EModelError("This adapter has no reset lines (nTRST, nSRST).");
                 break;
             case ScanOpKind::Idle:
             case ScanOpKind::Tms:
                 throw EModelError(
-                    "Dieser Adapter kann den TAP-Controller nur in benannte Zustände führen, nicht "
-                    "frei takten (" +
-                    op.what + ").");
+                    "This adapter walks the TAP controller to named states only; it cannot clock it "
+                    "freely.");
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chain/tap_path.h"
+#include "text/error_info.h"
 
 namespace vantrel {
 
@@ -36,7 +37,7 @@ struct ScanOp {
     std::int64_t clocks = 0;            // Idle
     bool trst = false;                  // ResetLines
     bool srst = false;
-    std::string what;  // what the operation is for, named in an error
+    RequestPurpose what;  // what the operation is for, named in an error
 };
 
 // What a probe can do beyond scans and walks.

@@ -11,6 +11,7 @@
 
 #include "chain/chain_error.h"
 #include "chain/interface_backend.h"
+#include "text/error_wording.h"
 #include "text/errors.h"
 
 namespace vantrel {
@@ -29,6 +30,12 @@ void setBit(std::vector<std::uint8_t> &bytes, std::int64_t k) {
 
 bool bitAt(const std::vector<std::uint8_t> &bytes, std::int64_t k) {
     return ((bytes[static_cast<size_t>(k / 8)] >> (k % 8)) & 1u) != 0;
+}
+
+RequestPurpose walkTo(TTapState state) {
+    RequestPurpose purpose{RequestStep::WalkToState};
+    purpose.tapState = tapStateName(state);
+    return purpose;
 }
 
 bool isDigits(std::string_view text) {
@@ -53,8 +60,7 @@ std::vector<std::uint8_t> instructionPathBits(const std::vector<std::string> &op
 
 }  // namespace
 
-StuckTdoError::StuckTdoError(bool high, StuckWhen when)
-    : EModelError(stuckTdoInfo(high, when), chainErrorText(stuckTdoInfo(high, when))), high(high) {}
+StuckTdoError::StuckTdoError(bool high, StuckWhen when) : EModelError(stuckTdoInfo(high, when)), high(high) {}
 
 TScanChain::TScanChain(std::unique_ptr<TJTAGInterface> intf, std::filesystem::path dataDir)
     : TScanChain(std::make_unique<JtagInterfaceBackend>(std::move(intf)), std::move(dataDir)) {}
@@ -142,11 +148,11 @@ bool TScanChain::Enumerate() {
 
 void TScanChain::fail(const ErrorInfo &info) {
     MessageInfo = info;
-    Message = chainErrorText(info);
+    Message = errorText(info);
 }
 
 void TScanChain::moveTo(TTapState state) {
-    FQueue.moveTo(state, "TAP-Zustand " + std::string(tapStateName(state)));
+    FQueue.moveTo(state, walkTo(state));
     flush();
 }
 
@@ -161,7 +167,7 @@ void TScanChain::flush() {
 }
 
 std::vector<std::uint8_t> TScanChain::shiftPacked(const std::vector<std::uint8_t> &tdi, std::int64_t bits, bool read,
-                                                  const std::string &what) {
+                                                  const RequestPurpose &what) {
     const ScanQueue::ReadHandle handle =
         FQueue.scan(FQueue.state() == TAP_STATE_SHIFT_IR, tdi, bits, FQueue.state(), read, what);
     flush();
@@ -173,10 +179,10 @@ std::vector<std::uint8_t> TScanChain::shiftPacked(const std::vector<std::uint8_t
 // then flush the one-bit bypass registers.
 void TScanChain::loadBypass() {
     const std::vector<std::uint8_t> ones(countingBits / 8, 0xFF);
-    shiftPacked(ones, countingBits, false, "BYPASS laden");
+    shiftPacked(ones, countingBits, false, {RequestStep::LoadBypass});
     measureInstructionPath();
     moveTo(TAP_STATE_SHIFT_DR);
-    shiftPacked({}, countingBits, false, "BYPASS-Pfad leeren");
+    shiftPacked({}, countingBits, false, {RequestStep::ClearBypassPath});
 }
 
 // With every instruction register full of ones, one zero bit followed by ones leaves the chain after
@@ -186,7 +192,7 @@ void TScanChain::measureInstructionPath() {
     InstructionPathLength = -1;
     std::vector<std::uint8_t> tdi(countingBits / 8, 0xFF);
     tdi[0] = 0xFE;
-    const std::vector<std::uint8_t> tdo = shiftPacked(tdi, countingBits, true, "Befehlspfad messen");
+    const std::vector<std::uint8_t> tdo = shiftPacked(tdi, countingBits, true, {RequestStep::MeasureInstructionPath});
     for (std::int64_t k = 0; k < countingBits; ++k) {
         if (!bitAt(tdo, k)) {
             InstructionPathLength = k;
@@ -200,7 +206,7 @@ void TScanChain::measureInstructionPath() {
 void TScanChain::countDevices() {
     DeviceCount = -1;
     const std::vector<std::uint8_t> tdo =
-        shiftPacked(std::vector<std::uint8_t>(countingBits / 8, 0xFF), countingBits, true, "Bausteine zählen");
+        shiftPacked(std::vector<std::uint8_t>(countingBits / 8, 0xFF), countingBits, true, {RequestStep::CountChips});
     for (std::int64_t k = 0; k < countingBits; ++k) {
         if (bitAt(tdo, k)) {
             DeviceCount = static_cast<std::int32_t>(k);
@@ -232,7 +238,7 @@ bool TScanChain::tdoAnswers() {
 bool TScanChain::walkDataPath(std::vector<std::uint32_t> &idcodes) {
     const std::int64_t wanted = 32 * (std::int64_t{DeviceCount} + 1);
     const std::vector<std::uint8_t> bits =
-        shiftSequence(std::vector<std::uint8_t>(static_cast<size_t>(wanted), 1), "IDCODEs lesen");
+        shiftSequence(std::vector<std::uint8_t>(static_cast<size_t>(wanted), 1), {RequestStep::ReadIdcodes});
     size_t pos = 0;
     while (static_cast<std::int32_t>(idcodes.size()) <= DeviceCount && pos < bits.size()) {
         if (bits[pos] == 0) {
@@ -253,7 +259,7 @@ bool TScanChain::walkDataPath(std::vector<std::uint32_t> &idcodes) {
     return false;
 }
 
-std::vector<std::uint8_t> TScanChain::shiftSequence(const std::vector<std::uint8_t> &tdi, const std::string &what) {
+std::vector<std::uint8_t> TScanChain::shiftSequence(const std::vector<std::uint8_t> &tdi, const RequestPurpose &what) {
     const auto bits = static_cast<std::int64_t>((tdi.size() + 7) / 8 * 8);
     std::vector<std::uint8_t> packed(static_cast<size_t>(bits / 8));
     for (size_t k = 0; k < tdi.size(); ++k)
@@ -333,9 +339,8 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
     auto refuse = [&](const TJTAGDevice &device, std::size_t bits) {
         const int declared = device.DeclaredIRLength();
         if (declared <= 0 || bits == static_cast<std::size_t>(declared)) return;
-        const ErrorInfo info =
-            instructionRefusedInfo(name, target.FName, static_cast<int>(bits), declared, device.FName);
-        throw EModelError(info, chainErrorText(info, &device == &target));
+        throw EModelError(instructionRefusedInfo(name, target.FName, static_cast<int>(bits), declared, device.FName,
+                                                 &device == &target));
     };
     refuse(target, opcode.size());
     std::vector<std::string> opcodes;
@@ -351,8 +356,7 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
             std::string held = device->OpcodeOf(device->FInstruction);
             const int length = device->IRLength();
             if (length <= 0) {
-                const ErrorInfo info = unknownRegisterLengthInfo(name, target.FName, device->FName);
-                throw EModelError(info, chainErrorText(info));
+                throw EModelError(unknownRegisterLengthInfo(name, target.FName, device->FName));
             }
             refuse(*device, static_cast<std::size_t>(length));
             if (!isDigits(held) || static_cast<int>(held.size()) != length) {
@@ -364,9 +368,11 @@ void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
     }
     std::int64_t total = 0;
     const std::vector<std::uint8_t> bits = instructionPathBits(opcodes, total);
-    const std::string what = name + " in " + target.FName + " laden";
+    RequestPurpose what{RequestStep::LoadInstruction};
+    what.instruction = name;
+    what.chip = target.FName;
     // The controller stops in Shift-DR, holding the capture of the new instruction's register.
-    FQueue.moveTo(TAP_STATE_SHIFT_IR, "TAP-Zustand " + std::string(tapStateName(TAP_STATE_SHIFT_IR)));
+    FQueue.moveTo(TAP_STATE_SHIFT_IR, walkTo(TAP_STATE_SHIFT_IR));
     FQueue.scan(true, bits, total, TAP_STATE_SHIFT_DR, false, what);
     flush();
     target.FInstruction = name;
@@ -396,7 +402,7 @@ TScanChain::PassPlan TScanChain::planPass() const {
             if (cell.VALUE && cell.CELLNUMBER >= 0 && cell.CELLNUMBER < cells)
                 setBit(plan.tdi, padding + segment.offset + cell.CELLNUMBER);
     }
-    plan.what = "Datenpfad, " + std::to_string(plan.pathBits) + " Bits";
+    plan.what = {RequestStep::DataPass, plan.pathBits};
     return plan;
 }
 
@@ -439,7 +445,7 @@ void TScanChain::ShiftDataPath() {
     const PassPlan plan = planPass();
     std::vector<std::uint8_t> tdo;
     try {
-        FQueue.moveTo(TAP_STATE_SHIFT_DR, "TAP-Zustand " + std::string(tapStateName(TAP_STATE_SHIFT_DR)));
+        FQueue.moveTo(TAP_STATE_SHIFT_DR, walkTo(TAP_STATE_SHIFT_DR));
         const auto handle = FQueue.scan(false, plan.tdi, plan.total,
                                         plan.wholeBytes ? TAP_STATE_SHIFT_DR : TAP_STATE_UPDATE_DR, true, plan.what);
         flush();
@@ -474,7 +480,7 @@ void TScanChain::ShiftDataPathRepeated(int passes, const PassDone &onPass) {
         const auto start = std::chrono::steady_clock::now();
         try {
             handles.clear();
-            FQueue.moveTo(TAP_STATE_SHIFT_DR, "TAP-Zustand " + std::string(tapStateName(TAP_STATE_SHIFT_DR)));
+            FQueue.moveTo(TAP_STATE_SHIFT_DR, walkTo(TAP_STATE_SHIFT_DR));
             for (int pass = 0; pass < count; ++pass)
                 handles.push_back(FQueue.scan(false, plan.tdi, plan.total, TAP_STATE_UPDATE_DR, true, plan.what));
             flush();
@@ -505,16 +511,14 @@ void TScanChain::checkCapture(const std::vector<Segment> &segments,
         const std::int64_t length = device.DataRegisterLength();
         if (length == 1) {
             if (bitAt(segments[i].offset) == 0) continue;
-            const ErrorInfo info = impossibleBypassInfo(device.FName);
-            throw EModelError(info, chainErrorText(info));
+            throw EModelError(impossibleBypassInfo(device.FName));
         }
         if (length != 32 || device.FInstruction != idcodeInstruction) continue;
         std::uint32_t captured = 0;
         for (int b = 0; b < 32; ++b) captured |= static_cast<std::uint32_t>(bitAt(segments[i].offset + b)) << b;
         const std::uint32_t known = FIDCodes.size() == FPath.size() ? FIDCodes[i] : 0;
         if (known ? captured == known : (captured & 1u) != 0) continue;
-        const ErrorInfo info = impossibleIdcodeInfo(device.FName, captured);
-        throw EModelError(info, chainErrorText(info));
+        throw EModelError(impossibleIdcodeInfo(device.FName, captured));
     }
 }
 

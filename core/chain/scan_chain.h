@@ -122,7 +122,7 @@ private:
     void flush();
     // Shifts `bits` clocks in the present shift state, staying there; the TDO bits when `read`.
     std::vector<std::uint8_t> shiftPacked(const std::vector<std::uint8_t> &tdi, std::int64_t bits, bool read,
-                                          const std::string &what);
+                                          const RequestPurpose &what);
     void loadBypass();
     void measureInstructionPath();
     void countDevices();
@@ -130,7 +130,7 @@ private:
     bool walkDataPath(std::vector<std::uint32_t> &idcodes);
     // Clocks tdi (one bit a clock) through the present path in whole bytes (zeros after it); TDO,
     // a bit a clock.
-    std::vector<std::uint8_t> shiftSequence(const std::vector<std::uint8_t> &tdi, const std::string &what);
+    std::vector<std::uint8_t> shiftSequence(const std::vector<std::uint8_t> &tdi, const RequestPurpose &what);
     void checkDevices();
     void checkInstructionPath();
     void checkBoundaryLength(TJTAGDevice &device);
@@ -153,7 +153,7 @@ private:
         std::int64_t total = 0;  // clocks of the scan, the guard included
         bool wholeBytes = false;
         std::vector<std::uint8_t> tdi;
-        std::string what;
+        RequestPurpose what;
     };
     // Bits per batch of repeated passes, and passes at most: a batch stays well inside what a probe
     // buffers and keeps the window responsive.

@@ -24,7 +24,7 @@ void ScanQueue::startBatch() {
     readsDone_ = false;
 }
 
-void ScanQueue::moveTo(TTapState state, std::string what) {
+void ScanQueue::moveTo(TTapState state, RequestPurpose what) {
     startBatch();
     ScanOp op;
     op.kind = ScanOpKind::Move;
@@ -37,7 +37,7 @@ void ScanQueue::moveTo(TTapState state, std::string what) {
 }
 
 ScanQueue::ReadHandle ScanQueue::scan(bool ir, std::span<const std::uint8_t> tdi, std::int64_t bits, TTapState end,
-                                      bool read, std::string what) {
+                                      bool read, RequestPurpose what) {
     startBatch();
     const TTapState shiftState = ir ? TAP_STATE_SHIFT_IR : TAP_STATE_SHIFT_DR;
     if (state_ != shiftState) moveTo(shiftState, what);
@@ -69,7 +69,7 @@ ScanQueue::ReadHandle ScanQueue::scan(bool ir, std::span<const std::uint8_t> tdi
     return handle;
 }
 
-void ScanQueue::idle(std::int64_t clocks, std::string what) {
+void ScanQueue::idle(std::int64_t clocks, RequestPurpose what) {
     if (clocks <= 0) return;
     startBatch();
     ScanOp op;
@@ -80,7 +80,7 @@ void ScanQueue::idle(std::int64_t clocks, std::string what) {
     ops_.push_back(std::move(op));
 }
 
-void ScanQueue::clockTms(TmsSequence tms, std::string what) {
+void ScanQueue::clockTms(TmsSequence tms, RequestPurpose what) {
     startBatch();
     ScanOp op;
     op.kind = ScanOpKind::Tms;

@@ -28,16 +28,16 @@ public:
 
     // A walk to `state`, queued even when the controller stands there already (a probe with named
     // states is then asked to confirm it). Test-Logic-Reset is always five clocks of TMS 1.
-    void moveTo(TTapState state, std::string what = {});
+    void moveTo(TTapState state, RequestPurpose what = {});
     // `bits` clocks in Shift-IR or Shift-DR, walking there first unless the controller stands
     // there; TDI from `tdi` (bit k clocked k-th, least significant bit of each byte first; empty:
     // zeros), then on to `end`. With `read`, the TDO bits are kept for after the flush.
     ReadHandle scan(bool ir, std::span<const std::uint8_t> tdi, std::int64_t bits, TTapState end, bool read,
-                    std::string what = {});
+                    RequestPurpose what = {});
     // Clocks that keep a stable state (Run-Test/Idle, Pause, Test-Logic-Reset).
-    void idle(std::int64_t clocks, std::string what = {});
+    void idle(std::int64_t clocks, RequestPurpose what = {});
     // TMS clocks as given; the tracked state follows them.
-    void clockTms(TmsSequence tms, std::string what = {});
+    void clockTms(TmsSequence tms, RequestPurpose what = {});
     void setResetLines(bool trst, bool srst);
 
     // Hands everything queued to the probe in one batch. Throws EAdapterError (nothing read

@@ -41,8 +41,7 @@ PackageModel::PackageModel(TJTAGDevice &device, const std::string &name) : pinou
         added.port = line(entry.NodeText(), entry.Port, nullptr);
         added.elements.reserve(entry.Elements.size());
         for (const PinMapElement &element : entry.Elements)
-            added.elements.push_back(
-                line(element.Label + " [" + element.Designator + "]", element.PortName, &element));
+            added.elements.push_back(line(element.Label + " [" + element.Designator + "]", element.PortName, &element));
     }
     for (const PackageEntry &entry : entries_) {
         if (entry.port.pin && entry.port.figure) figured_.push_back(entry.port);

@@ -1,8 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The language-neutral names of the error kinds.
+// The language-neutral names of the error kinds, and the purpose of a request put into an error's values.
 #include "text/error_info.h"
 
 namespace vantrel {
+
+void setPurpose(ErrorInfo &info, const RequestPurpose &purpose) {
+    info.step = purpose.step;
+    info.stepValue = purpose.value;
+    if (!purpose.tapState.empty()) info.tapState = purpose.tapState;
+    if (!purpose.instruction.empty()) info.instruction = purpose.instruction;
+    if (!purpose.chip.empty()) info.chip = purpose.chip;
+}
 
 const char *errorKindId(ErrorKind kind) {
     switch (kind) {

@@ -11,21 +11,23 @@ namespace vantrel {
 enum class ErrorKind : std::uint8_t {
     None,                   // no error, or one the core still words only as text
     AdapterNoAnswer,        // a probe request failed: probe*, transfer, tapState, bytes, got, step, detail
+                            // (for step: stepValue, tapState, instruction, chip)
     StuckTdo,               // TDO at one level: high, when
     ChainUnreadable,        // bypass count and IDCODE walk disagree: bypassCount, idcodeCount
     ImpossibleBypass,       // a chip's BYPASS bit came back 1: chip
     ImpossibleIdcode,       // a chip's IDCODE is not the one read with the chain: chip, idcode
     InstructionRefused,     // opcode and instruction register lengths differ: instruction, chip,
-                            // opcodeBits, registerBits, fileOf (the chip whose file is at fault)
+                            // opcodeBits, registerBits, fileOf (the chip whose file is at fault), ownOpcode
     UnknownRegisterLength,  // a chip's instruction register length is unknown: instruction, chip, fileOf
     ProbeNoAccess,          // no access rights on the USB device: probe*, detail
     ProbeBusy,              // claimed by another program: probe*, detail
     ProbeSerialDriver,      // the channel is bound to the kernel's serial driver: probe*, detail
-    ProbeNotMpsse,          // the chip or channel has no MPSSE: probe*, detail (its answer, if any)
+    ProbeNotMpsse,          // the chip or channel has no MPSSE: probe*, detail (its answer, if any), step
+                            // (the synchronisation that showed it; None: libftdi1 knows the chip has none)
     ProbeUnplugged,         // the probe left the bus: probe*, detail
     ProbeOpenFailed,        // opening failed for another reason: probe*, detail (libusb's name for it)
     ProbeWrongChip,         // the layout names another chip: probe*, layoutChip, layoutFile, and
-                            // probeChip (the chip found) or detail (the command it rejected)
+                            // probeChip (the chip found) or detail (the command it rejected) and step
     ProbeSearchFailed,      // listing the FTDI probes failed: detail
 };
 
@@ -38,12 +40,53 @@ enum class StuckWhen : std::uint8_t {
 
 // What a failed probe request was doing.
 enum class Transfer : std::uint8_t {
-    Other,     // see step
+    Other,     // only what it was for (step)
     TapState,  // walking to tapState
     Shift,     // shifting `bytes` in
     Read,      // reading `bytes` back (got: how many came)
     Write,     // sending `bytes` of commands
     Setup,     // preparing the channel (reset, buffers, latency, MPSSE mode)
+};
+
+// What a request was for, so that an error can say it; the values it is worded with stand beside it
+// (RequestPurpose, ErrorInfo).
+enum class RequestStep : std::uint8_t {
+    None,                       // not named
+    WalkToState,                // walking to tapState
+    LoadBypass,                 // filling every instruction register with BYPASS
+    ClearBypassPath,            // flushing the bypass registers with zeros
+    MeasureInstructionPath,     // measuring the whole instruction path
+    CountChips,                 // counting the chips in BYPASS
+    ReadIdcodes,                // reading the IDCODEs after Test-Logic-Reset
+    CheckInstructionRegisters,  // comparing the instruction registers' capture with the files
+    MeasureBoundaryRegisters,   // measuring the boundary registers' lengths
+    LoadInstruction,            // loading instruction into chip
+    DataPass,                   // a pass of the data path, value bits long
+    SetUpClockAndPins,          // an FTDI probe's clock divisor and pin levels
+    SyncOnOpen,                 // the MPSSE's echo of a bad command, on opening
+    SyncAfterSetup,             // the same after clock and pins were set
+    SyncAfterError,             // the same after a failed request
+    SetTck,                     // setting TCK to value Hz
+    ReleaseProbe,               // letting the channel go
+    MpsseCommands,              // MPSSE commands not named otherwise
+    UsbReset,                   // preparing an FTDI channel: its steps in order
+    FlushBuffers,
+    SetLatencyTimer,
+    ResetBitMode,
+    EnableMpsse,
+};
+
+// A request's purpose as the scan layer hands it to a probe, which names it in its errors. A step
+// alone (with its number) makes one.
+struct RequestPurpose {
+    RequestPurpose() = default;
+    RequestPurpose(RequestStep step, std::int64_t value = -1) : step(step), value(value) {}
+
+    RequestStep step = RequestStep::None;
+    std::int64_t value = -1;  // DataPass: the path's bits; SetTck: the frequency in Hz
+    std::string tapState;     // WalkToState: the state's name (Shift-DR, ...)
+    std::string instruction;  // LoadInstruction: the instruction and the chip it goes into
+    std::string chip;
 };
 
 // The values of one error; each kind fills the ones listed with it above. probe* stands for
@@ -58,11 +101,12 @@ struct ErrorInfo {
     char channel = 0;  // 'A', 'B', ...; 0: none
     // A failed request
     Transfer transfer = Transfer::Other;
-    std::string tapState;     // IEEE 1149.1 state name (Shift-DR, ...)
-    std::int64_t bytes = -1;  // bytes sent, or expected back
-    std::int64_t got = -1;    // bytes that came back
-    std::string step;         // what the request was for, as the core names it (German for now)
-    std::string detail;       // a library's own words (libftdi1, libusb), in English
+    std::string tapState;                  // IEEE 1149.1 state name (Shift-DR, ...)
+    std::int64_t bytes = -1;               // bytes sent, or expected back
+    std::int64_t got = -1;                 // bytes that came back
+    RequestStep step = RequestStep::None;  // what the request was for, with RequestPurpose's values:
+    std::int64_t stepValue = -1;           // its number here, its state, instruction and chip below
+    std::string detail;                    // a library's own words (libftdi1, libusb), in English
     // Stuck TDO
     bool high = false;
     StuckWhen when = StuckWhen::Reading;
@@ -75,12 +119,16 @@ struct ErrorInfo {
     std::string instruction;
     int opcodeBits = -1;
     int registerBits = -1;
-    std::string fileOf;  // the chip whose BSDL file is in question
+    std::string fileOf;      // the chip whose BSDL file is in question
+    bool ownOpcode = false;  // InstructionRefused: the target's own opcode is at fault, not another chip's
     // Probe layouts
     std::string layoutChip;
     std::string probeChip;
     std::string layoutFile;
 };
+
+// The error's values say what the request was for.
+void setPurpose(ErrorInfo &info, const RequestPurpose &purpose);
 
 // The kind's language-neutral name ("stuck_tdo", "adapter_no_answer", ...), for scripts.
 const char *errorKindId(ErrorKind kind);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Messages of the core's exceptions, worded as the program has always shown them.
+// Messages of the core's exceptions; those with a kind are worded by the core's English table.
 #include "text/errors.h"
+
+#include "text/error_wording.h"
 
 namespace vantrel {
 
@@ -13,14 +15,11 @@ EInvalidCast::EInvalidCast() : std::runtime_error("Invalid type cast") {}
 EFileOpenError::EFileOpenError(const std::string &fileName)
     : std::runtime_error("Unable to open file \"" + fileName + "\"") {}
 
-EAdapterError::EAdapterError(const std::string &request) : std::runtime_error("Adapter antwortet nicht: " + request) {}
+EAdapterError::EAdapterError(const std::string &request) : std::runtime_error(noAnswerText(request)) {}
 
-EAdapterError::EAdapterError(ErrorInfo info, const std::string &request) : EAdapterError(request) {
-    info_ = std::move(info);
-}
+EAdapterError::EAdapterError(ErrorInfo info) : std::runtime_error(errorText(info)), info_(std::move(info)) {}
 
-EModelError::EModelError(ErrorInfo info, const std::string &message)
-    : std::runtime_error(message), info_(std::move(info)) {}
+EModelError::EModelError(ErrorInfo info) : std::runtime_error(errorText(info)), info_(std::move(info)) {}
 
 const ErrorInfo *errorInfoOf(const std::exception &e) {
     if (const auto *adapter = dynamic_cast<const EAdapterError *>(&e)) return &adapter->info();

@@ -27,12 +27,12 @@ public:
     EInvalidCast();
 };
 
-// The device model's own messages (formatted resource strings). A chain error also carries its
-// kind and values (info), the message being the core's own wording of them.
+// The device model's own messages (formatted resource strings). A chain error carries its kind and
+// values (info) instead, the message being the core's English wording of them (error_wording.h).
 class EModelError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    EModelError(ErrorInfo info, const std::string &message);
+    explicit EModelError(ErrorInfo info);
     const ErrorInfo &info() const { return info_; }
     ErrorKind kind() const { return info_.kind; }
 
@@ -48,14 +48,13 @@ public:
     EFileOpenError(const std::string &fileName, const std::string &reason);
 };
 
-// A failed adapter transfer during a shift, an instruction load or the reading of a chain:
-// "Adapter antwortet nicht: <request>", the request saying what was asked of the adapter.
-// A probe's failure carries its kind and values too (info; kind None for one still worded only as
-// text).
+// A failed adapter transfer during a shift, an instruction load or the reading of a chain, or a probe
+// that cannot be opened: its kind and values (info), worded in English as the message. One made of
+// text alone, "the adapter does not answer: <request>", has kind None.
 class EAdapterError : public std::runtime_error {
 public:
     explicit EAdapterError(const std::string &request);
-    EAdapterError(ErrorInfo info, const std::string &request);
+    explicit EAdapterError(ErrorInfo info);
     const ErrorInfo &info() const { return info_; }
     ErrorKind kind() const { return info_.kind; }
 

@@ -156,20 +156,21 @@ TEST(SetInstruction, OpcodesOfAnotherLengthThanTheRegisterAreRefused) {
         const char *otherLength;                  // INSTRUCTION_LENGTH of U2 (opcodes of 4 bits); null: U1 alone
         const char *message;                      // empty: loaded
         int registerBits;                         // the refusal's values: the register's length
-        const char *fileOf;                       // and whose file is at fault
+        const char *fileOf;                       // and whose file is at fault,
+        bool ownOpcode;                           // the target's own
     } cases[] = {
         {"shorter", "6", "0001", nullptr,
-         "SAMPLE kann nicht in U1 geladen werden: der Befehl hat 4 Bits, das Befehlsregister (INSTRUCTION_LENGTH) 6 "
-         "Bits. Die BSDL-Datei von U1 prüfen.",
-         6, "U1"},
-        {"longer", "3", "0001", nullptr, "der Befehl hat 4 Bits, das Befehlsregister (INSTRUCTION_LENGTH) 3 Bits", 3,
-         "U1"},
-        {"matching", "4", "0001", nullptr, "", 0, ""},
+         "SAMPLE cannot be loaded into U1: the opcodes in the BSDL file of U1 have 4 bits, its instruction register "
+         "(INSTRUCTION_LENGTH) 6 bits. Check that file.",
+         6, "U1", true},
+        {"longer", "3", "0001", nullptr, "have 4 bits, its instruction register (INSTRUCTION_LENGTH) 3 bits", 3, "U1",
+         true},
+        {"matching", "4", "0001", nullptr, "", 0, "", false},
         {"in another chip", "4", "0001", "6",
-         "SAMPLE kann nicht in U1 geladen werden: die Befehle von U2 haben 4 Bits, das Befehlsregister "
-         "(INSTRUCTION_LENGTH) 6 Bits. Die BSDL-Datei von U2 prüfen.",
-         6, "U2"},
-        {"chain matching", "4", "0001", "4", "", 0, ""},
+         "SAMPLE cannot be loaded into U1: the opcodes in the BSDL file of U2 have 4 bits, its instruction register "
+         "(INSTRUCTION_LENGTH) 6 bits. Check that file.",
+         6, "U2", false},
+        {"chain matching", "4", "0001", "4", "", 0, "", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,6 +206,7 @@ TEST(SetInstruction, OpcodesOfAnotherLengthThanTheRegisterAreRefused) {
             EXPECT_EQ(e.info().opcodeBits, 4);
             EXPECT_EQ(e.info().registerBits, c.registerBits);
             EXPECT_EQ(e.info().fileOf, c.fileOf);
+            EXPECT_EQ(e.info().ownOpcode, c.ownOpcode);
         }
         EXPECT_TRUE(intf.calls.empty());
         EXPECT_EQ(u1->FInstruction, "");
@@ -233,8 +235,8 @@ TEST(SetInstruction, AChipOfUnknownLengthInThePathRefusesTheLoad) {
         EXPECT_EQ(e.info().chip, "U1");
         EXPECT_EQ(e.info().fileOf, "U2");
         EXPECT_EQ(std::string(e.what()),
-                  "SAMPLE kann nicht in U1 geladen werden: die Länge des Befehlsregisters von U2 ist unbekannt "
-                  "(BSDL-Datei fehlt, die Kette misst sie nicht eindeutig).");
+                  "SAMPLE cannot be loaded into U1: the instruction register length of U2 is unknown (no BSDL file, "
+                  "and the chain does not measure it unambiguously).");
     }
     EXPECT_TRUE(intf.calls.empty());
 }

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "chain/chain_error.h"
 #include "chain/scan_chain.h"
 #include "link/vantrel_jtag_interface.h"
 #include "sim_fixture.h"
+#include "text/error_wording.h"
 #include "text/errors.h"
 #include "text/text_utils.h"
 
@@ -124,11 +124,11 @@ protected:
             case Fault::TdoLow:
                 ASSERT_EQ(info.kind, ErrorKind::StuckTdo) << message;
                 EXPECT_EQ(info.high, fault == Fault::TdoHigh) << message;
-                EXPECT_EQ(message, chainErrorText(info));
+                EXPECT_EQ(message, errorText(info));
                 return;
             default:
                 ASSERT_EQ(info.kind, ErrorKind::AdapterNoAnswer) << message;
-                EXPECT_EQ(message, "Adapter antwortet nicht: " + chainErrorText(info));
+                EXPECT_EQ(message, errorText(info));
                 EXPECT_TRUE(info.probeName.empty()) << "the Vantrel adapter has no probe layout";
                 break;
         }
@@ -146,7 +146,7 @@ protected:
         }
         if (info.transfer == Transfer::Shift || info.transfer == Transfer::Read) {
             EXPECT_GT(info.bytes, 0) << message;
-            EXPECT_FALSE(info.step.empty()) << message;
+            EXPECT_NE(info.step, RequestStep::None) << message;
         }
     }
 
@@ -170,7 +170,7 @@ protected:
                 EXPECT_EQ(target().FInstruction, "SAMPLE");
                 EXPECT_STREQ(vsim_chip_instruction_name("U2"), "SAMPLE");
             } else {
-                EXPECT_EQ(message.rfind("Adapter antwortet nicht: ", 0), 0u) << message;
+                EXPECT_EQ(message.rfind("the adapter does not answer: ", 0), 0u) << message;
                 EXPECT_EQ(target().FInstruction, "IDCODE") << "kept when the load failed";
             }
             return;

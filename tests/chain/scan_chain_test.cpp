@@ -65,7 +65,7 @@ TEST_F(ChainEnumeration, StuckTdoIsToldApartFromAnEmptyChain) {
         EXPECT_FALSE(chain->Enumerate());
         EXPECT_EQ(chain->DeviceCount, -1);
         EXPECT_EQ(chain->Count(), 0);
-        EXPECT_NE(chain->Message.find(level ? "TDO bleibt auf 1 (high)" : "TDO bleibt auf 0 (low)"), std::string::npos)
+        EXPECT_NE(chain->Message.find(level ? "TDO stays at 1 (high)" : "TDO stays at 0 (low)"), std::string::npos)
             << chain->Message;
         EXPECT_EQ(chain->MessageInfo.kind, ErrorKind::StuckTdo);
         EXPECT_EQ(chain->MessageInfo.high, level == 1);
@@ -104,7 +104,7 @@ TEST_P(TapFailureStep, EndsWithTheMessageAndNoDevices) {
     ASSERT_EQ(vsim_fault_tap_readback(0, TAP_STATE_UNKNOWN, GetParam(), 1), 0);
     EXPECT_FALSE(chain->Enumerate());
     EXPECT_EQ(chain->Count(), 0);
-    EXPECT_EQ(chain->Message.rfind("Adapter antwortet nicht: TAP-Zustand ", 0), 0u) << chain->Message;
+    EXPECT_EQ(chain->Message.rfind("the adapter does not answer: TAP state ", 0), 0u) << chain->Message;
     // The chain can be read again once the adapter answers.
     EXPECT_TRUE(chain->Enumerate());
     EXPECT_EQ(chain->Count(), 3);

@@ -180,9 +180,8 @@ TEST(ShiftInOut, BypassBitOfOneIsImpossibleData) {
         EXPECT_EQ(e.kind(), ErrorKind::ImpossibleBypass);
         EXPECT_EQ(e.info().chip, "A");
         EXPECT_EQ(std::string(e.what()),
-                  "Unmögliche Daten aus der Kette: A muss im BYPASS 0 liefern, lieferte 1. Eine BSDL-Datei passt "
-                  "nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt fest oder die "
-                  "Kette ist unterbrochen.");
+                  "impossible data from the chain: A must give 0 in BYPASS, it gave 1. A BSDL file does not fit its "
+                  "chip (compare manufacturer and device), TDO is stuck, or the chain is broken.");
     }
     for (const auto &cell : b.device->FPins->FBoundaryRegister) EXPECT_FALSE(cell.READ);
 }
@@ -233,8 +232,8 @@ TEST(ShiftInOut, StuckTdoIsNamedAndNothingIsRead) {
                 ADD_FAILURE() << "read";
             } catch (const StuckTdoError &e) {
                 EXPECT_EQ(std::string(e.what()),
-                          std::string("TDO bleibt beim Schieben auf ") + (level ? "1 (high)" : "0 (low)") +
-                              ": kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine prüfen.");
+                          std::string("TDO stays at ") + (level ? "1 (high)" : "0 (low)") +
+                              " while shifting: no chip answers. Check the TDO line, the cable and the board's power.");
                 EXPECT_EQ(e.kind(), ErrorKind::StuckTdo);
                 EXPECT_EQ(e.info().high, level != 0);
                 EXPECT_EQ(e.info().when, StuckWhen::Shifting);

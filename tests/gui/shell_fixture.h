@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fixture of the program's window tests: the simulated adapter library loaded through the USB
 // binding, a settings folder of the test's own, and helpers that drive the main window and panel.
+// Every test also checks that no exception left an action for the event loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "drawing/package_model.h"
+#include "error_application.h"
 #include "link/libusb_binding.h"
 #include "main_window.h"
 #include "model/jtag_device.h"
@@ -33,8 +35,10 @@ protected:
 #ifdef VANTREL_GUI_TEST_USB1SIM
         usb1sim_reset();  // no FTDI probe unless the test adds one (else the stand-in plays the demo board's)
 #endif
+        FUncaught = application().UncaughtCount();
     }
     void TearDown() override {
+        EXPECT_EQ(application().UncaughtCount(), FUncaught) << "an exception left an action for the event loop";
         FMain.reset();
         vantrel::test::unloadSimulatorLibrary();
 #ifdef VANTREL_GUI_TEST_USB1SIM
@@ -74,8 +78,13 @@ protected:
         return found.isEmpty() ? nullptr : found.first();
     }
 
+    static vantrel::TApplication &application() {
+        return *qobject_cast<vantrel::TApplication *>(QCoreApplication::instance());
+    }
+
     QTemporaryDir FConfig;
     std::unique_ptr<vantrel::TfMain> FMain;
+    int FUncaught = 0;  // exceptions TApplication::notify had caught before the test
 };
 
 // One VT40D whose port B is wired to its own port D, so EXTEST on PB shows on the inputs PD, in a

@@ -75,7 +75,7 @@ TEST_F(Unplug, BetweenShifts) {
     EXPECT_EQ(device.FInstruction, "SAMPLE");
     EXPECT_FALSE(chain.Enumerate());
     EXPECT_EQ(chain.Count(), 0);
-    EXPECT_EQ(chain.Message.rfind("Adapter antwortet nicht: ", 0), 0u) << chain.Message;
+    EXPECT_EQ(chain.Message.rfind("the adapter does not answer: ", 0), 0u) << chain.Message;
 }
 
 }  // namespace

@@ -201,9 +201,9 @@ TEST_F(FtdiOnSim, OpenErrorsSayWhatIsWrong) {
         ErrorKind kind;
     };
     const Case cases[] = {
-        {"generic-ft4232h", 2, 2, false, "Kanal C antwortet nicht auf MPSSE-Befehle", ErrorKind::ProbeNotMpsse},
-        {"generic-ft232h", 0, 0, false, "ist für einen FT232H, die Sonde hat einen FT2232H", ErrorKind::ProbeWrongChip},
-        {"sim-b", 0, 1, true, "nicht mehr am USB-Bus", ErrorKind::ProbeUnplugged},
+        {"generic-ft4232h", 2, 2, false, "channel C): this channel has no MPSSE", ErrorKind::ProbeNotMpsse},
+        {"generic-ft232h", 0, 0, false, "is for an FT232H, the probe has an FT2232H", ErrorKind::ProbeWrongChip},
+        {"sim-b", 0, 1, true, "no longer on the USB bus", ErrorKind::ProbeUnplugged},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.says);
@@ -218,7 +218,7 @@ TEST_F(FtdiOnSim, OpenErrorsSayWhatIsWrong) {
             ADD_FAILURE() << "opened";
         } catch (const EAdapterError &e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("(Bus 3, Gerät " + std::to_string(where.address) + ", Kanal "),
+            EXPECT_NE(std::string(e.what()).find("(bus 3, device " + std::to_string(where.address) + ", channel "),
                       std::string::npos)
                 << e.what();
             // The same as values: the kind, the probe and where it sits.
@@ -227,6 +227,9 @@ TEST_F(FtdiOnSim, OpenErrorsSayWhatIsWrong) {
             EXPECT_EQ(e.info().bus, 3);
             EXPECT_EQ(e.info().address, where.address);
             EXPECT_EQ(e.info().channel, static_cast<char>('A' + c.channel));
+            if (c.kind == ErrorKind::ProbeNotMpsse) {
+                EXPECT_EQ(e.info().step, RequestStep::SyncOnOpen) << "found when the channel first answers";
+            }
             if (c.kind == ErrorKind::ProbeWrongChip) {
                 EXPECT_EQ(e.info().layoutChip, "FT232H");
                 EXPECT_EQ(e.info().probeChip, "FT2232H");

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "chain/chain_error.h"
 #include "chain/scan_chain.h"
 #include "probe/ftdi/ftdi_discovery.h"
 #include "record/recording.h"
+#include "text/error_wording.h"
 #include "text/errors.h"
 #include "text/text_utils.h"
 #include "vantrel_usb1sim.h"
@@ -142,7 +142,6 @@ protected:
         const auto entries = discoverFtdiProbes(layouts());
         ASSERT_EQ(entries.size(), 1u);
         entry = entries[0];
-        label = entry.makeProbe()->label();
     }
     void TearDown() override {
         chain.reset();
@@ -282,37 +281,42 @@ protected:
 
     // What a failed transfer of the step is named by: the load or the pass, not the walk to it
     // that shares its batch. Opening and reading the chain name each of their stages.
-    std::string stepWork(Step step) {
+    void expectStep(Step step, const ErrorInfo &info) {
         switch (step) {
             case Step::InstructionLoad:
-                return "SAMPLE in " + target().FName + " laden";
+                EXPECT_EQ(info.step, RequestStep::LoadInstruction);
+                EXPECT_EQ(info.instruction, "SAMPLE");
+                EXPECT_EQ(info.chip, target().FName);
+                return;
             case Step::SingleShift:
             case Step::ContinuousShift:
             case Step::Recording:
-                return "Datenpfad, ";
+                EXPECT_EQ(info.step, RequestStep::DataPass);
+                EXPECT_GT(info.stepValue, 0);
+                return;
             default:
-                return "";
+                return;
         }
     }
 
     // One message that says which probe failed and what it was doing, or what the chain saw.
     void expectNamed(Step step, const Outcome &outcome) {
-        const std::string adapterPrefix = "Adapter antwortet nicht: " + label + ": ";
+        const std::string probePrefix = "FTDI probe generic-ft2232h (bus 3, device 7, channel A): ";
         switch (outcome.kind) {
             case Outcome::Healthy:
                 return;
             case Outcome::AdapterError:
-                EXPECT_EQ(outcome.message.rfind(adapterPrefix, 0), 0u) << outcome.message;
-                EXPECT_GT(outcome.message.size(), adapterPrefix.size() + 4) << outcome.message;
-                EXPECT_NE(outcome.message.find(stepWork(step)), std::string::npos) << outcome.message;
+                EXPECT_EQ(outcome.message.rfind(probePrefix, 0), 0u) << outcome.message;
+                EXPECT_GT(outcome.message.size(), probePrefix.size() + 4) << outcome.message;
+                expectStep(step, outcome.info);
                 return;
             case Outcome::ModelError:
                 EXPECT_NE(outcome.message.find("TDO"), std::string::npos) << outcome.message;
                 return;
             case Outcome::EnumerateFalse:
-                EXPECT_TRUE(outcome.message.rfind(adapterPrefix, 0) == 0 ||
+                EXPECT_TRUE(outcome.message.rfind(probePrefix, 0) == 0 ||
                             outcome.message.find("TDO") != std::string::npos ||
-                            outcome.message.find("Die Kette ist nicht eindeutig lesbar") != std::string::npos)
+                            outcome.message.find("the chain cannot be read unambiguously") != std::string::npos)
                     << outcome.message;
                 return;
         }
@@ -351,7 +355,7 @@ protected:
             return;
         }
         EXPECT_TRUE(stuckTdo(fault)) << "only a stuck TDO makes the chain's own failures: " << outcome.message;
-        EXPECT_EQ(outcome.message, chainErrorText(info));
+        EXPECT_EQ(outcome.message, errorText(info));
         if (info.kind == ErrorKind::StuckTdo) {
             EXPECT_EQ(info.high, fault == Fault::TdoHigh) << outcome.message;
         }
@@ -417,7 +421,6 @@ protected:
     }
 
     FtdiProbeEntry entry;
-    std::string label;
     std::unique_ptr<TScanChain> chain;
 };
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The CLI's English table of the core's errors: every kind worded with its values.
+// The core's English table of its errors, as the CLI and the exceptions' messages word them: every
+// kind with its values.
 #include "error_text.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ ErrorInfo transfer(ErrorInfo info, Transfer what, std::int64_t bytes, std::int64
     info.transfer = what;
     info.bytes = bytes;
     info.got = got;
-    info.step = "IDCODEs lesen";  // the core's own name for the step is not shown
+    info.step = RequestStep::ReadIdcodes;  // what the request was for is not worded in English
     return info;
 }
 
@@ -117,20 +118,22 @@ TEST(ErrorText, EveryKindWithItsValues) {
         {withDetail(ofKind(ErrorKind::ProbeSearchFailed), "libusb_init() failed"),
          "searching for FTDI probes failed (libusb_init() failed)"},
     };
-    for (const auto &c : cases) EXPECT_EQ(errorText(c.info), c.text) << errorKindId(c.info.kind);
+    for (const auto &c : cases) {
+        EXPECT_EQ(errorText(c.info), c.text) << errorKindId(c.info.kind);
+        // The exceptions' messages are the same words.
+        EXPECT_EQ(EAdapterError(c.info).what(), c.text) << errorKindId(c.info.kind);
+    }
 }
 
-// An exception with a kind is worded from it, never from its German message; one without is shown as
-// it is.
+// An exception with a kind is worded from it; one without is shown as its message says.
 TEST(ErrorText, ExceptionsByKindElseTheirMessage) {
-    EXPECT_EQ(errorText(EAdapterError(tapStateFailedInfo("Update-DR"), "TAP-Zustand Update-DR")),
+    EXPECT_EQ(errorText(EAdapterError(tapStateFailedInfo("Update-DR"))),
               "the adapter does not answer: TAP state Update-DR");
-    const ErrorInfo refused = instructionRefusedInfo("SAMPLE", "VT32M", 5, 4, "VT32M");
-    EXPECT_EQ(
-        errorText(EModelError(refused, chainErrorText(refused, true))).rfind("SAMPLE cannot be loaded into VT32M: ", 0),
-        0u);
+    const ErrorInfo refused = instructionRefusedInfo("SAMPLE", "VT32M", 5, 4, "VT32M", true);
+    EXPECT_EQ(errorText(EModelError(refused)).rfind("SAMPLE cannot be loaded into VT32M: ", 0), 0u);
     EXPECT_EQ(errorText(EFileOpenError("x.bsd")), "Unable to open file \"x.bsd\"");
-    EXPECT_EQ(errorText(EAdapterError("eine Anfrage")), "Adapter antwortet nicht: eine Anfrage");
+    EXPECT_EQ(errorText(EAdapterError("a request")), "the adapter does not answer: a request");
+    EXPECT_EQ(errorText(EModelError("a message of its own")), "a message of its own");
 }
 
 TEST(ErrorText, CheckNames) {

@@ -93,13 +93,13 @@ std::vector<FoundFtdiDevice> findFtdiDevices(const std::vector<std::pair<std::ui
     Context context;
     ErrorInfo info;
     info.kind = ErrorKind::ProbeSearchFailed;
-    if (!context.ctx) throw EAdapterError(info, "FTDI-Sonden suchen: libftdi1 lässt sich nicht einrichten");
+    if (!context.ctx) throw EAdapterError(info);
     std::vector<FoundFtdiDevice> found;
     for (const auto &[vid, pid] : ids) {
         ftdi_device_list *list = nullptr;
         if (ftdi_usb_find_all(context.ctx, &list, vid, pid) < 0) {
             info.detail = ftdi_get_error_string(context.ctx);
-            throw EAdapterError(info, "FTDI-Sonden suchen: " + info.detail);
+            throw EAdapterError(info);
         }
         for (ftdi_device_list *at = list; at; at = at->next) {
             const auto bus = libusb_get_bus_number(at->dev);

@@ -29,7 +29,7 @@ std::string chipName(FtdiChip chip) {
     return std::string(chipInfo(chip).displayName);
 }
 
-const std::string genericWhat = "MPSSE-Befehle";
+const RequestPurpose genericWhat{RequestStep::MpsseCommands};
 
 }  // namespace
 
@@ -43,23 +43,14 @@ FtdiProbe::~FtdiProbe() {
     close();
 }
 
-std::string FtdiProbe::label() const {
-    return "FTDI-Sonde " + layout_.name + " (Bus " + std::to_string(where_.bus) + ", Gerät " +
-           std::to_string(where_.address) + ", Kanal " + channelLetter(where_.channel) + ")";
-}
-
 void FtdiProbe::open() {
     if (open_) return;
-    usb_.open(where_, label(), layout_.name);
+    usb_.open(where_, layout_.name);
     try {
-        if (usb_.chip() != layout_.chip)
-            throw EAdapterError(wrongChipInfo(chipName(*usb_.chip()), {}),
-                                label() + ": das Layout " + layout_.name + " (" + layout_.file + ") ist für einen " +
-                                    chipName(layout_.chip) + ", die Sonde hat einen " + chipName(*usb_.chip()) +
-                                    ". Ein Layout für diesen Chip wählen.");
-        synchronise("beim Öffnen");
-        usb_.write(setupCommands(layout_, tck_.divisor), "Takt und Pins einstellen");
-        synchronise("nach dem Einstellen von Takt und Pins");
+        if (usb_.chip() != layout_.chip) throw EAdapterError(wrongChipInfo(chipName(*usb_.chip()), {}, {}));
+        synchronise(RequestStep::SyncOnOpen);
+        usb_.write(setupCommands(layout_, tck_.divisor), {RequestStep::SetUpClockAndPins});
+        synchronise(RequestStep::SyncAfterSetup);
     } catch (...) {
         usb_.close();
         throw;
@@ -71,28 +62,18 @@ void FtdiProbe::open() {
 
 // A bad opcode must come back as 0xFA and the opcode: then the channel runs the MPSSE and every
 // reply before it has been read. A command the chip rejected shows up as 0xFA and that command.
-void FtdiProbe::synchronise(const std::string &when) {
-    const std::string what = "Synchronisation " + when;
+void FtdiProbe::synchronise(RequestStep when) {
+    const RequestPurpose what{when};
     usb_.write(std::array{mpsse::syncOpcode}, what);
     std::array<std::uint8_t, 2> answer{};
     const std::size_t got = usb_.readSome(answer, syncTimeout, what);
     if (got == answer.size() && answer[0] == mpsse::badCommandReply && answer[1] == mpsse::syncOpcode) return;
-    const std::string channel = std::string("Kanal ") + channelLetter(where_.channel);
     if (got == answer.size() && answer[0] == mpsse::badCommandReply)
-        throw EAdapterError(wrongChipInfo({}, hex(answer[1])),
-                            label() + ": der Chip lehnt den Befehl " + hex(answer[1]) + " ab (" + when +
-                                "); er ist kein " + chipName(layout_.chip) + " wie im Layout " + layout_.file +
-                                ". Ein Layout für diesen Chip wählen.");
-    if (got == 0)
-        throw EAdapterError(probeInfo(ErrorKind::ProbeNotMpsse),
-                            label() + ": " + channel + " antwortet nicht auf MPSSE-Befehle (" + when +
-                                "). Nur die Kanäle mit MPSSE taugen für JTAG (FT2232H, FT4232H: A und B; FT2232D, "
-                                "FT232H: A); den Kanal im Layout prüfen.");
+        throw EAdapterError(wrongChipInfo({}, hex(answer[1]), when));
     ErrorInfo info = probeInfo(ErrorKind::ProbeNotMpsse);
-    info.detail = hex(answer[0]) + (got > 1 ? " " + hex(answer[1]) : std::string());
-    throw EAdapterError(info, label() + ": " + channel + " antwortet " + hex(answer[0]) +
-                                  (got > 1 ? " " + hex(answer[1]) : std::string()) + " statt 0xFA 0xAA (" + when +
-                                  "): kein MPSSE-Kanal, oder ein anderes Programm spricht mit ihm.");
+    info.step = when;
+    if (got > 0) info.detail = hex(answer[0]) + (got > 1 ? " " + hex(answer[1]) : std::string());
+    throw EAdapterError(info);
 }
 
 ErrorInfo FtdiProbe::probeInfo(ErrorKind kind) const {
@@ -105,19 +86,20 @@ ErrorInfo FtdiProbe::probeInfo(ErrorKind kind) const {
     return info;
 }
 
-ErrorInfo FtdiProbe::wrongChipInfo(const std::string &probeChip, const std::string &rejected) const {
+ErrorInfo FtdiProbe::wrongChipInfo(const std::string &probeChip, const std::string &rejected, RequestStep when) const {
     ErrorInfo info = probeInfo(ErrorKind::ProbeWrongChip);
     info.layoutChip = chipName(layout_.chip);
     info.layoutFile = layout_.file;
     info.probeChip = probeChip;
     info.detail = rejected;
+    info.step = when;
     return info;
 }
 
 void FtdiProbe::close() {
     if (open_) {
         try {
-            usb_.write(shutdownCommands(layout_), "Sonde freigeben");
+            usb_.write(shutdownCommands(layout_), {RequestStep::ReleaseProbe});
         } catch (const EAdapterError &) {
             // The channel is let go either way; nothing more can be done for it.
         }
@@ -137,10 +119,10 @@ ProbeCapabilities FtdiProbe::capabilities() const {
 
 // A round that holds a scan is named by it (an instruction load, a data pass), not by the walk to
 // the shift state queued before it; else by its first named operation.
-const std::string &FtdiProbe::roundWhat(std::span<const ScanOp> ops, const MpsseEncoder::Round &round) const {
-    const std::string *named = nullptr;
+const RequestPurpose &FtdiProbe::roundWhat(std::span<const ScanOp> ops, const MpsseEncoder::Round &round) const {
+    const RequestPurpose *named = nullptr;
     for (std::size_t i = round.firstOp; i <= round.lastOp && i < ops.size(); ++i) {
-        if (ops[i].what.empty()) continue;
+        if (ops[i].what.step == RequestStep::None) continue;
         if (ops[i].kind == ScanOpKind::Shift) return ops[i].what;
         if (!named) named = &ops[i].what;
     }
@@ -151,13 +133,13 @@ void FtdiProbe::execute(std::span<const ScanOp> ops) {
     open();
     if (!inStep_) {
         usb_.purge();
-        synchronise("nach einem Fehler");
+        synchronise(RequestStep::SyncAfterError);
         inStep_ = true;
     }
     encoder_.encode(ops);
     inStep_ = false;
     for (const auto &round : encoder_.rounds()) {
-        const std::string &what = roundWhat(ops, round);
+        const RequestPurpose &what = roundWhat(ops, round);
         usb_.write(encoder_.commands(round), what);
         if (round.replyBytes == 0) continue;
         reply_.resize(static_cast<std::size_t>(round.replyBytes));
@@ -173,7 +155,7 @@ std::uint32_t FtdiProbe::setTckFrequency(std::uint32_t hz) {
     if (open_) {
         std::vector<std::uint8_t> command;
         appendDivisor(command, wanted.divisor);
-        usb_.write(command, "TCK auf " + std::to_string(wanted.hz) + " Hz stellen");
+        usb_.write(command, {RequestStep::SetTck, wanted.hz});
     }
     tck_ = wanted;
     return tck_.hz;

@@ -27,8 +27,6 @@ public:
 
     const ProbeLayout &layout() const { return layout_; }
     const FtdiLocation &location() const { return where_; }
-    // "FTDI-Sonde tigard (Bus 1, Gerät 4, Kanal B)", as errors name it.
-    std::string label() const;
 
     // Opens the channel, checks that it answers MPSSE commands (a wrong channel or a chip
     // without MPSSE is named), then sets clock and pins, the buffers last.
@@ -52,12 +50,13 @@ private:
     bool open_ = false;
     bool inStep_ = true;  // false after a failure: the reply stream is synchronised again first
 
-    void synchronise(const std::string &when);
+    // Checks that the channel echoes a bad command as an MPSSE does; `when` names the moment.
+    void synchronise(RequestStep when);
     // The values of an error of this probe: its layout's name and where it sits.
     ErrorInfo probeInfo(ErrorKind kind) const;
-    // ProbeWrongChip: the chip the probe has (when known) or the command it rejected.
-    ErrorInfo wrongChipInfo(const std::string &probeChip, const std::string &rejected) const;
-    const std::string &roundWhat(std::span<const ScanOp> ops, const MpsseEncoder::Round &round) const;
+    // ProbeWrongChip: the chip the probe has (when known) or the command it rejected, and when.
+    ErrorInfo wrongChipInfo(const std::string &probeChip, const std::string &rejected, RequestStep when) const;
+    const RequestPurpose &roundWhat(std::span<const ScanOp> ops, const MpsseEncoder::Round &round) const;
 };
 
 }  // namespace vantrel

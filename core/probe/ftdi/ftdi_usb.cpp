@@ -18,50 +18,32 @@ namespace {
 constexpr unsigned char latencyMs = 1;
 constexpr auto idleReadPause = std::chrono::microseconds(100);
 
-const std::string udevHint =
-    "Die udev-Regel packaging/60-vantrel-jtag.rules nach /etc/udev/rules.d kopieren, \"udevadm control --reload\" "
-    "ausführen und die Sonde neu einstecken.";
-
-std::string channelName(int channel) {
-    return std::string("Kanal ") + channelLetter(channel);
-}
-
-// Why opening failed: its kind and the German words for it.
-struct OpenFailure {
-    ErrorKind kind = ErrorKind::ProbeOpenFailed;
-    std::string text;
-    std::string libusbName;  // libusb's name for an error it gave no kind of its own
-};
-
-// Why libftdi1 could not open or claim the channel, asked of libusb itself.
-OpenFailure openFailure(libusb_device *dev, int channel) {
+// Why libftdi1 could not open or claim the channel, asked of libusb itself; libusb's name for an
+// error that has no kind of its own goes into the detail.
+ErrorInfo openFailure(libusb_device *dev, int channel) {
+    ErrorInfo why;
+    why.kind = ErrorKind::ProbeOpenFailed;
     libusb_device_handle *handle = nullptr;
     const int rc = libusb_open(dev, &handle);
-    if (rc == LIBUSB_ERROR_ACCESS)
-        return {ErrorKind::ProbeNoAccess, "keine Zugriffsrechte auf das USB-Gerät. " + udevHint, {}};
-    if (rc == LIBUSB_ERROR_NO_DEVICE)
-        return {ErrorKind::ProbeUnplugged, "die Sonde ist nicht mehr am USB-Bus. Einstecken und neu suchen.", {}};
-    if (rc != 0)
-        return {ErrorKind::ProbeOpenFailed,
-                std::string("USB-Gerät lässt sich nicht öffnen (") + libusb_error_name(rc) + ").",
-                libusb_error_name(rc)};
-    OpenFailure why;
+    if (rc == LIBUSB_ERROR_ACCESS) {
+        why.kind = ErrorKind::ProbeNoAccess;
+        return why;
+    }
+    if (rc == LIBUSB_ERROR_NO_DEVICE) {
+        why.kind = ErrorKind::ProbeUnplugged;
+        return why;
+    }
+    if (rc != 0) {
+        why.detail = libusb_error_name(rc);
+        return why;
+    }
     if (libusb_kernel_driver_active(handle, channel) == 1) {
-        why = {ErrorKind::ProbeSerialDriver,
-               channelName(channel) +
-                   " ist an den seriellen Treiber des Kernels (ftdi_sio) gebunden und lässt sich nicht lösen. Den "
-                   "Treiber für diesen Kanal lösen (unbind von ftdi_sio) oder ihn mit einer udev-Regel fernhalten.",
-               {}};
+        why.kind = ErrorKind::ProbeSerialDriver;
     } else {
         const int claim = libusb_claim_interface(handle, channel);
         if (claim == 0) libusb_release_interface(handle, channel);
-        if (claim == LIBUSB_ERROR_BUSY)
-            why = {ErrorKind::ProbeBusy,
-                   "von einem anderen Programm belegt (Debugger, Programmiergerät, serielles Terminal). Das Programm "
-                   "beenden und erneut versuchen.",
-                   {}};
-        else if (claim == LIBUSB_ERROR_ACCESS)
-            why = {ErrorKind::ProbeNoAccess, "keine Zugriffsrechte auf das USB-Gerät. " + udevHint, {}};
+        if (claim == LIBUSB_ERROR_BUSY) why.kind = ErrorKind::ProbeBusy;
+        if (claim == LIBUSB_ERROR_ACCESS) why.kind = ErrorKind::ProbeNoAccess;
     }
     libusb_close(handle);
     return why;
@@ -102,14 +84,11 @@ FtdiUsb::~FtdiUsb() {
     close();
 }
 
-// libftdi1's own words for the last failure go in brackets, when it has any; in the values, unless
-// libusb already named the failure.
-void FtdiUsb::fail(ErrorInfo info, const std::string &what) const {
+// libftdi1's own words for the last failure go into the values, unless libusb already named it.
+void FtdiUsb::fail(ErrorInfo info) const {
     const char *detail = ctx_ ? ftdi_get_error_string(ctx_) : nullptr;
-    const bool hasDetail = detail && *detail;
-    if (hasDetail && info.detail.empty()) info.detail = detail;
-    throw EAdapterError(withProbe(std::move(info)),
-                        label_ + ": " + what + (hasDetail ? std::string(" (") + detail + ")" : std::string()));
+    if (detail && *detail && info.detail.empty()) info.detail = detail;
+    throw EAdapterError(withProbe(std::move(info)));
 }
 
 ErrorInfo FtdiUsb::withProbe(ErrorInfo info) const {
@@ -121,48 +100,37 @@ ErrorInfo FtdiUsb::withProbe(ErrorInfo info) const {
 }
 
 ErrorInfo FtdiUsb::transferInfo(Transfer transfer, std::int64_t bytes, std::int64_t got,
-                                const std::string &what) const {
+                                const RequestPurpose &what) const {
     ErrorInfo info;
     info.kind = ErrorKind::AdapterNoAnswer;
     info.transfer = transfer;
     info.bytes = bytes;
     info.got = got;
-    info.step = what;
+    setPurpose(info, what);
     return withProbe(std::move(info));
 }
 
-void FtdiUsb::open(const FtdiLocation &where, const std::string &label, const std::string &name) {
+void FtdiUsb::open(const FtdiLocation &where, const std::string &name) {
     close();
-    label_ = label;
     probe_ = {};
     probe_.probeName = name;
     probe_.bus = where.bus;
     probe_.address = where.address;
     probe_.channel = channelLetter(where.channel);
     ctx_ = ftdi_new();
-    if (!ctx_)
-        throw EAdapterError(transferInfo(Transfer::Setup, -1, -1, {}),
-                            label_ + ": libftdi1 lässt sich nicht einrichten");
+    if (!ctx_) throw EAdapterError(transferInfo(Transfer::Setup, -1, -1, {}));
     try {
         if (ftdi_set_interface(ctx_, static_cast<ftdi_interface>(INTERFACE_A + where.channel)) < 0)
-            fail(kindOnly(ErrorKind::ProbeOpenFailed), channelName(where.channel) + " gibt es nicht");
+            fail(kindOnly(ErrorKind::ProbeOpenFailed));
         ftdi_device_list *list = nullptr;
-        if (ftdi_usb_find_all(ctx_, &list, where.vid, where.pid) < 0)
-            fail(kindOnly(ErrorKind::ProbeOpenFailed), "USB-Geräte lassen sich nicht auflisten");
+        if (ftdi_usb_find_all(ctx_, &list, where.vid, where.pid) < 0) fail(kindOnly(ErrorKind::ProbeOpenFailed));
         libusb_device *dev = deviceAt(list, where);
         const int rc = dev ? ftdi_usb_open_dev(ctx_, dev) : 0;
-        const OpenFailure why = dev && rc < 0 ? openFailure(dev, where.channel) : OpenFailure{};
+        const ErrorInfo why = dev && rc < 0 ? openFailure(dev, where.channel) : ErrorInfo{};
         ftdi_list_free(&list);
-        if (!dev)
-            fail(kindOnly(ErrorKind::ProbeUnplugged),
-                 "die Sonde ist nicht mehr am USB-Bus. Einstecken und neu suchen.");
-        if (rc < 0) {
-            ErrorInfo info = kindOnly(why.kind);
-            info.detail = why.libusbName;
-            fail(std::move(info), why.text.empty() ? std::string("USB-Gerät lässt sich nicht öffnen") : why.text);
-        }
-        if (!chip())
-            fail(kindOnly(ErrorKind::ProbeNotMpsse), "dieser FTDI-Chip hat kein MPSSE und taugt nicht für JTAG");
+        if (!dev) fail(kindOnly(ErrorKind::ProbeUnplugged));
+        if (rc < 0) fail(why);
+        if (!chip()) fail(kindOnly(ErrorKind::ProbeNotMpsse));
         prepare();
     } catch (...) {
         close();
@@ -172,12 +140,12 @@ void FtdiUsb::open(const FtdiLocation &where, const std::string &label, const st
 
 // A clean start: no leftovers from an earlier program, then MPSSE mode.
 void FtdiUsb::prepare() {
-    const auto setup = [&](const char *what) { fail(transferInfo(Transfer::Setup, -1, -1, what), what); };
-    if (ftdi_usb_reset(ctx_) < 0) setup("USB-Reset");
-    if (ftdi_tcioflush(ctx_) < 0) setup("Puffer leeren");
-    if (ftdi_set_latency_timer(ctx_, latencyMs) < 0) setup("Latenz-Timer setzen");
-    if (ftdi_set_bitmode(ctx_, 0, BITMODE_RESET) < 0) setup("Bitmodus zurücksetzen");
-    if (ftdi_set_bitmode(ctx_, 0, BITMODE_MPSSE) < 0) setup("MPSSE-Modus einschalten");
+    const auto setup = [&](RequestStep step) { fail(transferInfo(Transfer::Setup, -1, -1, {step})); };
+    if (ftdi_usb_reset(ctx_) < 0) setup(RequestStep::UsbReset);
+    if (ftdi_tcioflush(ctx_) < 0) setup(RequestStep::FlushBuffers);
+    if (ftdi_set_latency_timer(ctx_, latencyMs) < 0) setup(RequestStep::SetLatencyTimer);
+    if (ftdi_set_bitmode(ctx_, 0, BITMODE_RESET) < 0) setup(RequestStep::ResetBitMode);
+    if (ftdi_set_bitmode(ctx_, 0, BITMODE_MPSSE) < 0) setup(RequestStep::EnableMpsse);
 }
 
 void FtdiUsb::close() {
@@ -195,39 +163,30 @@ std::optional<FtdiChip> FtdiUsb::chip() const {
     return chipOfType(ctx_->type);
 }
 
-void FtdiUsb::write(std::span<const std::uint8_t> bytes, const std::string &what) {
+void FtdiUsb::write(std::span<const std::uint8_t> bytes, const RequestPurpose &what) {
     const auto size = static_cast<std::int64_t>(bytes.size());
-    if (!ctx_)
-        throw EAdapterError(transferInfo(Transfer::Write, size, -1, what), label_ + ": nicht geöffnet (" + what + ")");
+    if (!ctx_) throw EAdapterError(transferInfo(Transfer::Write, size, -1, what));
     const int n = ftdi_write_data(ctx_, bytes.data(), static_cast<int>(bytes.size()));
-    if (n < 0)
-        fail(transferInfo(Transfer::Write, size, -1, what), std::to_string(bytes.size()) + " Bytes senden, " + what);
-    if (static_cast<std::size_t>(n) != bytes.size())
-        fail(transferInfo(Transfer::Write, size, n, what),
-             std::to_string(n) + " von " + std::to_string(bytes.size()) + " Bytes gesendet, " + what);
+    if (n < 0) fail(transferInfo(Transfer::Write, size, -1, what));
+    if (static_cast<std::size_t>(n) != bytes.size()) fail(transferInfo(Transfer::Write, size, n, what));
 }
 
-void FtdiUsb::read(std::span<std::uint8_t> bytes, std::chrono::milliseconds timeout, const std::string &what) {
+void FtdiUsb::read(std::span<std::uint8_t> bytes, std::chrono::milliseconds timeout, const RequestPurpose &what) {
     const std::size_t got = readSome(bytes, timeout, what);
     if (got != bytes.size())
-        throw EAdapterError(
-            transferInfo(Transfer::Read, static_cast<std::int64_t>(bytes.size()), static_cast<std::int64_t>(got), what),
-            label_ + ": " + std::to_string(bytes.size()) + " Bytes erwartet, " + std::to_string(got) + " erhalten, " +
-                what);
+        throw EAdapterError(transferInfo(Transfer::Read, static_cast<std::int64_t>(bytes.size()),
+                                         static_cast<std::int64_t>(got), what));
 }
 
 std::size_t FtdiUsb::readSome(std::span<std::uint8_t> bytes, std::chrono::milliseconds timeout,
-                              const std::string &what) {
+                              const RequestPurpose &what) {
     const auto size = static_cast<std::int64_t>(bytes.size());
-    if (!ctx_)
-        throw EAdapterError(transferInfo(Transfer::Read, size, -1, what), label_ + ": nicht geöffnet (" + what + ")");
+    if (!ctx_) throw EAdapterError(transferInfo(Transfer::Read, size, -1, what));
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::size_t got = 0;
     while (got < bytes.size()) {
         const int n = ftdi_read_data(ctx_, bytes.data() + got, static_cast<int>(bytes.size() - got));
-        if (n < 0)
-            fail(transferInfo(Transfer::Read, size, static_cast<std::int64_t>(got), what),
-                 std::to_string(bytes.size()) + " Bytes lesen, " + std::to_string(got) + " erhalten, " + what);
+        if (n < 0) fail(transferInfo(Transfer::Read, size, static_cast<std::int64_t>(got), what));
         got += static_cast<std::size_t>(n);
         if (got == bytes.size() || std::chrono::steady_clock::now() > deadline) break;
         if (n == 0) std::this_thread::sleep_for(idleReadPause);

@@ -33,11 +33,11 @@ public:
     FtdiUsb(const FtdiUsb &) = delete;
     FtdiUsb &operator=(const FtdiUsb &) = delete;
 
-    // Opens the channel and switches it to MPSSE mode. `label` names the probe in errors' messages,
-    // `name` (the layout's) in their values. Throws EAdapterError saying why and what to do, its
-    // kind one of ProbeUnplugged, ProbeNoAccess, ProbeBusy, ProbeSerialDriver, ProbeNotMpsse,
-    // ProbeOpenFailed (AdapterNoAnswer when preparing the channel fails).
-    void open(const FtdiLocation &where, const std::string &label, const std::string &name = {});
+    // Opens the channel and switches it to MPSSE mode. `name` (the layout's) names the probe in
+    // errors' values. Throws EAdapterError saying why, its kind one of ProbeUnplugged, ProbeNoAccess,
+    // ProbeBusy, ProbeSerialDriver, ProbeNotMpsse, ProbeOpenFailed (AdapterNoAnswer when preparing
+    // the channel fails).
+    void open(const FtdiLocation &where, const std::string &name = {});
     // Leaves MPSSE mode and lets the channel go; harmless when closed.
     void close();
     bool isOpen() const { return ctx_ != nullptr; }
@@ -45,24 +45,23 @@ public:
     std::optional<FtdiChip> chip() const;
 
     // Throws EAdapterError naming `what` unless every byte went out.
-    void write(std::span<const std::uint8_t> bytes, const std::string &what);
+    void write(std::span<const std::uint8_t> bytes, const RequestPurpose &what);
     // Reads exactly bytes.size() bytes; throws EAdapterError naming `what`, and how many came,
     // when the chip fails or sends fewer within `timeout`.
-    void read(std::span<std::uint8_t> bytes, std::chrono::milliseconds timeout, const std::string &what);
+    void read(std::span<std::uint8_t> bytes, std::chrono::milliseconds timeout, const RequestPurpose &what);
     // Reads what comes within `timeout`, up to bytes.size(); the count. Throws EAdapterError only
     // when libftdi1 fails.
-    std::size_t readSome(std::span<std::uint8_t> bytes, std::chrono::milliseconds timeout, const std::string &what);
+    std::size_t readSome(std::span<std::uint8_t> bytes, std::chrono::milliseconds timeout, const RequestPurpose &what);
     // Drops what is buffered either way, after a failure left the streams out of step.
     void purge();
 
 private:
     ftdi_context *ctx_ = nullptr;
-    std::string label_;
     ErrorInfo probe_;  // the probe's values every error carries
     // Throws info, with the probe's values and libftdi1's words for the failure added.
-    [[noreturn]] void fail(ErrorInfo info, const std::string &what) const;
+    [[noreturn]] void fail(ErrorInfo info) const;
     ErrorInfo withProbe(ErrorInfo info) const;
-    ErrorInfo transferInfo(Transfer transfer, std::int64_t bytes, std::int64_t got, const std::string &what) const;
+    ErrorInfo transferInfo(Transfer transfer, std::int64_t bytes, std::int64_t got, const RequestPurpose &what) const;
     void prepare();
 };
 

@@ -233,8 +233,8 @@ void MpsseEncoder::decode(const Round &round, std::span<const std::uint8_t> repl
         info.transfer = Transfer::Read;
         info.bytes = round.replyBytes;
         info.got = static_cast<std::int64_t>(reply.size());
-        throw EAdapterError(info, "MPSSE-Antwort: " + std::to_string(reply.size()) + " statt " +
-                                      std::to_string(round.replyBytes) + " Bytes");
+        info.step = RequestStep::MpsseCommands;
+        throw EAdapterError(info);
     }
     std::size_t at = 0;
     for (std::size_t i = round.firstRead; i < round.endRead; ++i) {

@@ -42,7 +42,7 @@ void applyLine(GpioState &pins, const std::optional<ResetSignal> &signal, bool a
     if (signal) {
         driveReset(pins, *signal, asserted);
     } else if (asserted) {
-        throw EModelError("Die Sonde " + layout.name + " hat keine Leitung " + name + " (Layout " + layout.file + ").");
+        throw EModelError("The probe " + layout.name + " has no " + name + " line (layout " + layout.file + ").");
     }
 }
 

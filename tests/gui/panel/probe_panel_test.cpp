@@ -13,7 +13,7 @@
 #include <stdexcept>
 
 #include "chain/scan_backend.h"
-#include "core_messages.h"
+#include "core_error_text.h"
 #include "demo_mode.h"
 #include "error_application.h"
 #include "panel_recording.h"
@@ -374,7 +374,7 @@ TEST(DemoRestartTest, LibraryPathGetsTheStandInFirstOnce) {
 }
 
 // In English a probe's errors name the probe and what to do in English; libftdi1's own words in
-// brackets stay as they are, and a text the table does not know stays as the core wrote it.
+// brackets stay as they are.
 TEST_F(ProbePanelTest, ProbeErrorsReadInEnglish) {
     loadProbeBoard();
     const QString languages = QDir(FConfig.path()).filePath(QStringLiteral("languages.txt"));
@@ -397,26 +397,9 @@ TEST_F(ProbePanelTest, ProbeErrorsReadInEnglish) {
         probe->open();
         FAIL() << "opened";
     } catch (const EAdapterError &e) {
-        EXPECT_TRUE(translatedCoreMessage(QString::fromUtf8(e.what()))
-                        .startsWith(QStringLiteral("The adapter does not answer: FTDI probe generic-ft2232h (bus 3, "
-                                                   "device 4, channel A): the probe is no longer on the USB bus. Plug "
-                                                   "it in and scan again.")))
-            << e.what();
+        EXPECT_TRUE(coreErrorText(e).startsWith(
+            QStringLiteral("The adapter does not answer: FTDI probe generic-ft2232h (bus 3, device 4, channel A): the "
+                           "probe is no longer on the USB bus. Plug it in and scan again.")))
+            << coreErrorText(e).toStdString();
     }
-    const struct {
-        const char *core, *shown;
-    } cases[] = {
-        {"FTDI-Sonde tigard (Bus 1, Gerät 9, Kanal B): von einem anderen Programm belegt (Debugger, "
-         "Programmiergerät, serielles Terminal). Das Programm beenden und erneut versuchen. (unable to claim usb "
-         "device)",
-         "FTDI probe tigard (bus 1, device 9, channel B): in use by another program (debugger, programmer, serial "
-         "terminal). Close that program and try again. (unable to claim usb device)"},
-        {"FTDI-Sonde x (Bus 1, Gerät 9, Kanal A): Kanal A ist an den seriellen Treiber des Kernels (ftdi_sio) "
-         "gebunden und lässt sich nicht lösen. Den Treiber für diesen Kanal lösen (unbind von ftdi_sio) oder ihn "
-         "mit einer udev-Regel fernhalten.",
-         "FTDI probe x (bus 1, device 9, channel A): channel A is bound to the kernel's serial driver (ftdi_sio) "
-         "and cannot be released from it. Unbind ftdi_sio from this channel or keep it away with a udev rule."},
-        {"Etwas anderes (detail)", "Etwas anderes (detail)"},
-    };
-    for (const auto &c : cases) EXPECT_EQ(translatedCoreMessage(QString::fromUtf8(c.core)), QString::fromUtf8(c.shown));
 }

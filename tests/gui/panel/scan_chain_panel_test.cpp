@@ -172,6 +172,7 @@ TEST_F(PanelTest, BadPinDesignatorShowsTheErrorAndLeavesAUsablePanel) {
     EXPECT_EQ(shown.first().toStdString(),
               panel->selectedDevice()->FName + ": " + file + ":" + std::to_string(line) +
                   ": pin map DIP40: \"9X\" is not a pin designator in entry \"RESET : 9X\"");
+    EXPECT_EQ(panel->ui().lStatusError->text(), QStringLiteral("Fehler: ") + shown.first());
     EXPECT_TRUE(panel->ui().tvPins->updatesEnabled());
     EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 0);  // nothing of a map that cannot be read
     panel->ui().acSingleShift->trigger();                   // still usable

@@ -12,7 +12,7 @@
 #include <QScreen>
 
 #include "chain/scan_chain.h"
-#include "core_messages.h"
+#include "core_error_text.h"
 #include "error_application.h"
 #include "info_dialog.h"
 #include "pin_search.h"
@@ -235,10 +235,9 @@ TEST_F(ShellTest, ChainCheckLineFollowsTheLanguage) {
     }
 }
 
-// The core's messages follow the language in the status bar and in error boxes: the fixed parts are
-// translated, the parts the core fills in (numbers, names, a nested message) kept, and a message
-// the window does not know is shown as it is.
-TEST_F(ShellTest, CoreMessagesFollowTheLanguage) {
+// The core's errors follow the language in the status bar, worded again from their values when
+// the language changes; an error without a kind keeps its own words in either language.
+TEST_F(ShellTest, CoreErrorsFollowTheLanguage) {
     ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd"), 0)
         << vsim_last_error();
     ASSERT_EQ(vsim_fault_tdo_stuck(0, 1), 0);
@@ -250,36 +249,21 @@ TEST_F(ShellTest, CoreMessagesFollowTheLanguage) {
         "Fehler: TDO bleibt auf 1 (high): kein Baustein antwortet. TDO-Leitung, Kabel und Versorgung der Platine "
         "prüfen.");
     EXPECT_EQ(panel.ui().lStatusError->text(), german);
+    EXPECT_TRUE(panel.ui().lHint->text().endsWith(german.mid(8))) << panel.ui().lHint->text().toStdString();
     languageItem(main, QStringLiteral("English"))->trigger();
-    EXPECT_EQ(panel.ui().lStatusError->text(),
-              QStringLiteral("Error: TDO stays at 1 (high): no chip answers. Check the TDO line, the cable and the "
-                             "board's power supply."));
+    const QString english = QStringLiteral(
+        "Error: TDO stays at 1 (high): no chip answers. Check the TDO line, the cable and the board's power supply.");
+    EXPECT_EQ(panel.ui().lStatusError->text(), english);
+    EXPECT_TRUE(panel.ui().lHint->text().endsWith(english.mid(7))) << panel.ui().lHint->text().toStdString();
 
-    const char *causes =
-        "Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt "
-        "fest oder die Kette ist unterbrochen.";
-    const struct {
-        std::string core;
-        const char *english;
-    } cases[] = {
-        {"Adapter antwortet nicht: 12 Bytes schieben (IDCODEs lesen)",
-         "The adapter does not answer: shifting 12 bytes (reading the IDCODEs)"},
-        {"Adapter antwortet nicht: TAP-Zustand Shift-IR", "The adapter does not answer: TAP state Shift-IR"},
-        {std::string("Unmögliche Daten aus der Kette: U%1 lieferte den IDCODE 0x00000000. ") + causes,
-         "Impossible data from the chain: U%1 gave the IDCODE 0x00000000. A BSDL file does not fit its chip (see "
-         "the comparison under Manufacturer and Device), TDO is stuck or the chain is broken."},
-        {"U1: Adapter antwortet nicht: ShiftInData", "U1: Adapter antwortet nicht: ShiftInData"},
-        {"no entity found", "no entity found"},
-    };
-    ShownErrors shown;
-    for (const auto &c : cases) ShowError(QString::fromStdString(c.core));
+    CoreError withoutKind;
+    withoutKind.message = QStringLiteral("no entity found");
+    withoutKind.subject = QStringLiteral("U1");
+    EXPECT_EQ(coreErrorText(withoutKind), QStringLiteral("U1: no entity found"));
+    EXPECT_EQ(coreErrorText(CoreError{}), QStringLiteral("Unknown error"));
     languageItem(main, QStringLiteral("Deutsch"))->trigger();
-    for (const auto &c : cases) ShowError(QString::fromStdString(c.core));
-    ASSERT_EQ(shown.Messages.size(), 2 * std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(shown.Messages[static_cast<qsizetype>(i)].toStdString(), cases[i].english);
-        EXPECT_EQ(shown.Messages[static_cast<qsizetype>(i + std::size(cases))].toStdString(), cases[i].core);
-    }
+    EXPECT_EQ(coreErrorText(withoutKind), QStringLiteral("U1: no entity found"));
+    EXPECT_EQ(coreErrorText(CoreError{}), QStringLiteral("Unbekannter Fehler"));
     EXPECT_EQ(panel.ui().lStatusError->text(), german);
 }
 
@@ -307,9 +291,9 @@ TEST_F(LanguageTest, RecordingDockAndDifferencesFollowTheLanguage) {
     }
 }
 
-// The table knows the messages the core really gives: each failure below, made by the chain itself,
-// reads in English with nothing German left.
-TEST_F(LanguageTest, CoreMessagesOfRealFailuresAreTranslated) {
+// The failures the core really gives, made by the chain itself, read in English with nothing German
+// left.
+TEST_F(LanguageTest, CoreErrorsOfRealFailuresReadInEnglish) {
     TfMain &main = makeMain(languages);
     languageItem(main, QStringLiteral("English"))->trigger();
     using vantrel::test::RecordingInterface;
@@ -318,9 +302,17 @@ TEST_F(LanguageTest, CoreMessagesOfRealFailuresAreTranslated) {
         fault(*intf);
         TScanChain chain(std::move(intf), {});
         EXPECT_FALSE(chain.Enumerate());
-        return chain.Message;
+        return CoreError{chain.MessageInfo, QString::fromStdString(chain.Message), {}};
     };
-    const auto unknownLength = [] {
+    const auto failure = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const std::exception &e) {
+            return coreErrorOf(e);
+        }
+        return CoreError{{}, QStringLiteral("no error"), {}};
+    };
+    const auto unknownLength = [&] {
         auto a = vantrel::test::deviceWithOpcodes("\"SAMPLE (0010),\" &\n\"BYPASS (1111)\"");
         auto b = vantrel::test::deviceWithOpcodes("\"EXTEST (10001),\" &\n\"BYPASS (11111)\"");
         auto c = vantrel::test::deviceWithOpcodes("\"SAMPLE (0010),\" &\n\"BYPASS (1111)\"");
@@ -328,49 +320,35 @@ TEST_F(LanguageTest, CoreMessagesOfRealFailuresAreTranslated) {
         RecordingInterface intf;
         for (auto *d : {a.get(), b.get(), c.get()}) d->SetJTAGInterface(&intf);
         TScanChain path(intf, {a.get(), b.get(), c.get()});
-        try {
-            b->SetInstruction("EXTEST");
-        } catch (const std::exception &e) {
-            return std::string(e.what());
-        }
-        return std::string("no error");
+        return failure([&] { b->SetInstruction("EXTEST"); });
     };
     // A lone chip in BYPASS whose TDO stays high through the pass.
-    const auto stuckShift = [] {
+    const auto stuckShift = [&] {
         auto chip = vantrel::test::deviceWithOpcodes("\"BYPASS (1111)\"");
         RecordingInterface intf;
         chip->SetJTAGInterface(&intf);
         TScanChain path(intf, {chip.get()});
         chip->FInstruction = "BYPASS";
         intf.captured.assign(4, 0xFF);
-        try {
-            chip->ShiftInOut();
-        } catch (const std::exception &e) {
-            return std::string(e.what());
-        }
-        return std::string("no error");
+        return failure([&] { chip->ShiftInOut(); });
     };
     // Opcodes of 4 bits in a chip whose file declares a 6-bit instruction register.
-    const auto refusedLoad = [] {
+    const auto refusedLoad = [&] {
         auto chip = vantrel::test::deviceFrom(
             "attribute INSTRUCTION_LENGTH of Chip : entity is 6;\n"
             "attribute INSTRUCTION_OPCODE of Chip : entity is \"SAMPLE (0001), BYPASS (1111)\";\n");
         RecordingInterface intf;
         chip->SetJTAGInterface(&intf);
         TScanChain path(intf, {chip.get()});
-        try {
-            chip->SetInstruction("SAMPLE");
-        } catch (const std::exception &e) {
-            return std::string(e.what());
-        }
-        return std::string("no error");
+        return failure([&] { chip->SetInstruction("SAMPLE"); });
     };
     const struct {
-        std::string core;
+        CoreError error;
         const char *english;
     } cases[] = {
         {enumerate([](RecordingInterface &i) { i.shiftIrOk = false; }), "The adapter does not answer: TAP state "},
-        {enumerate([](RecordingInterface &i) { i.shiftInOk = false; }), "The adapter does not answer: shifting "},
+        {enumerate([](RecordingInterface &i) { i.shiftInOk = false; }),
+         "The adapter does not answer: shifting 255 bytes (loading BYPASS)"},
         {enumerate([](RecordingInterface &i) { i.captured.assign(1 << 16, 0x00); }), "TDO stays at 0 (low)"},
         {enumerate([](RecordingInterface &i) { i.captured.assign(1 << 16, 0xFF); }), "TDO stays at 1 (high)"},
         {unknownLength(), "EXTEST cannot be loaded into Chip: the instruction register length of Chip is unknown"},
@@ -380,9 +358,10 @@ TEST_F(LanguageTest, CoreMessagesOfRealFailuresAreTranslated) {
          "(INSTRUCTION_LENGTH) 6 bits"},
     };
     for (const auto &c : cases) {
-        const QString shown = translatedCoreMessage(QString::fromStdString(c.core));
-        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.english))) << c.core << " -> " << shown.toStdString();
+        const QString shown = coreErrorText(c.error);
+        EXPECT_NE(c.error.info.kind, ErrorKind::None) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.english))) << shown.toStdString();
         for (const char *german : {"antwortet", "Zustand", "Bytes schieben", "laden", "bleibt", "Baustein", "geladen"})
-            EXPECT_FALSE(shown.contains(QString::fromUtf8(german))) << c.core << " -> " << shown.toStdString();
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(german))) << shown.toStdString();
     }
 }

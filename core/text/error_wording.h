@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The core's own wording of its errors, in English: every kind with its values in one table, used
+// for the exceptions' messages and by the command-line tool. The window words the kinds itself.
+#pragma once
+
+#include <string>
+
+#include "text/error_info.h"
+
+namespace vantrel {
+
+// One kind with its values as an English sentence; empty for ErrorKind::None.
+std::string errorText(const ErrorInfo &info);
+// A request the adapter did not answer, named only by text: "the adapter does not answer: <request>".
+std::string noAnswerText(const std::string &request);
+
+}  // namespace vantrel
