@@ -33,7 +33,7 @@ void continuousShift(benchmark::State &state, const char *chain, const char *chi
     vsim_reset();
     vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain);
     QTemporaryDir config;
-    TfMain main(TMainPaths{config.path(), {}, {}, {}});
+    TfMain main(MainPaths{config.path(), {}, {}, {}});
     main.resize(1100, 760);
     main.show();
     TfScanChain &panel = *main.Panels().first();
@@ -81,7 +81,7 @@ void BM_StartupToShownWindow(benchmark::State &state) {
         vsim_reset();
         vsim_load_default();
         QTemporaryDir config;
-        auto main = std::make_unique<TfMain>(TMainPaths{config.path(), {}, {}, {}});
+        auto main = std::make_unique<TfMain>(MainPaths{config.path(), {}, {}, {}});
         main->show();
         QCoreApplication::processEvents();
         state.PauseTiming();

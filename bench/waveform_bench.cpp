@@ -34,7 +34,7 @@ struct Fixture {
 // Arg: the captures in view (1,000,000 is the whole recording), centred in the recording.
 void BM_WaveformRedraw1MCaptures64Pins(benchmark::State &state) {
     static Fixture f;
-    const TWaveformStyle style;
+    const WaveformStyle style;
     QImage image(1920, style.axisHeight + 64 * style.rowHeight, QImage::Format_ARGB32_Premultiplied);
     const std::uint64_t inView = static_cast<std::uint64_t>(state.range(0));
     const std::uint64_t first = (1'000'000 - inView) / 2;

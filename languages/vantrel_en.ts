@@ -287,7 +287,7 @@
     </message>
 </context>
 <context>
-    <name>vantrel::TPaintBox</name>
+    <name>vantrel::PaintBox</name>
     <message>
         <source>high (1)</source>
         <translation>high (1)</translation>
@@ -402,14 +402,14 @@
     </message>
 </context>
 <context>
-    <name>vantrel::TPanelRecording</name>
+    <name>vantrel::PanelRecording</name>
     <message>
         <source>Beobachten</source>
         <translation>Watch</translation>
     </message>
 </context>
 <context>
-    <name>vantrel::TPinSearch</name>
+    <name>vantrel::PinSearch</name>
     <message>
         <source>Pin suchen (Name oder Nummer)</source>
         <translation>Find a pin (name or number)</translation>
@@ -420,7 +420,7 @@
     </message>
 </context>
 <context>
-    <name>vantrel::TWaveformDock</name>
+    <name>vantrel::WaveformDock</name>
     <message>
         <source>Aufzeichnung</source>
         <translation>Recording</translation>

@@ -28,15 +28,15 @@ QRect clippedRect(long long x1, long long y1, long long x2, long long y2, const 
 
 }  // namespace
 
-QtCanvas::QtCanvas(QImage &image) : QtCanvas(image, FOwnCache) {}
+QtCanvas::QtCanvas(QImage &image) : QtCanvas(image, ownCache_) {}
 
 QtCanvas::QtCanvas(QImage &image, TextCache &cache)
-    : FImage(image),
-      FPainter(&image),
-      FWindow(qGuiApp ? QGuiApplication::palette().color(QPalette::Window) : defaultWindowColor),
-      FCache(cache) {
-    FPainter.setRenderHint(QPainter::Antialiasing, false);
-    FPainter.setRenderHint(QPainter::TextAntialiasing, true);
+    : image_(image),
+      painter_(&image),
+      window_(qGuiApp ? QGuiApplication::palette().color(QPalette::Window) : defaultWindowColor),
+      cache_(cache) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, true);
     SetVisibleArea(TRect{0, 0, image.width(), image.height()});
 }
 
@@ -49,15 +49,15 @@ QFont QtCanvas::labelFont() {
 }
 
 QColor QtCanvas::toQColor(TColor color) const {
-    if (color == clWindow) return FWindow;
+    if (color == clWindow) return window_;
     return QColor(colorRed(color), colorGreen(color), colorBlue(color));
 }
 
 // The largest pixel size whose line height still fits the requested cell height.
 QtCanvas::Face &QtCanvas::face() {
     const int cell = std::max(1, FFont.Height);
-    auto it = FCache.faces.find(cell);
-    if (it != FCache.faces.end()) return *it->second;
+    auto it = cache_.faces.find(cell);
+    if (it != cache_.faces.end()) return *it->second;
     QFont font = labelFont();
     // Without kerning a text is as wide as the sum of its characters, which TextWidth uses.
     font.setKerning(false);
@@ -71,7 +71,7 @@ QtCanvas::Face &QtCanvas::face() {
     }
     auto face = std::make_unique<Face>(Face{font, QFontMetrics(font), {}, {}});
     face->advance.fill(-1);
-    return *FCache.faces.emplace(cell, std::move(face)).first->second;
+    return *cache_.faces.emplace(cell, std::move(face)).first->second;
 }
 
 // A label shaped once and drawn from its layout afterwards; the store is emptied when it grows
@@ -89,17 +89,17 @@ const QStaticText &QtCanvas::laidOut(Face &f, const QString &text) {
 
 void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     if (x2 <= x1 || y2 <= y1) return;
-    const QImage &image = FImage;
+    const QImage &image = image_;
     const QRect r = clippedRect(x1, y1, x2, y2, image);
     if (r.isEmpty()) return;
     const QColor pen = toQColor(FPen);
-    FPainter.fillRect(r, toQColor(FBrush));
+    painter_.fillRect(r, toQColor(FBrush));
     if (FPen == FBrush) return;
     // The outline covers the border pixels of the filled box itself.
-    FPainter.fillRect(clippedRect(x1, y1, x2, y1 + 1LL, image), pen);
-    FPainter.fillRect(clippedRect(x1, y2 - 1LL, x2, y2, image), pen);
-    FPainter.fillRect(clippedRect(x1, y1, x1 + 1LL, y2, image), pen);
-    FPainter.fillRect(clippedRect(x2 - 1LL, y1, x2, y2, image), pen);
+    painter_.fillRect(clippedRect(x1, y1, x2, y1 + 1LL, image), pen);
+    painter_.fillRect(clippedRect(x1, y2 - 1LL, x2, y2, image), pen);
+    painter_.fillRect(clippedRect(x1, y1, x1 + 1LL, y2, image), pen);
+    painter_.fillRect(clippedRect(x2 - 1LL, y1, x2, y2, image), pen);
 }
 
 void QtCanvas::TextOut(int x, int y, const std::string &text) {
@@ -110,19 +110,19 @@ void QtCanvas::TextOut(int x, int y, const std::string &text) {
     // text is placed by the top of its line, whose baseline lies one ascent lower.
     const int lineTop = (cell - f.metrics.height()) / 2;
     const QStaticText &laid = laidOut(f, QString::fromStdString(text));
-    FPainter.setFont(f.font);
-    FPainter.setPen(Qt::black);
+    painter_.setFont(f.font);
+    painter_.setPen(Qt::black);
     if (FFont.Escapement == 0) {
-        FPainter.fillRect(QRect(x, y, width, cell), toQColor(FBrush));
-        FPainter.drawStaticText(QPoint(x, y + lineTop), laid);
+        painter_.fillRect(QRect(x, y, width, cell), toQColor(FBrush));
+        painter_.drawStaticText(QPoint(x, y + lineTop), laid);
         return;
     }
     // Turned about the cell's top-left corner; a positive escapement turns counter-clockwise on screen.
-    FPainter.translate(x, y);
-    FPainter.rotate(-FFont.Escapement / 10.0);
-    FPainter.fillRect(QRect(0, 0, width, cell), toQColor(FBrush));
-    FPainter.drawStaticText(QPoint(0, lineTop), laid);
-    FPainter.resetTransform();
+    painter_.translate(x, y);
+    painter_.rotate(-FFont.Escapement / 10.0);
+    painter_.fillRect(QRect(0, 0, width, cell), toQColor(FBrush));
+    painter_.drawStaticText(QPoint(0, lineTop), laid);
+    painter_.resetTransform();
 }
 
 // Labels are measured far more often than drawn (every label for the sizing, again for placing),
@@ -142,9 +142,9 @@ int QtCanvas::TextWidth(const std::string &text) {
 
 void QtCanvas::Arc(int x1, int y1, int x2, int y2, int start, int length) {
     if (x2 <= x1 || y2 <= y1) return;
-    FPainter.setPen(QPen(toQColor(FPen), 0));
-    FPainter.setBrush(Qt::NoBrush);
-    FPainter.drawArc(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), start, length);
+    painter_.setPen(QPen(toQColor(FPen), 0));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawArc(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1), start, length);
 }
 
 }  // namespace vantrel
@@ -162,10 +162,10 @@ void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         return;
     }
     const std::array<std::uint32_t, 4> key{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), FBrush, FPen};
-    auto it = FCache.balls.find(key);
-    if (it == FCache.balls.end()) {
+    auto it = cache_.balls.find(key);
+    if (it == cache_.balls.end()) {
         constexpr size_t maxBalls = 256;
-        if (FCache.balls.size() >= maxBalls) FCache.balls.clear();
+        if (cache_.balls.size() >= maxBalls) cache_.balls.clear();
         QImage ball(w, h, QImage::Format_ARGB32_Premultiplied);
         ball.fill(Qt::transparent);
         QPainter p(&ball);
@@ -174,9 +174,9 @@ void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         p.setBrush(toQColor(FBrush));
         p.drawEllipse(QRectF(0.5, 0.5, w - 1.0, h - 1.0));
         p.end();
-        it = FCache.balls.emplace(key, std::move(ball)).first;
+        it = cache_.balls.emplace(key, std::move(ball)).first;
     }
-    FPainter.drawImage(x1, y1, it->second);
+    painter_.drawImage(x1, y1, it->second);
 }
 
 }  // namespace vantrel

@@ -56,11 +56,11 @@ private:
     Face &face();
     const QStaticText &laidOut(Face &f, const QString &text);
 
-    QImage &FImage;
-    QPainter FPainter;
-    QColor FWindow;
-    TextCache FOwnCache;  // when no cache is handed in
-    TextCache &FCache;
+    QImage &image_;
+    QPainter painter_;
+    QColor window_;
+    TextCache ownCache_;  // when no cache is handed in
+    TextCache &cache_;
 };
 
 }  // namespace vantrel

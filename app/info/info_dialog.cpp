@@ -72,13 +72,13 @@ private:
 
 }  // namespace
 
-TfInfo::TfInfo(QWidget *owner, std::unique_ptr<BenchmarkSuite> suite) : QDialog(owner), FSuite(std::move(suite)) {
+TfInfo::TfInfo(QWidget *owner, std::unique_ptr<BenchmarkSuite> suite) : QDialog(owner), suite_(std::move(suite)) {
     BuildControls();
     FormCreate();
 }
 
 TfInfo::~TfInfo() {
-    if (FClockThread.joinable()) FClockThread.join();
+    if (clockThread_.joinable()) clockThread_.join();
 }
 
 void TfInfo::BuildControls() {
@@ -153,8 +153,8 @@ void TfInfo::BuildSystemPage() {
 
 void TfInfo::FormCreate() {
     mChanges->setPlainText(ReadChangeLog(QCoreApplication::applicationDirPath()).join(QLatin1Char('\n')));
-    lMemoryValue->setText(MemoryValueText(FSuite->GetMemorySize()));
-    lOperatingSystemValue->setText(QString::fromStdString(FSuite->GetOSVersion()));
+    lMemoryValue->setText(MemoryValueText(suite_->GetMemorySize()));
+    lOperatingSystemValue->setText(QString::fromStdString(suite_->GetOSVersion()));
     lLanguageValue->setText(GetSystemLang());
     startClockMeasurement();
     for (auto *rating : {lCPURating, lMemoryRating, lHarddiskrating}) rating->setText(text(strNotTested));
@@ -163,11 +163,11 @@ void TfInfo::FormCreate() {
 // The clock measurement takes about half a second: it runs on a thread of its own, and the value
 // is shown when it is ready. The Benchmark button waits for it, so the two never measure at once.
 void TfInfo::startClockMeasurement() {
-    FMeasuring = true;
+    measuring_ = true;
     lCPUValue->setText(tr("wird gemessen …"));
     bBenchmark->setEnabled(false);
-    BenchmarkSuite *suite = FSuite.get();
-    FClockThread = std::thread([this, suite] {
+    BenchmarkSuite *suite = suite_.get();
+    clockThread_ = std::thread([this, suite] {
         const double mhz = suite->CalcCPUSpeed();
         // Posted to the dialog: the destructor joins this thread first, and a dialog that is gone
         // takes the posted call with it.
@@ -177,14 +177,14 @@ void TfInfo::startClockMeasurement() {
 }
 
 void TfInfo::clockReady(double mhz) {
-    FMeasuring = false;
-    FMHz = mhz;
-    lCPUValue->setText(CPUValueText(FMHz));
+    measuring_ = false;
+    mhz_ = mhz;
+    lCPUValue->setText(CPUValueText(mhz_));
     bBenchmark->setEnabled(true);
 }
 
 void TfInfo::WaitForClock() {
-    if (FClockThread.joinable()) FClockThread.join();
+    if (clockThread_.joinable()) clockThread_.join();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
@@ -200,9 +200,9 @@ void TfInfo::changeEvent(QEvent *event) {
 void TfInfo::SetLanguage() {
     bClose->setToolTip(tr("Schließt dieses Fenster"));
     bBenchmark->setToolTip(tr("Misst Speicher, Festplatte und Prozessor dieses Rechners (dauert einige Sekunden)"));
-    if (!FMeasuring) lCPUValue->setText(CPUValueText(FMHz));
+    if (!measuring_) lCPUValue->setText(CPUValueText(mhz_));
     for (auto *rating : {lCPURating, lMemoryRating, lHarddiskrating})
-        if (!FRated.contains(rating)) rating->setText(text(strNotTested));
+        if (!rated_.contains(rating)) rating->setText(text(strNotTested));
     lVersion->setText(VersionLine(Version, Revision));
     lName->setText(ProgramName);
     lCopyright->setText(Copyright);
@@ -224,23 +224,23 @@ void TfInfo::bBenchmarkClick() {
     EnableOnExit enable(bBenchmark);
     const QPointer<TfInfo> alive(this);
 
-    const double memoryRate = FSuite->GetMemoryTransferRate(100000);
+    const double memoryRate = suite_->GetMemoryTransferRate(100000);
     lMemoryRating->setText(MemoryRatingText(memoryRate));
-    FRated.insert(lMemoryRating);
+    rated_.insert(lMemoryRating);
     QCoreApplication::processEvents();  // paint the finished row before the next step
     if (!alive) return;
 
     double readRate = 0, writeRate = 0;
-    FSuite->GetHarddiskTransferRates(50, readRate, writeRate);
+    suite_->GetHarddiskTransferRates(50, readRate, writeRate);
     lHarddiskrating->setText(HarddiskRatingText(readRate, writeRate));
-    FRated.insert(lHarddiskrating);
+    rated_.insert(lHarddiskrating);
     QCoreApplication::processEvents();
     if (!alive) return;
 
-    const double kips = FSuite->GetWhetstone(10);
-    const std::int64_t ms = FSuite->GetDrystone(200);
+    const double kips = suite_->GetWhetstone(10);
+    const std::int64_t ms = suite_->GetDrystone(200);
     lCPURating->setText(CPURatingText(kips, ms));
-    FRated.insert(lCPURating);
+    rated_.insert(lCPURating);
 }
 
 void TfInfo::bCloseClick() {

@@ -40,7 +40,7 @@ public:
     void SetLanguage();
     // Waits until the clock rate measured on its own thread is shown (for tests and tools).
     void WaitForClock();
-    bool ClockMeasuring() const { return FMeasuring; }
+    bool ClockMeasuring() const { return measuring_; }
 
     QLabel *lName;
     QLabel *lVersion;
@@ -87,11 +87,11 @@ private:
     void startClockMeasurement();
     void clockReady(double mhz);
 
-    std::unique_ptr<BenchmarkSuite> FSuite;
-    std::thread FClockThread;
-    bool FMeasuring = false;
-    double FMHz = -1;
-    QSet<QLabel *> FRated;  // rating labels that show a benchmark result
+    std::unique_ptr<BenchmarkSuite> suite_;
+    std::thread clockThread_;
+    bool measuring_ = false;
+    double mhz_ = -1;
+    QSet<QLabel *> rated_;  // rating labels that show a benchmark result
 };
 
 }  // namespace vantrel

@@ -30,15 +30,15 @@ QString latin1(std::string_view text) {
 QString stateText(TJTAGPinState state) {
     switch (state) {
         case JSON:
-            return QCoreApplication::translate("vantrel::TPaintBox", "high (1)");
+            return QCoreApplication::translate("vantrel::PaintBox", "high (1)");
         case JSOFF:
-            return QCoreApplication::translate("vantrel::TPaintBox", "low (0)");
+            return QCoreApplication::translate("vantrel::PaintBox", "low (0)");
         case JSTRISTATE:
-            return QCoreApplication::translate("vantrel::TPaintBox", "hochohmig (Z)");
+            return QCoreApplication::translate("vantrel::PaintBox", "hochohmig (Z)");
         case JSUNKNOWN:
             break;
     }
-    return QCoreApplication::translate("vantrel::TPaintBox", "unbekannt");
+    return QCoreApplication::translate("vantrel::PaintBox", "unbekannt");
 }
 
 const TJTAGPin *pinOf(const TDrawableICPin &drawable, const TJTAGDevice *device) {
@@ -55,25 +55,25 @@ QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device, bool le
     const TJTAGPin *jtag = pinOf(pin, device);
     QString tip = QStringLiteral("<b>%1</b>").arg(esc(jtag ? jtag->FName : pin.FName));
     tip += QStringLiteral("<br>") +
-           QCoreApplication::translate("vantrel::TPaintBox", "Pin %1").arg(esc(pinDesignator(pin)));
+           QCoreApplication::translate("vantrel::PaintBox", "Pin %1").arg(esc(pinDesignator(pin)));
     if (!jtag || jtag->CellCount() == 0)
         return tip + QStringLiteral("<br>") +
-               QCoreApplication::translate("vantrel::TPaintBox", "keine Boundary-Scan-Zelle");
+               QCoreApplication::translate("vantrel::PaintBox", "keine Boundary-Scan-Zelle");
     const TBoundaryCellFunction type = jtag->GetType();
     tip += QStringLiteral("<br>") +
-           QCoreApplication::translate("vantrel::TPaintBox", "Funktion: %1").arg(latin1(cellFunctionKeyword(type)));
+           QCoreApplication::translate("vantrel::PaintBox", "Funktion: %1").arg(latin1(cellFunctionKeyword(type)));
     QStringList cells;
     for (int i = 0; i < jtag->CellCount(); ++i) {
         const TJTAGBoundaryCell cell = jtag->GetCells(i);
         cells << QStringLiteral("%1 (%2)").arg(cell.CELLNUMBER).arg(latin1(cellFunctionKeyword(cell.CELLFUNCTION)));
     }
     tip += QStringLiteral("<br>") +
-           QCoreApplication::translate("vantrel::TPaintBox", "Zellen: %1").arg(cells.join(QStringLiteral(", ")));
-    tip += QStringLiteral("<br>") + QCoreApplication::translate("vantrel::TPaintBox", "Eingang gelesen: %1")
+           QCoreApplication::translate("vantrel::PaintBox", "Zellen: %1").arg(cells.join(QStringLiteral(", ")));
+    tip += QStringLiteral("<br>") + QCoreApplication::translate("vantrel::PaintBox", "Eingang gelesen: %1")
                                         .arg(stateText(levelsKnown ? jtag->GetInState() : JSUNKNOWN));
     if (type == BFOUTPUT2 || type == BFOUTPUT3 || type == BFBIDIR)
         tip += QStringLiteral("<br>") +
-               QCoreApplication::translate("vantrel::TPaintBox", "Ausgang soll: %1").arg(stateText(jtag->GetState()));
+               QCoreApplication::translate("vantrel::PaintBox", "Ausgang soll: %1").arg(stateText(jtag->GetState()));
     return tip;
 }
 

@@ -26,9 +26,9 @@ TDrawableICPinState figureState(TJTAGPinState state) {
 
 }  // namespace
 
-PackageView::PackageView(QWidget *parent) : TPaintBox(parent) {
+PackageView::PackageView(QWidget *parent) : PaintBox(parent) {
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &TPaintBox::Paint, this, [this](QPainter *painter) {
+    connect(this, &PaintBox::Paint, this, [this](QPainter *painter) {
         painter->fillRect(rect(), kPictureBackground);
         painter->drawImage(0, 0, picture_);
         if (overlay_) {
@@ -37,12 +37,12 @@ PackageView::PackageView(QWidget *parent) : TPaintBox(parent) {
             painter->restore();
         }
     });
-    connect(this, &TPaintBox::Resized, this, [this] {
+    connect(this, &PaintBox::Resized, this, [this] {
         picture_ = QImage(size(), QImage::Format_RGB32);
         picture_.fill(kPictureBackground);
         draw();
     });
-    connect(this, &TPaintBox::ViewChanged, this, [this] {
+    connect(this, &PaintBox::ViewChanged, this, [this] {
         draw();
         update();
     });
@@ -93,7 +93,7 @@ void PackageView::setOverlay(Overlay overlay) {
 
 void PackageView::keyPressEvent(QKeyEvent *event) {
     if (event->modifiers() == Qt::NoModifier && keyHandler_ && keyHandler_(event->key())) return;
-    TPaintBox::keyPressEvent(event);
+    PaintBox::keyPressEvent(event);
 }
 
 }  // namespace vantrel

@@ -14,7 +14,7 @@ namespace vantrel {
 class PackageModel;
 class TJTAGPin;
 
-class PackageView : public TPaintBox {
+class PackageView : public PaintBox {
     Q_OBJECT
 public:
     explicit PackageView(QWidget *parent = nullptr);

@@ -63,48 +63,48 @@ QString packageLegend() {
             .arg(colour, text);
     };
     QString html = QStringLiteral("<b>") +
-                   QCoreApplication::translate("vantrel::TPaintBox", "Farben der Pins (zuletzt gelesener Zustand)") +
+                   QCoreApplication::translate("vantrel::PaintBox", "Farben der Pins (zuletzt gelesener Zustand)") +
                    QStringLiteral("</b><table>");
-    html += swatch(htmlColor(clOn), QCoreApplication::translate("vantrel::TPaintBox", "high (1)"));
-    html += swatch(htmlColor(clOff), QCoreApplication::translate("vantrel::TPaintBox", "low (0)"));
-    html += swatch(htmlColor(clTristate), QCoreApplication::translate("vantrel::TPaintBox", "hochohmig (Z)"));
+    html += swatch(htmlColor(clOn), QCoreApplication::translate("vantrel::PaintBox", "high (1)"));
+    html += swatch(htmlColor(clOff), QCoreApplication::translate("vantrel::PaintBox", "low (0)"));
+    html += swatch(htmlColor(clTristate), QCoreApplication::translate("vantrel::PaintBox", "hochohmig (Z)"));
     html +=
         swatch(QStringLiteral("#ffffff"),
-               QCoreApplication::translate("vantrel::TPaintBox", "noch nicht gelesen oder ohne Boundary-Scan-Zelle"));
-    html += QStringLiteral("</table><b>") + QCoreApplication::translate("vantrel::TPaintBox", "Symbole im Pin-Baum") +
+               QCoreApplication::translate("vantrel::PaintBox", "noch nicht gelesen oder ohne Boundary-Scan-Zelle"));
+    html += QStringLiteral("</table><b>") + QCoreApplication::translate("vantrel::PaintBox", "Symbole im Pin-Baum") +
             QStringLiteral("</b><table>");
     const QVector<QPixmap> types = pinTypeImages(), states = pinStateImages();
-    const char *typeTexts[] = {QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Pin ohne Boundary-Scan-Zelle"),
-                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Eingang"),
-                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Ausgang"),
-                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "bidirektional"),
-                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Steuerzelle"),
-                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Takt"),
-                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "nur beobachtbar"),
-                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Ausgang soll high treiben"),
-                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Ausgang soll low treiben"),
-                               QT_TRANSLATE_NOOP("vantrel::TPaintBox", "Ausgang hochohmig oder noch offen")};
+    const char *typeTexts[] = {QT_TRANSLATE_NOOP("vantrel::PaintBox", "Pin ohne Boundary-Scan-Zelle"),
+                               QT_TRANSLATE_NOOP("vantrel::PaintBox", "Eingang"),
+                               QT_TRANSLATE_NOOP("vantrel::PaintBox", "Ausgang"),
+                               QT_TRANSLATE_NOOP("vantrel::PaintBox", "bidirektional"),
+                               QT_TRANSLATE_NOOP("vantrel::PaintBox", "Steuerzelle"),
+                               QT_TRANSLATE_NOOP("vantrel::PaintBox", "Takt"),
+                               QT_TRANSLATE_NOOP("vantrel::PaintBox", "nur beobachtbar"),
+                               QT_TRANSLATE_NOOP("vantrel::PaintBox", "Ausgang soll high treiben"),
+                               QT_TRANSLATE_NOOP("vantrel::PaintBox", "Ausgang soll low treiben"),
+                               QT_TRANSLATE_NOOP("vantrel::PaintBox", "Ausgang hochohmig oder noch offen")};
     for (int i = 0; i < types.size() && i < 10; ++i)
         html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                    .arg(imageTag(types[i]), QCoreApplication::translate("vantrel::TPaintBox", typeTexts[i]));
+                    .arg(imageTag(types[i]), QCoreApplication::translate("vantrel::PaintBox", typeTexts[i]));
     const struct {
         int index;
         const char *text;
-    } stateTexts[] = {{0, QT_TRANSLATE_NOOP("vantrel::TPaintBox", "zuletzt high gelesen")},
-                      {1, QT_TRANSLATE_NOOP("vantrel::TPaintBox", "zuletzt low gelesen")},
-                      {3, QT_TRANSLATE_NOOP("vantrel::TPaintBox", "noch nicht gelesen")}};
+    } stateTexts[] = {{0, QT_TRANSLATE_NOOP("vantrel::PaintBox", "zuletzt high gelesen")},
+                      {1, QT_TRANSLATE_NOOP("vantrel::PaintBox", "zuletzt low gelesen")},
+                      {3, QT_TRANSLATE_NOOP("vantrel::PaintBox", "noch nicht gelesen")}};
     for (const auto &s : stateTexts)
         if (s.index < states.size())
             html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
-                        .arg(imageTag(states[s.index]), QCoreApplication::translate("vantrel::TPaintBox", s.text));
+                        .arg(imageTag(states[s.index]), QCoreApplication::translate("vantrel::PaintBox", s.text));
     html +=
         QStringLiteral("</table>") +
         QCoreApplication::translate(
-            "vantrel::TPaintBox", "Mausrad: zoomen &middot; Ziehen: verschieben &middot; Doppelklick: Pin umschalten");
+            "vantrel::PaintBox", "Mausrad: zoomen &middot; Ziehen: verschieben &middot; Doppelklick: Pin umschalten");
     return html;
 }
 
-TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {
+PaintBox::PaintBox(QWidget *parent) : QWidget(parent) {
     // The picture covers the whole box; no background fill is needed between bitmap copies.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -116,76 +116,76 @@ TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    FitButton = makeButton(QString(), QString());
-    FitButton->setIcon(fitIcon());
-    connect(FitButton, &QToolButton::clicked, this, &TPaintBox::Fit);
-    HelpButton = makeButton(QStringLiteral("?"), QString());
+    fitButton_ = makeButton(QString(), QString());
+    fitButton_->setIcon(fitIcon());
+    connect(fitButton_, &QToolButton::clicked, this, &PaintBox::Fit);
+    helpButton_ = makeButton(QStringLiteral("?"), QString());
     retranslate();
 }
 
-void TPaintBox::retranslate() {
-    FitButton->setToolTip(tr("Einpassen: das ganze Gehäuse zeigen"));
-    HelpButton->setToolTip(packageLegend());
+void PaintBox::retranslate() {
+    fitButton_->setToolTip(tr("Einpassen: das ganze Gehäuse zeigen"));
+    helpButton_->setToolTip(packageLegend());
     placeButtons();
 }
 
-void TPaintBox::changeEvent(QEvent *event) {
+void PaintBox::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange) retranslate();
     QWidget::changeEvent(event);
 }
 
-void TPaintBox::placeButtons() {
-    const QSize help = HelpButton->sizeHint(), fit = FitButton->sizeHint();
-    HelpButton->setGeometry(width() - help.width() - 2, 2, help.width(), help.height());
-    FitButton->setGeometry(HelpButton->x() - fit.width() - 2, 2, fit.width(), fit.height());
-    FitButton->setVisible(Zoom() > 1.0);
+void PaintBox::placeButtons() {
+    const QSize help = helpButton_->sizeHint(), fit = fitButton_->sizeHint();
+    helpButton_->setGeometry(width() - help.width() - 2, 2, help.width(), help.height());
+    fitButton_->setGeometry(helpButton_->x() - fit.width() - 2, 2, fit.width(), fit.height());
+    fitButton_->setVisible(Zoom() > 1.0);
 }
 
-TRect TPaintBox::PictureRect() const {
-    const int x = static_cast<int>(std::lround(FX.PixelOf(0.0, width())));
-    const int y = static_cast<int>(std::lround(FY.PixelOf(0.0, height())));
+TRect PaintBox::PictureRect() const {
+    const int x = static_cast<int>(std::lround(x_.PixelOf(0.0, width())));
+    const int y = static_cast<int>(std::lround(y_.PixelOf(0.0, height())));
     return {x, y, x + static_cast<int>(std::lround(width() * Zoom())),
             y + static_cast<int>(std::lround(height() * Zoom()))};
 }
 
-void TPaintBox::clampView() {
-    FX.KeepWithin(0.0, 1.0);
-    FY.KeepWithin(0.0, 1.0);
+void PaintBox::clampView() {
+    x_.KeepWithin(0.0, 1.0);
+    y_.KeepWithin(0.0, 1.0);
 }
 
-void TPaintBox::ZoomAt(QPointF pos, double factor) {
+void PaintBox::ZoomAt(QPointF pos, double factor) {
     // The picture point under pos stays under pos; zoom 1..kMaxZoom is a span of 1..1/kMaxZoom.
-    const TViewWindow beforeX = FX;
-    FX.ZoomAround(pos.x(), std::max(1, width()), 1.0 / factor, 1.0 / kMaxZoom, 1.0);
-    if (FX.Span == beforeX.Span) {
-        FX = beforeX;
+    const ViewWindow beforeX = x_;
+    x_.ZoomAround(pos.x(), std::max(1, width()), 1.0 / factor, 1.0 / kMaxZoom, 1.0);
+    if (x_.Span == beforeX.Span) {
+        x_ = beforeX;
         return;
     }
-    FY.ZoomAround(pos.y(), std::max(1, height()), 1.0 / factor, 1.0 / kMaxZoom, 1.0);
+    y_.ZoomAround(pos.y(), std::max(1, height()), 1.0 / factor, 1.0 / kMaxZoom, 1.0);
     clampView();
     placeButtons();
     setHovered(nullptr);
     Q_EMIT ViewChanged();
 }
 
-void TPaintBox::PanBy(QPoint delta) {
-    const TViewWindow beforeX = FX, beforeY = FY;
+void PaintBox::PanBy(QPoint delta) {
+    const ViewWindow beforeX = x_, beforeY = y_;
     // The picture follows delta: the view moves the other way.
-    FX.PanBy(-delta.x(), std::max(1, width()));
-    FY.PanBy(-delta.y(), std::max(1, height()));
+    x_.PanBy(-delta.x(), std::max(1, width()));
+    y_.PanBy(-delta.y(), std::max(1, height()));
     clampView();
-    if (FX != beforeX || FY != beforeY) Q_EMIT ViewChanged();
+    if (x_ != beforeX || y_ != beforeY) Q_EMIT ViewChanged();
 }
 
-void TPaintBox::Fit() {
-    if (FX == TViewWindow{} && FY == TViewWindow{}) return;
-    FX = FY = TViewWindow{};
+void PaintBox::Fit() {
+    if (x_ == ViewWindow{} && y_ == ViewWindow{}) return;
+    x_ = y_ = ViewWindow{};
     placeButtons();
     setHovered(nullptr);
     Q_EMIT ViewChanged();
 }
 
-void TPaintBox::ShowPin(const TDrawableICPin *pin) {
+void PaintBox::ShowPin(const TDrawableICPin *pin) {
     if (!pin || pin->FRect == TRect{}) return;
     const TRect &r = pin->FRect;
     const QRect area(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
@@ -194,48 +194,48 @@ void TPaintBox::ShowPin(const TDrawableICPin *pin) {
     PanBy((rect().center() - area.center()));
 }
 
-void TPaintBox::SetPinSource(std::function<const TDrawableICPinout *()> pinout,
-                             std::function<QString(const TDrawableICPin &)> toolTip) {
-    FPinout = std::move(pinout);
-    FToolTip = std::move(toolTip);
+void PaintBox::SetPinSource(std::function<const TDrawableICPinout *()> pinout,
+                            std::function<QString(const TDrawableICPin &)> toolTip) {
+    pinout_ = std::move(pinout);
+    toolTip_ = std::move(toolTip);
 }
 
-void TPaintBox::SetSelectedPin(const TDrawableICPin *pin) {
-    if (pin == FSelected) return;
-    FSelected = pin;
+void PaintBox::SetSelectedPin(const TDrawableICPin *pin) {
+    if (pin == selected_) return;
+    selected_ = pin;
     update();
 }
 
-void TPaintBox::ForgetPins() {
-    FHovered = FSelected = nullptr;
+void PaintBox::ForgetPins() {
+    hovered_ = selected_ = nullptr;
     update();
 }
 
-const TDrawableICPin *TPaintBox::pinAt(QPoint pos) const {
-    const TDrawableICPinout *pinout = FPinout ? FPinout() : nullptr;
+const TDrawableICPin *PaintBox::pinAt(QPoint pos) const {
+    const TDrawableICPinout *pinout = pinout_ ? pinout_() : nullptr;
     return pinout ? pinout->GetPinAt(pos.x(), pos.y()) : nullptr;
 }
 
-void TPaintBox::setHovered(const TDrawableICPin *pin) {
-    if (pin == FHovered) return;
-    FHovered = pin;
+void PaintBox::setHovered(const TDrawableICPin *pin) {
+    if (pin == hovered_) return;
+    hovered_ = pin;
     update();
 }
 
 // A pin pointer is followed only while it belongs to the owner's current pin-out.
-bool TPaintBox::current(const TDrawableICPin *pin) const {
-    const TDrawableICPinout *pinout = pin && FPinout ? FPinout() : nullptr;
+bool PaintBox::current(const TDrawableICPin *pin) const {
+    const TDrawableICPinout *pinout = pin && pinout_ ? pinout_() : nullptr;
     if (!pinout) return false;
     for (int i = 0; i < pinout->Count(); ++i)
         if (pinout->Get(i) == pin) return true;
     return false;
 }
 
-void TPaintBox::paintEvent(QPaintEvent *) {
+void PaintBox::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     Q_EMIT Paint(&painter);
-    if (!current(FSelected)) FSelected = nullptr;
-    if (!current(FHovered)) FHovered = nullptr;
+    if (!current(selected_)) selected_ = nullptr;
+    if (!current(hovered_)) hovered_ = nullptr;
     // Outlines over the picture: the selected pin in blue, the hovered one in black, two pixels
     // outside the pin's area so that its state colour stays visible.
     auto outline = [&painter](const TDrawableICPin *pin, const QColor &colour) {
@@ -245,35 +245,35 @@ void TPaintBox::paintEvent(QPaintEvent *) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(r.Left - 2, r.Top - 2, r.Right - r.Left + 3, r.Bottom - r.Top + 3));
     };
-    outline(FSelected, QColor(0, 90, 220));
-    outline(FHovered, Qt::black);
+    outline(selected_, QColor(0, 90, 220));
+    outline(hovered_, Qt::black);
 }
 
-void TPaintBox::resizeEvent(QResizeEvent *) {
+void PaintBox::resizeEvent(QResizeEvent *) {
     // A zoomed view keeps its zoom and the picture point at the box's centre: the window is kept
     // in shares of the picture, which a new size does not change.
     placeButtons();
     Q_EMIT Resized();
 }
 
-void TPaintBox::mousePressEvent(QMouseEvent *event) {
+void PaintBox::mousePressEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
-    FPressPos = FLastDragPos = pos;
-    FPressed = event->button() == Qt::LeftButton;
-    FDragging = false;
+    pressPos_ = lastDragPos_ = pos;
+    pressed_ = event->button() == Qt::LeftButton;
+    dragging_ = false;
     Q_EMIT MouseDown(event->button(), event->modifiers(), pos.x(), pos.y());
 }
 
-void TPaintBox::mouseMoveEvent(QMouseEvent *event) {
+void PaintBox::mouseMoveEvent(QMouseEvent *event) {
     const QPoint pos = event->position().toPoint();
-    if (FPressed && (event->buttons() & Qt::LeftButton)) {
-        if (!FDragging && (pos - FPressPos).manhattanLength() > kDragThreshold && Zoom() > 1.0) {
-            FDragging = true;
+    if (pressed_ && (event->buttons() & Qt::LeftButton)) {
+        if (!dragging_ && (pos - pressPos_).manhattanLength() > kDragThreshold && Zoom() > 1.0) {
+            dragging_ = true;
             setCursor(Qt::ClosedHandCursor);
         }
-        if (FDragging) {
-            PanBy(pos - FLastDragPos);
-            FLastDragPos = pos;
+        if (dragging_) {
+            PanBy(pos - lastDragPos_);
+            lastDragPos_ = pos;
             return;
         }
     }
@@ -282,16 +282,16 @@ void TPaintBox::mouseMoveEvent(QMouseEvent *event) {
     if (!pin) QToolTip::hideText();
 }
 
-void TPaintBox::mouseReleaseEvent(QMouseEvent *) {
-    if (FDragging) unsetCursor();
-    FPressed = FDragging = false;
+void PaintBox::mouseReleaseEvent(QMouseEvent *) {
+    if (dragging_) unsetCursor();
+    pressed_ = dragging_ = false;
 }
 
-void TPaintBox::mouseDoubleClickEvent(QMouseEvent *) {
+void PaintBox::mouseDoubleClickEvent(QMouseEvent *) {
     Q_EMIT DblClick();
 }
 
-void TPaintBox::wheelEvent(QWheelEvent *event) {
+void PaintBox::wheelEvent(QWheelEvent *event) {
     const int steps = event->angleDelta().y();
     if (steps == 0) return;
     // One notch (120) zooms by a quarter.
@@ -299,18 +299,18 @@ void TPaintBox::wheelEvent(QWheelEvent *event) {
     event->accept();
 }
 
-void TPaintBox::leaveEvent(QEvent *) {
+void PaintBox::leaveEvent(QEvent *) {
     setHovered(nullptr);
 }
 
-bool TPaintBox::event(QEvent *event) {
+bool PaintBox::event(QEvent *event) {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const TDrawableICPin *pin = pinAt(help->pos());
         setHovered(pin);
-        if (pin && FToolTip) {
+        if (pin && toolTip_) {
             const TRect &r = pin->FRect;
-            QToolTip::showText(help->globalPos(), FToolTip(*pin), this,
+            QToolTip::showText(help->globalPos(), toolTip_(*pin), this,
                                QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top));
         } else {
             QToolTip::hideText();

@@ -17,15 +17,15 @@ namespace vantrel {
 
 class TDrawableICPinout;
 
-class TPaintBox : public QWidget {
+class PaintBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TPaintBox(QWidget *parent = nullptr);
+    explicit PaintBox(QWidget *parent = nullptr);
 
     // Where the picture is laid out, in widget coordinates: the whole box at zoom 1, larger and
     // shifted when zoomed in. The owner draws the pin-out into this rectangle.
     TRect PictureRect() const;
-    double Zoom() const { return 1.0 / FX.Span; }
+    double Zoom() const { return 1.0 / x_.Span; }
     // Zooms by factor (1..kMaxZoom overall) keeping the picture point under pos in place.
     void ZoomAt(QPointF pos, double factor);
     // Moves the picture by delta pixels, as far as it still covers the box.
@@ -39,15 +39,15 @@ public:
     void SetPinSource(std::function<const TDrawableICPinout *()> pinout,
                       std::function<QString(const TDrawableICPin &)> toolTip);
     // The pin under the pointer, or null; the pin outlined as selected, or null.
-    const TDrawableICPin *HoveredPin() const { return FHovered; }
+    const TDrawableICPin *HoveredPin() const { return hovered_; }
     void SetSelectedPin(const TDrawableICPin *pin);
-    const TDrawableICPin *SelectedPin() const { return FSelected; }
+    const TDrawableICPin *SelectedPin() const { return selected_; }
     // Forgets hovered and selected pins (before the owner's pin-out goes).
     void ForgetPins();
 
     static constexpr double kMaxZoom = 40.0;
-    QToolButton *FitButton;   // "Einpassen"
-    QToolButton *HelpButton;  // "?": what the colours and the tree's icons mean
+    QToolButton *fitButton() const { return fitButton_; }    // "Einpassen"
+    QToolButton *helpButton() const { return helpButton_; }  // "?": what the colours and the tree's icons mean
 
 Q_SIGNALS:
     void Paint(QPainter *painter);
@@ -79,13 +79,15 @@ private:
 
     // The part of the picture in view, across and down, in shares of the picture (0..1): the
     // same zoom both ways, and unchanged when the box is resized.
-    TViewWindow FX, FY;
-    QPoint FPressPos, FLastDragPos;
-    bool FDragging = false, FPressed = false;
-    const TDrawableICPin *FHovered = nullptr;
-    const TDrawableICPin *FSelected = nullptr;
-    std::function<const TDrawableICPinout *()> FPinout;
-    std::function<QString(const TDrawableICPin &)> FToolTip;
+    ViewWindow x_, y_;
+    QPoint pressPos_, lastDragPos_;
+    bool dragging_ = false, pressed_ = false;
+    const TDrawableICPin *hovered_ = nullptr;
+    const TDrawableICPin *selected_ = nullptr;
+    std::function<const TDrawableICPinout *()> pinout_;
+    std::function<QString(const TDrawableICPin &)> toolTip_;
+    QToolButton *fitButton_;
+    QToolButton *helpButton_;
 };
 
 // The text of the view's help button: the pin colours and the pin tree's icons (rich text).

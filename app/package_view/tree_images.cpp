@@ -26,54 +26,54 @@ bool setRole(QTreeWidgetItem *item, int role, int index) {
 
 }  // namespace
 
-TTreeImages::TTreeImages(QVector<QPixmap> images, QVector<QPixmap> stateImages)
-    : FImages(std::move(images)), FStates(std::move(stateImages)) {}
+TreeImages::TreeImages(QVector<QPixmap> images, QVector<QPixmap> stateImages)
+    : images_(std::move(images)), states_(std::move(stateImages)) {}
 
-QSize TTreeImages::IconSize() const {
-    return {FStates.isEmpty() ? kImage : 2 * kImage + 2, kImage};
+QSize TreeImages::IconSize() const {
+    return {states_.isEmpty() ? kImage : 2 * kImage + 2, kImage};
 }
 
-int TTreeImages::ImageIndex(const QTreeWidgetItem *item) {
+int TreeImages::ImageIndex(const QTreeWidgetItem *item) {
     return roleIndex(item, RoleImage);
 }
-int TTreeImages::SelectedIndex(const QTreeWidgetItem *item) {
+int TreeImages::SelectedIndex(const QTreeWidgetItem *item) {
     return roleIndex(item, RoleSelected);
 }
-int TTreeImages::StateIndex(const QTreeWidgetItem *item) {
+int TreeImages::StateIndex(const QTreeWidgetItem *item) {
     return roleIndex(item, RoleState);
 }
 
-void TTreeImages::SetImageIndex(QTreeWidgetItem *item, int index) const {
+void TreeImages::SetImageIndex(QTreeWidgetItem *item, int index) const {
     if (setRole(item, RoleImage, index)) refresh(item);
 }
-void TTreeImages::SetSelectedIndex(QTreeWidgetItem *item, int index) const {
+void TreeImages::SetSelectedIndex(QTreeWidgetItem *item, int index) const {
     if (setRole(item, RoleSelected, index)) refresh(item);
 }
-void TTreeImages::SetStateIndex(QTreeWidgetItem *item, int index) const {
+void TreeImages::SetStateIndex(QTreeWidgetItem *item, int index) const {
     if (setRole(item, RoleState, index)) refresh(item);
 }
 
-void TTreeImages::refresh(QTreeWidgetItem *item) const {
+void TreeImages::refresh(QTreeWidgetItem *item) const {
     item->setIcon(0, icon(ImageIndex(item), SelectedIndex(item), StateIndex(item)));
 }
 
-QIcon TTreeImages::icon(int image, int selected, int state) const {
+QIcon TreeImages::icon(int image, int selected, int state) const {
     const quint64 key = (quint64(quint16(image)) << 32) | (quint64(quint16(selected)) << 16) | quint16(state);
-    if (auto it = FCache.constFind(key); it != FCache.cend()) return *it;
+    if (auto it = cache_.constFind(key); it != cache_.cend()) return *it;
     const QSize size = IconSize();
     auto compose = [&](int img) {
         QPixmap pm(size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        const int imageLeft = FStates.isEmpty() ? 0 : kImage + 2;
-        if (state >= 0 && state < FStates.size()) p.drawPixmap(0, 0, FStates[state]);
-        if (img >= 0 && img < FImages.size()) p.drawPixmap(imageLeft, 0, FImages[img]);
+        const int imageLeft = states_.isEmpty() ? 0 : kImage + 2;
+        if (state >= 0 && state < states_.size()) p.drawPixmap(0, 0, states_[state]);
+        if (img >= 0 && img < images_.size()) p.drawPixmap(imageLeft, 0, images_[img]);
         return pm;
     };
     QIcon result;
     result.addPixmap(compose(image), QIcon::Normal);
     result.addPixmap(compose(selected), QIcon::Selected);
-    FCache.insert(key, result);
+    cache_.insert(key, result);
     return result;
 }
 

@@ -11,10 +11,10 @@
 
 namespace vantrel {
 
-class TTreeImages {
+class TreeImages {
 public:
     // stateImages may be empty for a tree without state images.
-    TTreeImages(QVector<QPixmap> images, QVector<QPixmap> stateImages);
+    TreeImages(QVector<QPixmap> images, QVector<QPixmap> stateImages);
 
     // The icon size a tree needs for these lists.
     QSize IconSize() const;
@@ -31,9 +31,9 @@ private:
     void refresh(QTreeWidgetItem *item) const;
     QIcon icon(int image, int selected, int state) const;
 
-    QVector<QPixmap> FImages;
-    QVector<QPixmap> FStates;
-    mutable QHash<quint64, QIcon> FCache;
+    QVector<QPixmap> images_;
+    QVector<QPixmap> states_;
+    mutable QHash<quint64, QIcon> cache_;
 };
 
 }  // namespace vantrel

@@ -7,7 +7,7 @@
 
 namespace vantrel {
 
-struct TViewWindow {
+struct ViewWindow {
     double Start = 0.0;
     double Span = 1.0;
 
@@ -31,7 +31,7 @@ struct TViewWindow {
         if (Start < lo) Start = lo;
     }
 
-    bool operator==(const TViewWindow &) const = default;
+    bool operator==(const ViewWindow &) const = default;
 };
 
 }  // namespace vantrel

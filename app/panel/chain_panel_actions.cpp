@@ -35,19 +35,19 @@ void setComboText(QComboBox *box, const QString &text) {
 }  // namespace
 
 int TfScanChain::DeviceCount() const {
-    return FChain->DeviceCount;
+    return chain_->DeviceCount;
 }
 TJTAGInterface *TfScanChain::JTAGInterface() const {
-    return FChain->JTAGInterface();
+    return chain_->JTAGInterface();
 }
 ScanBackend &TfScanChain::Probe() const {
-    return FChain->Probe();
+    return chain_->Probe();
 }
 TJTAGDevice *TfScanChain::GetDevices(int idx) const {
-    return FChain->GetDevices(idx);
+    return chain_->GetDevices(idx);
 }
 std::uint32_t TfScanChain::IDCode(int idx) const {
-    return FChain->IDCode(idx);
+    return chain_->IDCode(idx);
 }
 bool TfScanChain::ShiftLoopRunning() const {
     return shifter_->running();
@@ -72,11 +72,11 @@ void TfScanChain::Enumerate() {
         }
     }
     readError_.reset();
-    const bool read = FChain->Enumerate();
-    if (!read) readError_ = CoreError{FChain->MessageInfo, QString::fromStdString(FChain->Message), {}};
+    const bool read = chain_->Enumerate();
+    if (!read) readError_ = CoreError{chain_->MessageInfo, QString::fromStdString(chain_->Message), {}};
     if (ui_.tckControl) ui_.tckControl->showActual();
-    for (int i = 0; read && i < FChain->Count(); ++i) {
-        TJTAGDevice *dev = FChain->GetDevices(i);
+    for (int i = 0; read && i < chain_->Count(); ++i) {
+        TJTAGDevice *dev = chain_->GetDevices(i);
         if (!dev) continue;
         const QString name = QString::fromStdString(dev->FName);
         ui_.cbDevices->addItem(name);
@@ -91,14 +91,14 @@ void TfScanChain::Enumerate() {
     layoutControls();
     ui_.lHint->setVisible(true);
     // A chain that could not be read says why (stuck TDO, a failed transfer, impossible data).
-    if (!read && !FChain->Message.empty()) noteError(*readError_);
+    if (!read && !chain_->Message.empty()) noteError(*readError_);
 }
 
 void TfScanChain::SetLibrary(const QStringList &folders) {
     if (folders.isEmpty()) return;
     std::vector<std::filesystem::path> library{DefaultDataDir()};
     for (const QString &folder : folders) library.emplace_back(folder.toStdString());
-    FChain->SetLibrary(library, defaultBSDLIndexFile(library));
+    chain_->SetLibrary(library, defaultBSDLIndexFile(library));
 }
 
 void TfScanChain::cbDevicesChange() {
@@ -193,7 +193,7 @@ void TfScanChain::enableShiftControls() {
 void TfScanChain::acResetExecute() {
     if (shifter_->running() && ui_.sbContinousShift->isChecked()) note_ = tr("Dauerschieben angehalten: TAP-Reset.");
     ui_.sbContinousShift->setChecked(false);
-    if (!runGuarded([this] { FChain->Reset(); }, [this](const CoreError &error) { noteError(error); })) return;
+    if (!runGuarded([this] { chain_->Reset(); }, [this](const CoreError &error) { noteError(error); })) return;
     shifter_->forgetLevels();
     ui_.cbInstruction->setCurrentIndex(-1);
     enableShiftControls();
@@ -258,7 +258,7 @@ void TfScanChain::tvPinsDblClick() {
 
 void TfScanChain::pbPinsMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     lastPressHitPin_ = false;
-    if (TPinNode *node = ui_.tvPins->nodeOf(ui_.pbPins->pinAt(x, y))) {
+    if (PinNode *node = ui_.tvPins->nodeOf(ui_.pbPins->pinAt(x, y))) {
         ui_.tvPins->setCurrentItem(node);
         lastPressHitPin_ = true;
     }

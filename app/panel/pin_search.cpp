@@ -43,24 +43,24 @@ Match nodeMatch(const QTreeWidgetItem *item, const QString &text) {
 
 }  // namespace
 
-TPinSearch::TPinSearch(QTreeWidget *tree, TPaintBox *picture, QWidget *parent)
-    : QLineEdit(parent), FTree(tree), FPicture(picture) {
+PinSearch::PinSearch(QTreeWidget *tree, PaintBox *picture, QWidget *parent)
+    : QLineEdit(parent), tree_(tree), picture_(picture) {
     setClearButtonEnabled(true);
     retranslate();
     connect(this, &QLineEdit::textEdited, this, [this] { Search(false); });
     connect(this, &QLineEdit::returnPressed, this, [this] { Search(true); });
-    connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         const TJTAGPin *pin = nodePin(item);
-        FPicture->SetSelectedPin(pin ? pin->FDrawable : nullptr);
+        picture_->SetSelectedPin(pin ? pin->FDrawable : nullptr);
     });
 }
 
-QTreeWidgetItem *TPinSearch::Find(const QString &textIn, QTreeWidgetItem *after) const {
+QTreeWidgetItem *PinSearch::Find(const QString &textIn, QTreeWidgetItem *after) const {
     const QString text = textIn.trimmed();
     if (text.isEmpty()) return nullptr;
     // All nodes in tree order, the walk starting behind `after`.
     QList<QTreeWidgetItem *> nodes;
-    for (QTreeWidgetItemIterator it(FTree); *it; ++it) nodes << *it;
+    for (QTreeWidgetItemIterator it(tree_); *it; ++it) nodes << *it;
     const qsizetype start = after ? nodes.indexOf(after) + 1 : 0;
     QTreeWidgetItem *best = nullptr;
     Match bestMatch = None;
@@ -77,31 +77,31 @@ QTreeWidgetItem *TPinSearch::Find(const QString &textIn, QTreeWidgetItem *after)
     return best;
 }
 
-bool TPinSearch::Search(bool next) {
-    QTreeWidgetItem *found = Find(text(), next ? FTree->currentItem() : nullptr);
+bool PinSearch::Search(bool next) {
+    QTreeWidgetItem *found = Find(text(), next ? tree_->currentItem() : nullptr);
     showFound(found || text().trimmed().isEmpty());
     if (!found) return false;
-    FTree->setCurrentItem(found);
-    FTree->scrollToItem(found);
+    tree_->setCurrentItem(found);
+    tree_->scrollToItem(found);
     if (const TJTAGPin *pin = nodePin(found); pin && pin->FDrawable) {
-        FPicture->SetSelectedPin(pin->FDrawable);
-        FPicture->ShowPin(pin->FDrawable);
+        picture_->SetSelectedPin(pin->FDrawable);
+        picture_->ShowPin(pin->FDrawable);
     }
     return true;
 }
 
-void TPinSearch::showFound(bool found) {
+void PinSearch::showFound(bool found) {
     setStyleSheet(found ? QString() : QStringLiteral("QLineEdit { background: #ffd0d0; }"));
 }
 
-void TPinSearch::retranslate() {
+void PinSearch::retranslate() {
     setPlaceholderText(tr("Pin suchen (Name oder Nummer)"));
     setToolTip(
         tr("Findet einen Pin nach Portname oder Gehäuse-Bezeichnung (z. B. PB3, 12, AC17); Eingabe springt zum "
            "nächsten Treffer"));
 }
 
-void TPinSearch::changeEvent(QEvent *event) {
+void PinSearch::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange) retranslate();
     QLineEdit::changeEvent(event);
 }

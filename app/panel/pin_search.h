@@ -8,13 +8,13 @@
 
 namespace vantrel {
 
-class TPaintBox;
+class PaintBox;
 
-class TPinSearch : public QLineEdit {
+class PinSearch : public QLineEdit {
     Q_OBJECT
 public:
     // The box also keeps the view's selected-pin outline on the tree's current pin.
-    TPinSearch(QTreeWidget *tree, TPaintBox *picture, QWidget *parent = nullptr);
+    PinSearch(QTreeWidget *tree, PaintBox *picture, QWidget *parent = nullptr);
 
     // The first node after `after` (from the top when null, wrapping around) that matches text:
     // an exact name or designator before a name or designator that starts with it, before one
@@ -31,8 +31,8 @@ private:
     void retranslate();
     void showFound(bool found);
 
-    QTreeWidget *FTree;
-    TPaintBox *FPicture;
+    QTreeWidget *tree_;
+    PaintBox *picture_;
 };
 
 }  // namespace vantrel

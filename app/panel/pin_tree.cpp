@@ -44,12 +44,12 @@ std::pair<int, int> functionImages(const TJTAGPin &pin) {
 
 }  // namespace
 
-TPinNode *pinNode(QTreeWidgetItem *item) {
-    return item && item->type() == TPinNode::NodeType ? static_cast<TPinNode *>(item) : nullptr;
+PinNode *pinNode(QTreeWidgetItem *item) {
+    return item && item->type() == PinNode::NodeType ? static_cast<PinNode *>(item) : nullptr;
 }
 
 TJTAGPin *nodePin(const QTreeWidgetItem *item) {
-    return item && item->type() == TPinNode::NodeType ? static_cast<const TPinNode *>(item)->Pin : nullptr;
+    return item && item->type() == PinNode::NodeType ? static_cast<const PinNode *>(item)->pin : nullptr;
 }
 
 PinTree::PinTree(QWidget *parent) : QTreeWidget(parent), images_(pinTypeImages(), pinStateImages()) {
@@ -69,32 +69,32 @@ void PinTree::clearPins() {
 }
 
 void PinTree::build(const PackageModel *model, bool onlyBoundaryScan) {
-    TTreeUpdateGuard guard(this);
+    TreeUpdateGuard guard(this);
     clearPins();
     if (!model) return;
     for (const PackageEntry &entry : model->entries()) {
         const TJTAGPin *pin = entry.port.pin;
         if (onlyBoundaryScan && !entry.isList() && (!pin || pin->CellCount() == 0)) continue;
-        TPinNode *node = addNode(nullptr, entry.port.text, entry.port.pin, entry.port.figure);
+        PinNode *node = addNode(nullptr, entry.port.text, entry.port.pin, entry.port.figure);
         for (const PackagePin &element : entry.elements) addNode(node, element.text, element.pin, element.figure);
         node->setExpanded(true);
     }
     showDriveHints(driveReason_);
 }
 
-TPinNode *PinTree::addNode(QTreeWidgetItem *parent, const std::string &text, TJTAGPin *pin, TDrawableICPin *figure) {
-    auto *node = parent ? new TPinNode(parent) : new TPinNode(this);
+PinNode *PinTree::addNode(QTreeWidgetItem *parent, const std::string &text, TJTAGPin *pin, TDrawableICPin *figure) {
+    auto *node = parent ? new PinNode(parent) : new PinNode(this);
     node->setText(0, QString::fromStdString(text));
-    node->Pin = pin;
+    node->pin = pin;
     if (pin) {
         nodes_.push_back(node);
-        node->Figure = figure;
+        node->figure = figure;
         const auto [image, state] = functionImages(*pin);
         if (image >= 0) images_.SetImageIndex(node, image);
         if (state >= 0) images_.SetStateIndex(node, state);
     }
-    images_.SetSelectedIndex(node, TTreeImages::ImageIndex(node));
-    node->FirstStateIndex = TTreeImages::StateIndex(node);
+    images_.SetSelectedIndex(node, TreeImages::ImageIndex(node));
+    node->firstStateIndex = TreeImages::StateIndex(node);
     decorate(node);
     return node;
 }
@@ -103,38 +103,38 @@ bool PinTree::shows(const TJTAGPin *pin) const {
     return nodeOf(pin) != nullptr;
 }
 
-TPinNode *PinTree::nodeOf(const TJTAGPin *pin) const {
-    const auto it = std::find_if(nodes_.begin(), nodes_.end(), [pin](const TPinNode *n) { return n->Pin == pin; });
+PinNode *PinTree::nodeOf(const TJTAGPin *pin) const {
+    const auto it = std::find_if(nodes_.begin(), nodes_.end(), [pin](const PinNode *n) { return n->pin == pin; });
     return pin && it != nodes_.end() ? *it : nullptr;
 }
 
 int PinTree::showLevels(bool captured) {
     int changed = 0;
-    for (TPinNode *node : nodes_) {
-        const TJTAGPin *pin = node->Pin;
-        const int imageBefore = TTreeImages::ImageIndex(node);
-        const int stateBefore = TTreeImages::StateIndex(node);
+    for (PinNode *node : nodes_) {
+        const TJTAGPin *pin = node->pin;
+        const int imageBefore = TreeImages::ImageIndex(node);
+        const int stateBefore = TreeImages::StateIndex(node);
         if (pin->CanDrive()) {
             const TJTAGPinState asked = pin->GetState();
             images_.SetImageIndex(node, asked == JSON ? kImageHigh : asked == JSOFF ? kImageLow : kImageOpen);
         }
-        images_.SetSelectedIndex(node, TTreeImages::ImageIndex(node));
+        images_.SetSelectedIndex(node, TreeImages::ImageIndex(node));
         const TJTAGPinState read = captured ? pin->GetInState() : JSUNKNOWN;
         if (!captured)
-            images_.SetStateIndex(node, node->FirstStateIndex);
+            images_.SetStateIndex(node, node->firstStateIndex);
         else if (read == JSON)
             images_.SetStateIndex(node, kStateHigh);
         else if (read == JSOFF)
             images_.SetStateIndex(node, kStateLow);
-        if (TTreeImages::ImageIndex(node) != imageBefore || TTreeImages::StateIndex(node) != stateBefore) ++changed;
+        if (TreeImages::ImageIndex(node) != imageBefore || TreeImages::StateIndex(node) != stateBefore) ++changed;
     }
     return changed;
 }
 
 void PinTree::showDriveHints(const QString &unavailableReason) {
     driveReason_ = unavailableReason;
-    for (TPinNode *node : nodes_) {
-        const TJTAGPin *pin = node->Pin;
+    for (PinNode *node : nodes_) {
+        const TJTAGPin *pin = node->pin;
         if (pin->CellCount() == 0) continue;
         const std::string_view function = cellFunctionKeyword(pin->GetType());
         QString tip = QString::fromStdString(pin->FName) + QStringLiteral(": ") +
@@ -154,12 +154,12 @@ void PinTree::setDecorator(Decorator decorator) {
 }
 
 void PinTree::redecorate() {
-    for (TPinNode *node : nodes_) decorate(node);
+    for (PinNode *node : nodes_) decorate(node);
 }
 
 // The decoration's colour wins over the greying of pins that cannot be driven now.
-void PinTree::decorate(TPinNode *node) const {
-    const TJTAGPin *pin = node->Pin;
+void PinTree::decorate(PinNode *node) const {
+    const TJTAGPin *pin = node->pin;
     if (!pin) return;
     const PinDecoration look = decorator_ ? decorator_(*pin) : PinDecoration{};
     QFont font = node->font(0);

@@ -18,19 +18,19 @@ class TJTAGPin;
 
 // A node of the pin tree: the pin it shows (owned by the device's pins) and that pin's figure in the
 // package picture, both possibly none, and its state image while nothing is sampled.
-class TPinNode : public QTreeWidgetItem {
+class PinNode : public QTreeWidgetItem {
 public:
     static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
-    explicit TPinNode(QTreeWidget *tree) : QTreeWidgetItem(tree, NodeType) {}
-    explicit TPinNode(QTreeWidgetItem *parent) : QTreeWidgetItem(parent, NodeType) {}
+    explicit PinNode(QTreeWidget *tree) : QTreeWidgetItem(tree, NodeType) {}
+    explicit PinNode(QTreeWidgetItem *parent) : QTreeWidgetItem(parent, NodeType) {}
 
-    TJTAGPin *Pin = nullptr;
-    TDrawableICPin *Figure = nullptr;
-    int FirstStateIndex = -1;
+    TJTAGPin *pin = nullptr;
+    TDrawableICPin *figure = nullptr;
+    int firstStateIndex = -1;
 };
 
 // The node as a pin node, or null for any other node.
-TPinNode *pinNode(QTreeWidgetItem *item);
+PinNode *pinNode(QTreeWidgetItem *item);
 // The pin a pin-tree node shows, or null.
 TJTAGPin *nodePin(const QTreeWidgetItem *item);
 
@@ -52,9 +52,9 @@ public:
     void build(const PackageModel *model, bool onlyBoundaryScan);
     void clearPins();
     // The nodes that show a pin, in tree order.
-    const std::vector<TPinNode *> &pinNodes() const { return nodes_; }
+    const std::vector<PinNode *> &pinNodes() const { return nodes_; }
     bool shows(const TJTAGPin *pin) const;
-    TPinNode *nodeOf(const TJTAGPin *pin) const;
+    PinNode *nodeOf(const TJTAGPin *pin) const;
     TJTAGPin *currentPin() const { return nodePin(currentItem()); }
 
     // Icons for the levels asked for and, when captured, the levels read; the number of nodes
@@ -77,11 +77,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    TPinNode *addNode(QTreeWidgetItem *parent, const std::string &text, TJTAGPin *pin, TDrawableICPin *figure);
-    void decorate(TPinNode *node) const;
+    PinNode *addNode(QTreeWidgetItem *parent, const std::string &text, TJTAGPin *pin, TDrawableICPin *figure);
+    void decorate(PinNode *node) const;
 
-    TTreeImages images_;
-    std::vector<TPinNode *> nodes_;
+    TreeImages images_;
+    std::vector<PinNode *> nodes_;
     QString driveReason_;
     Decorator decorator_;
     PinKeyHandler keyHandler_;

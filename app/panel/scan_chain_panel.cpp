@@ -54,8 +54,8 @@ TfScanChain::TfScanChain(std::unique_ptr<ScanBackend> probe, QWidget *parent, st
                   parent) {}
 
 TfScanChain::TfScanChain(std::unique_ptr<TScanChain> chain, QWidget *parent)
-    : QWidget(parent), FChain(std::move(chain)) {
-    shifter_ = new ShiftController(*FChain, this);
+    : QWidget(parent), chain_(std::move(chain)) {
+    shifter_ = new ShiftController(*chain_, this);
     buildControls();
     pinDrive_ = new PinDriveMenu(*ui_.tvPins, *shifter_, this);
     connectParts();
@@ -134,7 +134,7 @@ void TfScanChain::buildView() {
     ui_.tvPins = named(new PinTree(treeSide), "tvPins");
     treeLayout->addWidget(ui_.tvPins);
     ui_.pbPins = named(new PackageView(ui_.Splitter1), "pbPins");
-    ui_.edPinSearch = named(new TPinSearch(ui_.tvPins, ui_.pbPins, treeSide), "edPinSearch");
+    ui_.edPinSearch = named(new PinSearch(ui_.tvPins, ui_.pbPins, treeSide), "edPinSearch");
     treeLayout->insertWidget(0, ui_.edPinSearch);
     ui_.Splitter1->addWidget(treeSide);
     ui_.Splitter1->addWidget(ui_.pbPins);
@@ -165,8 +165,8 @@ void TfScanChain::buildStatusBar() {
 
 // Only a probe that takes a frequency gets the control; what it notes goes to the status line.
 void TfScanChain::buildTckControl() {
-    if (FChain->Probe().capabilities().maxTck == 0) return;
-    ui_.tckControl = named(new TckControl(FChain->Probe(), this), "tckControl");
+    if (chain_->Probe().capabilities().maxTck == 0) return;
+    ui_.tckControl = named(new TckControl(chain_->Probe(), this), "tckControl");
     connect(ui_.tckControl, &TckControl::noted, this, &TfScanChain::note);
     connect(ui_.tckControl, &TckControl::failed, this, &TfScanChain::noteError);
     connect(ui_.tckControl, &TckControl::chosen, this, &TfScanChain::TckChanged);
@@ -198,8 +198,8 @@ void TfScanChain::connectParts() {
     tree->setPinKeyHandler([this](TJTAGPin *pin, int key) { return handlePinKey(pin, key); });
 
     PackageView *view = ui_.pbPins;
-    connect(view, &TPaintBox::MouseDown, this, &TfScanChain::pbPinsMouseDown);
-    connect(view, &TPaintBox::DblClick, this, &TfScanChain::pbPinsDblClick);
+    connect(view, &PaintBox::MouseDown, this, &TfScanChain::pbPinsMouseDown);
+    connect(view, &PaintBox::DblClick, this, &TfScanChain::pbPinsDblClick);
     connect(view, &QWidget::customContextMenuRequested, this, [this, tree, view](const QPoint &pos) {
         // The press before the menu has selected the pin under the mouse, if there was one.
         if (TJTAGPin *pin = tree->currentPin(); pin && lastPressHitPin_) showPinMenu(pin, view->mapToGlobal(pos));

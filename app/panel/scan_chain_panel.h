@@ -126,7 +126,7 @@ private:
     void note(const QString &text);
     void noteError(const CoreError &error);
 
-    std::unique_ptr<TScanChain> FChain;
+    std::unique_ptr<TScanChain> chain_;
     ScanChainPanelUi ui_;
     ShiftController *shifter_ = nullptr;  // children of the panel
     PinDriveMenu *pinDrive_ = nullptr;

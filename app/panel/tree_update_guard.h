@@ -6,18 +6,18 @@
 
 namespace vantrel {
 
-class TTreeUpdateGuard {
+class TreeUpdateGuard {
 public:
-    explicit TTreeUpdateGuard(QTreeWidget *tree) : FTree(tree), FWasEnabled(tree->updatesEnabled()) {
-        FTree->setUpdatesEnabled(false);
+    explicit TreeUpdateGuard(QTreeWidget *tree) : tree_(tree), wasEnabled_(tree->updatesEnabled()) {
+        tree_->setUpdatesEnabled(false);
     }
-    ~TTreeUpdateGuard() { FTree->setUpdatesEnabled(FWasEnabled); }
-    TTreeUpdateGuard(const TTreeUpdateGuard &) = delete;
-    TTreeUpdateGuard &operator=(const TTreeUpdateGuard &) = delete;
+    ~TreeUpdateGuard() { tree_->setUpdatesEnabled(wasEnabled_); }
+    TreeUpdateGuard(const TreeUpdateGuard &) = delete;
+    TreeUpdateGuard &operator=(const TreeUpdateGuard &) = delete;
 
 private:
-    QTreeWidget *FTree;
-    bool FWasEnabled;
+    QTreeWidget *tree_;
+    bool wasEnabled_;
 };
 
 }  // namespace vantrel

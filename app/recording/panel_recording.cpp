@@ -27,14 +27,14 @@ const QColor kWatchedMark(20, 80, 200);
 
 }  // namespace
 
-TPanelRecording *TPanelRecording::of(TfScanChain *panel) {
-    if (auto *existing = panel->findChild<TPanelRecording *>(QString(), Qt::FindDirectChildrenOnly)) return existing;
-    return new TPanelRecording(panel);
+PanelRecording *PanelRecording::of(TfScanChain *panel) {
+    if (auto *existing = panel->findChild<PanelRecording *>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+    return new PanelRecording(panel);
 }
 
-TPanelRecording::TPanelRecording(TfScanChain *panel, std::size_t capacity)
-    : QObject(panel), FPanel(panel), FRecording(std::make_unique<TRecording>(capacity)) {
-    connect(&panel->shifter(), &ShiftController::passCaptured, this, &TPanelRecording::Capture);
+PanelRecording::PanelRecording(TfScanChain *panel, std::size_t capacity)
+    : QObject(panel), panel_(panel), recording_(std::make_unique<TRecording>(capacity)) {
+    connect(&panel->shifter(), &ShiftController::passCaptured, this, &PanelRecording::Capture);
     connect(&panel->pinDrive(), &PinDriveMenu::menuAboutToShow, this, [this](QMenu *menu, TJTAGPin *pin) {
         menu->addSeparator();
         AddMenuEntry(menu, pin);
@@ -45,24 +45,24 @@ TPanelRecording::TPanelRecording(TfScanChain *panel, std::size_t capacity)
     panel->addPinKey(Qt::Key_B, [this](TJTAGPin *pin) { ToggleWatched(pin); });
 }
 
-TPanelRecording::~TPanelRecording() = default;
+PanelRecording::~PanelRecording() = default;
 
-std::vector<const TJTAGDevice *> TPanelRecording::chainDevices() const {
+std::vector<const TJTAGDevice *> PanelRecording::chainDevices() const {
     std::vector<const TJTAGDevice *> devices;
-    for (int i = 0; FPanel->GetDevices(i); ++i) devices.push_back(FPanel->GetDevices(i));
+    for (int i = 0; panel_->GetDevices(i); ++i) devices.push_back(panel_->GetDevices(i));
     return devices;
 }
 
 // Chips that show a package are recorded; another package, another chain or another chip's package
 // starts a new recording (the old one no longer fits the pins).
-void TPanelRecording::restartIfChanged() {
+void PanelRecording::restartIfChanged() {
     std::vector<Layout> layout;
     for (const TJTAGDevice *device : chainDevices())
         if (device->FPins && device->FPins->Count() > 0)
             layout.push_back({device, device->FPins.get(), device->FPins->FPinout, device->FPins->Count(),
                               device->FPins->FBoundaryRegister.size()});
-    if (layout == FLayout) return;
-    FLayout = layout;
+    if (layout == layout_) return;
+    layout_ = layout;
     std::vector<const TJTAGDevice *> devices;
     std::vector<std::string> names;
     const auto chain = chainDevices();
@@ -72,60 +72,60 @@ void TPanelRecording::restartIfChanged() {
         const auto index = std::find(chain.begin(), chain.end(), device) - chain.begin();
         names.push_back(std::to_string(index + 1).insert(0, 1, 'U'));
     }
-    FRecording->Start(devices, names);
+    recording_->Start(devices, names);
 }
 
-void TPanelRecording::Capture(qint64 nanoseconds) {
+void PanelRecording::Capture(qint64 nanoseconds) {
     restartIfChanged();
-    FRecording->CaptureAt(nanoseconds);
+    recording_->CaptureAt(nanoseconds);
     Q_EMIT Changed();
 }
 
-void TPanelRecording::Clear() {
-    FRecording->Clear();
+void PanelRecording::Clear() {
+    recording_->Clear();
     Q_EMIT Changed();
 }
 
-TPanelRecording::PinKey TPanelRecording::keyOf(const TJTAGPin *pin) {
+PanelRecording::PinKey PanelRecording::keyOf(const TJTAGPin *pin) {
     return {pin && pin->FParent ? pin->FParent->FParent : nullptr, pin ? pin->FName : std::string()};
 }
 
-bool TPanelRecording::IsWatched(const TJTAGPin *pin) const {
-    return pin && std::find(FWatched.begin(), FWatched.end(), keyOf(pin)) != FWatched.end();
+bool PanelRecording::IsWatched(const TJTAGPin *pin) const {
+    return pin && std::find(watched_.begin(), watched_.end(), keyOf(pin)) != watched_.end();
 }
 
-void TPanelRecording::SetWatched(const TJTAGPin *pin, bool watched) {
+void PanelRecording::SetWatched(const TJTAGPin *pin, bool watched) {
     if (!pin || IsWatched(pin) == watched) return;
     const PinKey key = keyOf(pin);
     if (watched)
-        FWatched.push_back(key);
+        watched_.push_back(key);
     else
-        FWatched.erase(std::find(FWatched.begin(), FWatched.end(), key));
-    ++FWatchGeneration;
+        watched_.erase(std::find(watched_.begin(), watched_.end(), key));
+    ++watchGeneration_;
     MarkTree();
     Q_EMIT Changed();
 }
 
-void TPanelRecording::ToggleWatched(const TJTAGPin *pin) {
+void PanelRecording::ToggleWatched(const TJTAGPin *pin) {
     SetWatched(pin, !IsWatched(pin));
 }
 
-std::vector<int> TPanelRecording::WatchedSignals() const {
+std::vector<int> PanelRecording::WatchedSignals() const {
     std::vector<int> signals;
     // Pins of chips that a new reading of the chain freed stay on the list but are never touched.
     const auto live = chainDevices();
-    for (const auto &[device, name] : FWatched) {
+    for (const auto &[device, name] : watched_) {
         if (std::find(live.begin(), live.end(), device) == live.end() || !device->FPins) continue;
         for (int p = 0; p < device->FPins->Count(); ++p) {
             if (device->FPins->Get(p)->FName != name) continue;
-            if (const int s = FRecording->SignalOf(device, p); s >= 0) signals.push_back(s);
+            if (const int s = recording_->SignalOf(device, p); s >= 0) signals.push_back(s);
             break;
         }
     }
     return signals;
 }
 
-void TPanelRecording::AddMenuEntry(QMenu *menu, const TJTAGPin *pin) {
+void PanelRecording::AddMenuEntry(QMenu *menu, const TJTAGPin *pin) {
     QAction *action = menu->addAction(tr("Beobachten"));
     action->setCheckable(true);
     action->setChecked(IsWatched(pin));
@@ -134,33 +134,33 @@ void TPanelRecording::AddMenuEntry(QMenu *menu, const TJTAGPin *pin) {
     connect(action, &QAction::toggled, this, [this, pin](bool on) { SetWatched(pin, on); });
 }
 
-TSnapshot TPanelRecording::TakeSnapshot() const {
+TSnapshot PanelRecording::TakeSnapshot() const {
     std::vector<std::uint32_t> idcodes;
     const auto devices = chainDevices();
-    for (int i = 0; i < static_cast<int>(devices.size()); ++i) idcodes.push_back(FPanel->IDCode(i));
+    for (int i = 0; i < static_cast<int>(devices.size()); ++i) idcodes.push_back(panel_->IDCode(i));
     return takeSnapshot(devices, idcodes);
 }
 
-void TPanelRecording::SetDifferences(std::vector<TSnapshotDifference> differences) {
-    FDifferences = std::move(differences);
-    FDifferent.clear();
+void PanelRecording::SetDifferences(std::vector<TSnapshotDifference> differences) {
+    differences_ = std::move(differences);
+    different_.clear();
     const auto devices = chainDevices();
-    for (const auto &d : FDifferences)
+    for (const auto &d : differences_)
         if (!d.port.empty() && d.chip >= 0 && d.chip < static_cast<int>(devices.size()))
-            FDifferent.insert({devices[static_cast<size_t>(d.chip)], d.port});
+            different_.insert({devices[static_cast<size_t>(d.chip)], d.port});
     MarkTree();
 }
 
-bool TPanelRecording::IsDifferent(const TJTAGPin *pin) const {
-    return pin && FDifferent.count(keyOf(pin)) > 0;
+bool PanelRecording::IsDifferent(const TJTAGPin *pin) const {
+    return pin && different_.count(keyOf(pin)) > 0;
 }
 
-void TPanelRecording::MarkTree() {
-    FPanel->ui().tvPins->redecorate();
-    FPanel->ui().pbPins->update();
+void PanelRecording::MarkTree() {
+    panel_->ui().tvPins->redecorate();
+    panel_->ui().pbPins->update();
 }
 
-PinDecoration TPanelRecording::decorationOf(const TJTAGPin &pin) const {
+PinDecoration PanelRecording::decorationOf(const TJTAGPin &pin) const {
     PinDecoration look;
     look.bold = IsWatched(&pin);
     if (look.bold) look.text = QBrush(kWatchedText);
@@ -169,9 +169,9 @@ PinDecoration TPanelRecording::decorationOf(const TJTAGPin &pin) const {
 }
 
 // Over the panel's picture: a blue ring round watched pins, a red one round differing pins.
-void TPanelRecording::paintMarks(QPainter &painter) const {
-    if (FWatched.empty() && FDifferent.empty()) return;
-    const TJTAGDevice *device = FPanel->selectedDevice();
+void PanelRecording::paintMarks(QPainter &painter) const {
+    if (watched_.empty() && different_.empty()) return;
+    const TJTAGDevice *device = panel_->selectedDevice();
     if (!device || !device->FPins) return;
     painter.setBrush(Qt::NoBrush);
     for (int p = 0; p < device->FPins->Count(); ++p) {

@@ -2,7 +2,7 @@
 // The recording of one scan-chain panel: every capture of every pin of the chain's chips that show a
 // package, the watch list, the differences of the last snapshot comparison, and how the panel's tree
 // and picture mark both (the tree's decoration, the picture's overlay). It hangs on the panel as a
-// child object (TPanelRecording::of).
+// child object (PanelRecording::of).
 #pragma once
 
 #include <QObject>
@@ -27,17 +27,17 @@ class TfScanChain;
 class TJTAGDevice;
 class TJTAGPin;
 
-class TPanelRecording : public QObject {
+class PanelRecording : public QObject {
     Q_OBJECT
 public:
     // The panel's recording, made on first use.
-    static TPanelRecording *of(TfScanChain *panel);
+    static PanelRecording *of(TfScanChain *panel);
 
-    explicit TPanelRecording(TfScanChain *panel, std::size_t capacity = TRecording::kDefaultCapacity);
-    ~TPanelRecording() override;
+    explicit PanelRecording(TfScanChain *panel, std::size_t capacity = TRecording::kDefaultCapacity);
+    ~PanelRecording() override;
 
-    TfScanChain *Panel() const { return FPanel; }
-    const TRecording &Recording() const { return *FRecording; }
+    TfScanChain *Panel() const { return panel_; }
+    const TRecording &Recording() const { return *recording_; }
 
     // Takes the capture a pass of the chain left in the chips, taken at `nanoseconds` of the steady
     // clock (the panel tells every pass).
@@ -51,9 +51,9 @@ public:
     // The recorded signals of the watched pins, in the order they were added (pins not recorded, such
     // as those of a chip that shows no package, are left out).
     std::vector<int> WatchedSignals() const;
-    int WatchCount() const { return static_cast<int>(FWatched.size()); }
+    int WatchCount() const { return static_cast<int>(watched_.size()); }
     // Counts every change of the watch list.
-    int WatchGeneration() const { return FWatchGeneration; }
+    int WatchGeneration() const { return watchGeneration_; }
 
     // Adds "Beobachten" (checked when watched) for `pin` to a context menu.
     void AddMenuEntry(QMenu *menu, const TJTAGPin *pin);
@@ -62,7 +62,7 @@ public:
     TSnapshot TakeSnapshot() const;
     // Differences of the last comparison, marked in the tree and the picture until cleared.
     void SetDifferences(std::vector<TSnapshotDifference> differences);
-    const std::vector<TSnapshotDifference> &Differences() const { return FDifferences; }
+    const std::vector<TSnapshotDifference> &Differences() const { return differences_; }
     bool IsDifferent(const TJTAGPin *pin) const;
 
     // Marks watched and differing pins again in the panel's tree (bold blue text, red background)
@@ -81,12 +81,12 @@ private:
     PinDecoration decorationOf(const TJTAGPin &pin) const;
     void paintMarks(QPainter &painter) const;
 
-    TfScanChain *FPanel;
-    std::unique_ptr<TRecording> FRecording;
-    std::vector<PinKey> FWatched;
-    int FWatchGeneration = 0;
-    std::vector<TSnapshotDifference> FDifferences;
-    std::set<PinKey> FDifferent;
+    TfScanChain *panel_;
+    std::unique_ptr<TRecording> recording_;
+    std::vector<PinKey> watched_;
+    int watchGeneration_ = 0;
+    std::vector<TSnapshotDifference> differences_;
+    std::set<PinKey> different_;
     // What the recording was started for: per chip, the device, its pins, package and register. A chain
     // read again (new devices, perhaps at the same addresses) or another package starts a new one.
     struct Layout {
@@ -97,7 +97,7 @@ private:
         std::size_t cells;
         bool operator==(const Layout &) const = default;
     };
-    std::vector<Layout> FLayout;
+    std::vector<Layout> layout_;
 };
 
 }  // namespace vantrel

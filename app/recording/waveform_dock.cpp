@@ -28,8 +28,8 @@ QToolButton *textButton(QWidget *parent) {
 
 }  // namespace
 
-TWaveformDock::TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget *parent)
-    : QDockWidget(parent), FPanels(std::move(panels)) {
+WaveformDock::WaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget *parent)
+    : QDockWidget(parent), panels_(std::move(panels)) {
     setObjectName(QStringLiteral("WaveformDock"));
     setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     auto *body = new QWidget(this);
@@ -52,29 +52,29 @@ TWaveformDock::TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidg
     row->addSpacing(12);
     row->addWidget(lStatus, 1);
     layout->addLayout(row);
-    FView = new TWaveformView(body);
-    FView->setMinimumHeight(FView->sizeHint().height());  // the time axis and two traces
-    layout->addWidget(FView, 1);
+    view_ = new WaveformView(body);
+    view_->setMinimumHeight(view_->sizeHint().height());  // the time axis and two traces
+    layout->addWidget(view_, 1);
     setWidget(body);
 
-    connect(btSaveRecording, &QToolButton::clicked, this, &TWaveformDock::askSaveRecording);
+    connect(btSaveRecording, &QToolButton::clicked, this, &WaveformDock::askSaveRecording);
     connect(btClear, &QToolButton::clicked, this, [this] {
-        if (TPanelRecording *r = Current()) r->Clear();
-        FMessage.clear();
+        if (PanelRecording *r = Current()) r->Clear();
+        message_.clear();
         lStatus->setStyleSheet(QString());
         Update();
     });
-    connect(btFit, &QToolButton::clicked, FView, &TWaveformView::ZoomToFit);
-    connect(btSaveSnapshot, &QToolButton::clicked, this, &TWaveformDock::askSaveSnapshot);
-    connect(btCompareSnapshot, &QToolButton::clicked, this, &TWaveformDock::askCompareSnapshot);
+    connect(btFit, &QToolButton::clicked, view_, &WaveformView::ZoomToFit);
+    connect(btSaveSnapshot, &QToolButton::clicked, this, &WaveformDock::askSaveSnapshot);
+    connect(btCompareSnapshot, &QToolButton::clicked, this, &WaveformDock::askCompareSnapshot);
     // The view draws at most 25 times a second, however fast the chain shifts.
-    FTimer.setInterval(40);
-    connect(&FTimer, &QTimer::timeout, this, &TWaveformDock::Update);
-    FTimer.start();
+    timer_.setInterval(40);
+    connect(&timer_, &QTimer::timeout, this, &WaveformDock::Update);
+    timer_.start();
     retranslate();
 }
 
-void TWaveformDock::retranslate() {
+void WaveformDock::retranslate() {
     setWindowTitle(tr("Aufzeichnung"));
     btSaveRecording->setText(tr("Aufzeichnung speichern…"));
     btClear->setText(tr("Leeren"));
@@ -84,52 +84,52 @@ void TWaveformDock::retranslate() {
     btCompareSnapshot->setToolTip(tr("Die Platine mit einem gespeicherten Schnappschuss vergleichen"));
 }
 
-void TWaveformDock::changeEvent(QEvent *event) {
+void WaveformDock::changeEvent(QEvent *event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        FShownEnd = ~std::uint64_t{0};  // the status line again, in the new language
-        if (FShown) Update();           // (a dock that has shown nothing yet waits for its timer)
+        shownEnd_ = ~std::uint64_t{0};  // the status line again, in the new language
+        if (shown_) Update();           // (a dock that has shown nothing yet waits for its timer)
     }
     QDockWidget::changeEvent(event);
 }
 
-TPanelRecording *TWaveformDock::Current() {
-    TPanelRecording *shown = nullptr;
-    for (TfScanChain *panel : FPanels()) {
-        TPanelRecording *recording = TPanelRecording::of(panel);
+PanelRecording *WaveformDock::Current() {
+    PanelRecording *shown = nullptr;
+    for (TfScanChain *panel : panels_()) {
+        PanelRecording *recording = PanelRecording::of(panel);
         if (panel->isVisible() && !shown) shown = recording;
     }
     return shown;
 }
 
 // A message of the last action stands before the recording's state until the next action.
-void TWaveformDock::showStatus(const QString &text, bool error) {
-    FMessage = text;
+void WaveformDock::showStatus(const QString &text, bool error) {
+    message_ = text;
     lStatus->setStyleSheet(error ? QStringLiteral("color: #c00000") : QString());
     lStatus->setText(text);
-    FShownEnd = ~std::uint64_t{0};
+    shownEnd_ = ~std::uint64_t{0};
 }
 
-void TWaveformDock::Update() {
-    TPanelRecording *current = Current();
-    if (current != FShown) {
-        FShown = current;
-        FShownEnd = ~std::uint64_t{0};
-        FShownWatch = -1;
+void WaveformDock::Update() {
+    PanelRecording *current = Current();
+    if (current != shown_) {
+        shown_ = current;
+        shownEnd_ = ~std::uint64_t{0};
+        shownWatch_ = -1;
     }
     const bool enabled = current != nullptr;
     for (QToolButton *b : {btSaveRecording, btClear, btFit, btSaveSnapshot, btCompareSnapshot}) b->setEnabled(enabled);
     if (!current) {
-        FView->SetRecording(nullptr, {});
-        if (FMessage.isEmpty()) lStatus->setText(tr("Kein Adapter gewählt"));
+        view_->SetRecording(nullptr, {});
+        if (message_.isEmpty()) lStatus->setText(tr("Kein Adapter gewählt"));
         return;
     }
     const TRecording &rec = current->Recording();
-    if (rec.End() == FShownEnd && current->WatchGeneration() == FShownWatch) return;
-    FShownEnd = rec.End();
-    const bool watchChanged = current->WatchGeneration() != FShownWatch;
-    FShownWatch = current->WatchGeneration();
-    FView->SetRecording(&rec, current->WatchedSignals());
+    if (rec.End() == shownEnd_ && current->WatchGeneration() == shownWatch_) return;
+    shownEnd_ = rec.End();
+    const bool watchChanged = current->WatchGeneration() != shownWatch_;
+    shownWatch_ = current->WatchGeneration();
+    view_->SetRecording(&rec, current->WatchedSignals());
     if (watchChanged) growToTraces();
     QString text;
     if (current->WatchCount() == 0)
@@ -141,22 +141,22 @@ void TWaveformDock::Update() {
     }
     if (rec.Dropped() > 0)
         text += tr(" — %1 ältere Aufnahmen verworfen (Speicher für %2)").arg(rec.Dropped()).arg(rec.Capacity());
-    if (!FMessage.isEmpty()) text = FMessage + QStringLiteral("  |  ") + text;
+    if (!message_.isEmpty()) text = message_ + QStringLiteral("  |  ") + text;
     lStatus->setText(text);
 }
 
 // The dock starts low, leaving the window to the panel; once more pins are watched than the view
 // shows, it grows to show them all, by at most half the window's height.
-void TWaveformDock::growToTraces() {
+void WaveformDock::growToTraces() {
     auto *main = qobject_cast<QMainWindow *>(parentWidget());
-    const int missing = FView->sizeHint().height() - FView->height();
+    const int missing = view_->sizeHint().height() - view_->height();
     if (!main || isFloating() || missing <= 0) return;
     const int most = main->height() / 2;
     if (height() < most) main->resizeDocks({this}, {std::min(height() + missing, most)}, Qt::Vertical);
 }
 
-bool TWaveformDock::SaveRecording(const QString &file) {
-    TPanelRecording *current = Current();
+bool WaveformDock::SaveRecording(const QString &file) {
+    PanelRecording *current = Current();
     if (!current) return false;
     try {
         saveVcd(file.toStdString(), current->Recording(), current->WatchedSignals());
@@ -173,7 +173,7 @@ bool TWaveformDock::SaveRecording(const QString &file) {
 
 // Snapshots describe the board as it is now: a stopped chain shifts once first. False when that
 // shift failed (the panel has noted and shown why): nothing then describes the board.
-bool TWaveformDock::freshCapture(TPanelRecording *recording) {
+bool WaveformDock::freshCapture(PanelRecording *recording) {
     TfScanChain *panel = recording->Panel();
     if (panel->ShiftLoopRunning() || !panel->ui().acSingleShift->isEnabled()) return true;
     bool captured = false;
@@ -184,8 +184,8 @@ bool TWaveformDock::freshCapture(TPanelRecording *recording) {
     return captured;
 }
 
-bool TWaveformDock::SaveSnapshot(const QString &file) {
-    TPanelRecording *current = Current();
+bool WaveformDock::SaveSnapshot(const QString &file) {
+    PanelRecording *current = Current();
     if (!current || !freshCapture(current)) return false;
     try {
         saveSnapshot(file.toStdString(), current->TakeSnapshot());
@@ -200,8 +200,8 @@ bool TWaveformDock::SaveSnapshot(const QString &file) {
     return true;
 }
 
-int TWaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
-    TPanelRecording *current = Current();
+int WaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
+    PanelRecording *current = Current();
     if (!current) return -1;
     std::vector<TSnapshotDifference> differences;
     try {
@@ -229,25 +229,25 @@ int TWaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
     return static_cast<int>(differences.size());
 }
 
-void TWaveformDock::askSaveRecording() {
+void WaveformDock::askSaveRecording() {
     const QString file = QFileDialog::getSaveFileName(this, tr("Aufzeichnung speichern"), QString(),
                                                       QStringLiteral("Value Change Dump (*.vcd)"));
     if (!file.isEmpty()) guarded([&] { SaveRecording(file); });
 }
 
-void TWaveformDock::askSaveSnapshot() {
+void WaveformDock::askSaveSnapshot() {
     const QString file =
         QFileDialog::getSaveFileName(this, tr("Schnappschuss speichern"), QString(), tr("Schnappschuss (*.json)"));
     if (!file.isEmpty()) guarded([&] { SaveSnapshot(file); });
 }
 
-void TWaveformDock::askCompareSnapshot() {
+void WaveformDock::askCompareSnapshot() {
     const QString file = QFileDialog::getOpenFileName(this, tr("Mit Schnappschuss vergleichen"), QString(),
                                                       tr("Schnappschuss (*.json);;Alle Dateien (*)"));
     if (!file.isEmpty()) guarded([&] { CompareSnapshot(file); });
 }
 
-void TWaveformDock::guarded(const std::function<void()> &work) {
+void WaveformDock::guarded(const std::function<void()> &work) {
     runGuarded(work, [this](const CoreError &error) { showStatus(coreErrorText(error), true); });
 }
 

@@ -17,15 +17,15 @@ namespace vantrel {
 
 class TfScanChain;
 
-class TWaveformDock : public QDockWidget {
+class WaveformDock : public QDockWidget {
     Q_OBJECT
 public:
     // `panels` lists the scan-chain panels of the window; the dock follows the one on show.
-    explicit TWaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget *parent = nullptr);
+    explicit WaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget *parent = nullptr);
 
-    TWaveformView *View() const { return FView; }
+    WaveformView *View() const { return view_; }
     // The recording of the panel on show, or null (attaches one to every panel it sees).
-    TPanelRecording *Current();
+    PanelRecording *Current();
 
     QToolButton *btSaveRecording;
     QToolButton *btClear;
@@ -55,19 +55,19 @@ private:
     void askSaveRecording();
     void askSaveSnapshot();
     void askCompareSnapshot();
-    bool freshCapture(TPanelRecording *recording);
+    bool freshCapture(PanelRecording *recording);
     // Runs a button's work; what it throws is noted in the dock's status and shown.
     void guarded(const std::function<void()> &work);
     void showStatus(const QString &text, bool error);
     void growToTraces();
 
-    std::function<QList<TfScanChain *>()> FPanels;
-    TWaveformView *FView;
-    QPointer<TPanelRecording> FShown;
-    QTimer FTimer;
-    std::uint64_t FShownEnd = ~std::uint64_t{0};
-    int FShownWatch = -1;
-    QString FMessage;
+    std::function<QList<TfScanChain *>()> panels_;
+    WaveformView *view_;
+    QPointer<PanelRecording> shown_;
+    QTimer timer_;
+    std::uint64_t shownEnd_ = ~std::uint64_t{0};
+    int shownWatch_ = -1;
+    QString message_;
 };
 
 }  // namespace vantrel

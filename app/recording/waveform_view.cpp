@@ -51,7 +51,7 @@ QString timeText(std::int64_t ns, std::int64_t resolution) {
 
 void paintWaveform(QPainter &painter, const QRect &area, const TRecording &rec, const std::vector<int> &signals,
                    const std::vector<const TChangeIndex *> &indexes, std::int64_t start, std::int64_t span,
-                   std::int64_t cursor, const TWaveformStyle &style) {
+                   std::int64_t cursor, const WaveformStyle &style) {
     painter.fillRect(area, kBackground);
     const int traceLeft = area.left() + style.nameWidth;
     const int width = std::max(1, area.right() + 1 - traceLeft);
@@ -226,124 +226,124 @@ void paintWaveform(QPainter &painter, const QRect &area, const TRecording &rec, 
     }
 }
 
-TWaveformView::TWaveformView(QWidget *parent) : QWidget(parent) {
+WaveformView::WaveformView(QWidget *parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QSize TWaveformView::sizeHint() const {
-    return {800, FStyle.axisHeight + FStyle.rowHeight * std::max<int>(2, static_cast<int>(FSignals.size()))};
+QSize WaveformView::sizeHint() const {
+    return {800, style_.axisHeight + style_.rowHeight * std::max<int>(2, static_cast<int>(signals_.size()))};
 }
 
-void TWaveformView::SetRecording(const TRecording *recording, std::vector<int> signals) {
-    const bool sameRecording = recording == FRecording;
-    if (!sameRecording || signals != FSignals) {
+void WaveformView::SetRecording(const TRecording *recording, std::vector<int> signals) {
+    const bool sameRecording = recording == recording_;
+    if (!sameRecording || signals != signals_) {
         // Indexes of signals still drawn are kept; a new one reads the recording once.
         std::vector<std::unique_ptr<TChangeIndex>> indexes;
         for (const int s : signals) {
             auto kept =
-                std::find_if(FIndexes.begin(), FIndexes.end(), [&](const auto &i) { return i && i->Signal() == s; });
-            if (sameRecording && kept != FIndexes.end())
+                std::find_if(indexes_.begin(), indexes_.end(), [&](const auto &i) { return i && i->Signal() == s; });
+            if (sameRecording && kept != indexes_.end())
                 indexes.push_back(std::move(*kept));
             else
                 indexes.push_back(recording ? std::make_unique<TChangeIndex>(*recording, s) : nullptr);
         }
-        FIndexes = std::move(indexes);
+        indexes_ = std::move(indexes);
     }
-    FRecording = recording;
-    FSignals = std::move(signals);
-    if (!sameRecording) FFollow = true;
+    recording_ = recording;
+    signals_ = std::move(signals);
+    if (!sameRecording) follow_ = true;
     updateGeometry();
     Refresh();
 }
 
-std::int64_t TWaveformView::first() const {
-    return FRecording && !FRecording->Empty() ? FRecording->Time(FRecording->Begin()) : 0;
+std::int64_t WaveformView::first() const {
+    return recording_ && !recording_->Empty() ? recording_->Time(recording_->Begin()) : 0;
 }
-std::int64_t TWaveformView::last() const {
-    return FRecording && !FRecording->Empty() ? FRecording->Time(FRecording->End() - 1) : 0;
-}
-
-int TWaveformView::traceWidth() const {
-    return std::max(1, width() - FStyle.nameWidth);
+std::int64_t WaveformView::last() const {
+    return recording_ && !recording_->Empty() ? recording_->Time(recording_->End() - 1) : 0;
 }
 
-std::int64_t TWaveformView::timeAt(int x) const {
-    return std::llround(FView.At(x - FStyle.nameWidth, traceWidth()));
+int WaveformView::traceWidth() const {
+    return std::max(1, width() - style_.nameWidth);
 }
 
-void TWaveformView::clampView() {
+std::int64_t WaveformView::timeAt(int x) const {
+    return std::llround(view_.At(x - style_.nameWidth, traceWidth()));
+}
+
+void WaveformView::clampView() {
     // At least 1 ns per pixel column, at most a day in view; never far beyond the recorded time.
-    FView.Span = std::clamp<double>(FView.Span, traceWidth(), kMaxSpan);
-    const double margin = FView.Span / 20;
-    FView.KeepWithin(static_cast<double>(first()) - margin, static_cast<double>(last()) + margin);
+    view_.Span = std::clamp<double>(view_.Span, traceWidth(), kMaxSpan);
+    const double margin = view_.Span / 20;
+    view_.KeepWithin(static_cast<double>(first()) - margin, static_cast<double>(last()) + margin);
 }
 
-void TWaveformView::Refresh() {
+void WaveformView::Refresh() {
     // A recording cleared or started again: the old view and cursor mean nothing in it.
-    const std::uint64_t end = FRecording ? FRecording->End() : 0;
-    if (end < FSeenEnd ||
-        (FRecording && !FRecording->Empty() && first() != FSeenFirst && FSeenEnd > 0 && FRecording->Dropped() == 0)) {
-        FFollow = true;
-        FCursor = -1;
-        FView.Span = std::max<double>(FView.Span, traceWidth());
+    const std::uint64_t end = recording_ ? recording_->End() : 0;
+    if (end < seenEnd_ ||
+        (recording_ && !recording_->Empty() && first() != seenFirst_ && seenEnd_ > 0 && recording_->Dropped() == 0)) {
+        follow_ = true;
+        cursor_ = -1;
+        view_.Span = std::max<double>(view_.Span, traceWidth());
     }
-    FSeenEnd = end;
-    FSeenFirst = first();
-    if (FFollow && FRecording && !FRecording->Empty()) {
+    seenEnd_ = end;
+    seenFirst_ = first();
+    if (follow_ && recording_ && !recording_->Empty()) {
         const auto recorded = static_cast<double>(last() - first());
-        if (recorded < FView.Span) {
-            FView.Start = static_cast<double>(first());  // everything fits: keep it all in view from the left
+        if (recorded < view_.Span) {
+            view_.Start = static_cast<double>(first());  // everything fits: keep it all in view from the left
         } else {
-            FView.Start = static_cast<double>(last()) - FView.Span + FView.Span / 50;
+            view_.Start = static_cast<double>(last()) - view_.Span + view_.Span / 50;
         }
     }
     update();
 }
 
-void TWaveformView::ZoomToFit() {
-    FView.Span = static_cast<double>(std::max<std::int64_t>(last() - first() + (last() - first()) / 20, traceWidth()));
-    FView.Start = static_cast<double>(first());
-    FFollow = true;
+void WaveformView::ZoomToFit() {
+    view_.Span = static_cast<double>(std::max<std::int64_t>(last() - first() + (last() - first()) / 20, traceWidth()));
+    view_.Start = static_cast<double>(first());
+    follow_ = true;
     update();
 }
 
-void TWaveformView::Zoom(double factor, int x) {
-    FView.ZoomAround(x - FStyle.nameWidth, traceWidth(), factor, traceWidth(), kMaxSpan);
-    FFollow = false;
+void WaveformView::Zoom(double factor, int x) {
+    view_.ZoomAround(x - style_.nameWidth, traceWidth(), factor, traceWidth(), kMaxSpan);
+    follow_ = false;
     clampView();
     update();
 }
 
-void TWaveformView::Pan(int pixels) {
-    FView.PanBy(pixels, traceWidth());
+void WaveformView::Pan(int pixels) {
+    view_.PanBy(pixels, traceWidth());
     clampView();
-    FFollow = FView.Start + FView.Span >= static_cast<double>(last());
+    follow_ = view_.Start + view_.Span >= static_cast<double>(last());
     update();
 }
 
-void TWaveformView::SetCursorTime(std::int64_t nanoseconds) {
-    FCursor = nanoseconds;
+void WaveformView::SetCursorTime(std::int64_t nanoseconds) {
+    cursor_ = nanoseconds;
     update();
     Q_EMIT CursorMoved();
 }
 
-void TWaveformView::paintEvent(QPaintEvent *) {
+void WaveformView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    if (!FRecording) {
+    if (!recording_) {
         painter.fillRect(rect(), kBackground);
         return;
     }
     std::vector<const TChangeIndex *> indexes;
-    for (const auto &index : FIndexes) {
+    for (const auto &index : indexes_) {
         index->Update();
         indexes.push_back(index.get());
     }
-    paintWaveform(painter, rect(), *FRecording, FSignals, indexes, ViewStart(), ViewSpan(), FCursor, FStyle);
+    paintWaveform(painter, rect(), *recording_, signals_, indexes, ViewStart(), ViewSpan(), cursor_, style_);
 }
 
-void TWaveformView::wheelEvent(QWheelEvent *event) {
+void WaveformView::wheelEvent(QWheelEvent *event) {
     const int steps = event->angleDelta().y() / 120;
     if (steps == 0) return;
     const int x = static_cast<int>(event->position().x());
@@ -354,31 +354,31 @@ void TWaveformView::wheelEvent(QWheelEvent *event) {
     event->accept();
 }
 
-void TWaveformView::mousePressEvent(QMouseEvent *event) {
+void WaveformView::mousePressEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton) return;
-    FDragging = true;
-    FDragged = false;
-    FDragX = static_cast<int>(event->position().x());
+    dragging_ = true;
+    dragged_ = false;
+    dragX_ = static_cast<int>(event->position().x());
 }
 
-void TWaveformView::mouseMoveEvent(QMouseEvent *event) {
-    if (!FDragging) return;
+void WaveformView::mouseMoveEvent(QMouseEvent *event) {
+    if (!dragging_) return;
     const int x = static_cast<int>(event->position().x());
-    if (!FDragged && std::abs(x - FDragX) < 4) return;
-    FDragged = true;
-    Pan(FDragX - x);
-    FDragX = x;
+    if (!dragged_ && std::abs(x - dragX_) < 4) return;
+    dragged_ = true;
+    Pan(dragX_ - x);
+    dragX_ = x;
 }
 
-void TWaveformView::mouseReleaseEvent(QMouseEvent *event) {
-    if (!FDragging) return;
-    FDragging = false;
+void WaveformView::mouseReleaseEvent(QMouseEvent *event) {
+    if (!dragging_) return;
+    dragging_ = false;
     const int x = static_cast<int>(event->position().x());
-    if (!FDragged && x >= FStyle.nameWidth) SetCursorTime(timeAt(x));
+    if (!dragged_ && x >= style_.nameWidth) SetCursorTime(timeAt(x));
 }
 
-void TWaveformView::keyPressEvent(QKeyEvent *event) {
-    const int mid = FStyle.nameWidth + traceWidth() / 2;
+void WaveformView::keyPressEvent(QKeyEvent *event) {
+    const int mid = style_.nameWidth + traceWidth() / 2;
     switch (event->key()) {
         case Qt::Key_Plus:
             Zoom(0.5, mid);

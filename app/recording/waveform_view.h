@@ -16,7 +16,7 @@
 namespace vantrel {
 
 // Colours and sizes shared by the view and its benchmark.
-struct TWaveformStyle {
+struct WaveformStyle {
     int nameWidth = 150;  // the column of pin names and cursor values
     int axisHeight = 22;  // the time axis at the top
     int rowHeight = 24;
@@ -27,15 +27,15 @@ struct TWaveformStyle {
 // change index, up to date (same order; a missing one makes that trace read every capture).
 void paintWaveform(QPainter &painter, const QRect &area, const TRecording &recording, const std::vector<int> &signals,
                    const std::vector<const TChangeIndex *> &indexes, std::int64_t start, std::int64_t span,
-                   std::int64_t cursor, const TWaveformStyle &style = {});
+                   std::int64_t cursor, const WaveformStyle &style = {});
 
 // "12.5 ms", "3.000 s", "250 µs": a time span as the axis and the cursor show it.
 QString timeText(std::int64_t nanoseconds, std::int64_t resolution);
 
-class TWaveformView : public QWidget {
+class WaveformView : public QWidget {
     Q_OBJECT
 public:
-    explicit TWaveformView(QWidget *parent = nullptr);
+    explicit WaveformView(QWidget *parent = nullptr);
 
     // The recording shown (not owned; null for none) and the signals drawn, top to bottom.
     void SetRecording(const TRecording *recording, std::vector<int> signals);
@@ -48,10 +48,10 @@ public:
     void Pan(int pixels);
     void SetCursorTime(std::int64_t nanoseconds);
 
-    std::int64_t ViewStart() const { return std::llround(FView.Start); }
-    std::int64_t ViewSpan() const { return std::llround(FView.Span); }
-    std::int64_t CursorTime() const { return FCursor; }
-    const std::vector<int> &Signals() const { return FSignals; }
+    std::int64_t ViewStart() const { return std::llround(view_.Start); }
+    std::int64_t ViewSpan() const { return std::llround(view_.Span); }
+    std::int64_t CursorTime() const { return cursor_; }
+    const std::vector<int> &Signals() const { return signals_; }
     // The time axis and every trace (room for two at the least).
     QSize sizeHint() const override;
 
@@ -73,17 +73,17 @@ private:
     std::int64_t last() const;
     void clampView();
 
-    const TRecording *FRecording = nullptr;
-    std::vector<int> FSignals;
-    std::vector<std::unique_ptr<TChangeIndex>> FIndexes;  // one per signal
-    TWaveformStyle FStyle;
-    TViewWindow FView{0.0, 1e9};  // the time in view, in nanoseconds
-    std::int64_t FCursor = -1;
-    std::uint64_t FSeenEnd = 0;   // End() at the last refresh
-    std::int64_t FSeenFirst = 0;  // the oldest capture's time then
-    bool FFollow = true;          // the view's right edge stays on the newest capture
-    bool FDragging = false, FDragged = false;
-    int FDragX = 0;
+    const TRecording *recording_ = nullptr;
+    std::vector<int> signals_;
+    std::vector<std::unique_ptr<TChangeIndex>> indexes_;  // one per signal
+    WaveformStyle style_;
+    ViewWindow view_{0.0, 1e9};  // the time in view, in nanoseconds
+    std::int64_t cursor_ = -1;
+    std::uint64_t seenEnd_ = 0;   // End() at the last refresh
+    std::int64_t seenFirst_ = 0;  // the oldest capture's time then
+    bool follow_ = true;          // the view's right edge stays on the newest capture
+    bool dragging_ = false, dragged_ = false;
+    int dragX_ = 0;
 };
 
 }  // namespace vantrel

@@ -27,7 +27,7 @@ std::uint32_t lineTck(const QString &line, const QString &key) {
     return ok ? hz : 0;
 }
 
-QStringList tckLines(const TXMLPropertyStore &store) {
+QStringList tckLines(const XmlPropertyStore &store) {
     return store.Value(kProbeTck).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -39,14 +39,14 @@ QString probeSettingId(const FoundProbe &probe) {
     return QStringLiteral("layout:%1/%2").arg(QString::fromStdString(probe.name), channel);
 }
 
-std::uint32_t storedTck(const TXMLPropertyStore &store, const QString &id) {
+std::uint32_t storedTck(const XmlPropertyStore &store, const QString &id) {
     const QString key = encoded(id);
     for (const QString &line : tckLines(store))
         if (const std::uint32_t hz = lineTck(line, key)) return hz;
     return 0;
 }
 
-void storeTck(TXMLPropertyStore &store, const QString &id, std::uint32_t hz) {
+void storeTck(XmlPropertyStore &store, const QString &id, std::uint32_t hz) {
     const QString key = encoded(id);
     QStringList lines;
     for (const QString &line : tckLines(store))

@@ -16,8 +16,8 @@ struct FoundProbe;
 // for a probe without a serial number (channel A, B, ...).
 QString probeSettingId(const FoundProbe &probe);
 // The frequency kept for the probe, or 0 when none is.
-std::uint32_t storedTck(const TXMLPropertyStore &store, const QString &id);
+std::uint32_t storedTck(const XmlPropertyStore &store, const QString &id);
 // Keeps hz for the probe, in place of what was kept for it.
-void storeTck(TXMLPropertyStore &store, const QString &id, std::uint32_t hz);
+void storeTck(XmlPropertyStore &store, const QString &id, std::uint32_t hz);
 
 }  // namespace vantrel

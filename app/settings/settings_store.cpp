@@ -9,46 +9,46 @@
 
 namespace vantrel {
 
-TXMLPropertyStore::TXMLPropertyStore(QStringList elementPath) : FElementPath(std::move(elementPath)) {}
+XmlPropertyStore::XmlPropertyStore(QStringList elementPath) : elementPath_(std::move(elementPath)) {}
 
-void TXMLPropertyStore::SetFileName(const QString &fileName) {
-    FFileName = fileName;
+void XmlPropertyStore::SetFileName(const QString &fileName) {
+    fileName_ = fileName;
 }
 
-void TXMLPropertyStore::keepDamagedFile(const QString &reason) {
-    FLoadError = reason;
-    FDocument = QDomDocument();
-    const QString backup = FFileName + QStringLiteral(".bak");
+void XmlPropertyStore::keepDamagedFile(const QString &reason) {
+    loadError_ = reason;
+    document_ = QDomDocument();
+    const QString backup = fileName_ + QStringLiteral(".bak");
     QFile::remove(backup);
-    if (QFile::copy(FFileName, backup))
-        FBackupFile = backup;
+    if (QFile::copy(fileName_, backup))
+        backupFile_ = backup;
     else
-        FReadOnly = true;  // without a copy the damaged file is the only one: leave it alone
+        readOnly_ = true;  // without a copy the damaged file is the only one: leave it alone
 }
 
-void TXMLPropertyStore::Load() {
-    FLoadError.clear();
-    FBackupFile.clear();
-    FReadOnly = false;
-    FDocument = QDomDocument();
-    const QFileInfo info(FFileName);
+void XmlPropertyStore::Load() {
+    loadError_.clear();
+    backupFile_.clear();
+    readOnly_ = false;
+    document_ = QDomDocument();
+    const QFileInfo info(fileName_);
     if (!info.exists() && !info.isSymLink()) return;
     // A pipe, a device or a folder under the settings name is never opened (a pipe would block).
     if (!info.isFile()) {
-        FReadOnly = true;
-        FLoadError = QCoreApplication::translate("vantrel::TfMain", "keine gewöhnliche Datei");
+        readOnly_ = true;
+        loadError_ = QCoreApplication::translate("vantrel::TfMain", "keine gewöhnliche Datei");
         return;
     }
     // The owner's write permission counts, so a file made read-only stays so also for the superuser.
-    FReadOnly = !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
+    readOnly_ = !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
     if (info.size() > MaxFileSize) {
         keepDamagedFile(QCoreApplication::translate("vantrel::TfMain", "die Datei ist zu groß"));
         return;
     }
-    QFile file(FFileName);
+    QFile file(fileName_);
     if (!file.open(QIODevice::ReadOnly)) {
-        FReadOnly = true;
-        FLoadError = file.errorString();
+        readOnly_ = true;
+        loadError_ = file.errorString();
         return;
     }
     QDomDocument document;
@@ -61,16 +61,16 @@ void TXMLPropertyStore::Load() {
                             .arg(message));
         return;
     }
-    if (!FElementPath.isEmpty() && document.documentElement().tagName() != FElementPath.first()) {
+    if (!elementPath_.isEmpty() && document.documentElement().tagName() != elementPath_.first()) {
         keepDamagedFile(
-            QCoreApplication::translate("vantrel::TfMain", "das Wurzelelement ist nicht %1").arg(FElementPath.first()));
+            QCoreApplication::translate("vantrel::TfMain", "das Wurzelelement ist nicht %1").arg(elementPath_.first()));
         return;
     }
-    FDocument = document;
+    document_ = document;
     QMap<QString, QString> found;
-    QDomElement element = FDocument.documentElement();
-    for (qsizetype i = 1; i < FElementPath.size() && !element.isNull(); ++i)
-        element = element.firstChildElement(FElementPath[i]);
+    QDomElement element = document_.documentElement();
+    for (qsizetype i = 1; i < elementPath_.size() && !element.isNull(); ++i)
+        element = element.firstChildElement(elementPath_[i]);
     if (!element.isNull()) {
         const QDomNamedNodeMap attributes = element.attributes();
         for (int i = 0; i < attributes.count(); ++i) {
@@ -78,40 +78,40 @@ void TXMLPropertyStore::Load() {
             found.insert(a.name(), a.value());
         }
     }
-    for (auto it = found.cbegin(); it != found.cend(); ++it) FValues.insert(it.key(), it.value());
-    FStored = found;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) values_.insert(it.key(), it.value());
+    stored_ = found;
 }
 
-bool TXMLPropertyStore::Save() {
-    if (!Modified() || FFileName.isEmpty()) return true;
-    if (FReadOnly) return false;
-    if (FDocument.isNull()) {
-        FDocument = QDomDocument();
-        FDocument.appendChild(FDocument.createProcessingInstruction(
+bool XmlPropertyStore::Save() {
+    if (!Modified() || fileName_.isEmpty()) return true;
+    if (readOnly_) return false;
+    if (document_.isNull()) {
+        document_ = QDomDocument();
+        document_.appendChild(document_.createProcessingInstruction(
             QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     }
-    QDomNode parent = FDocument;
+    QDomNode parent = document_;
     QDomElement element;
-    for (const QString &name : FElementPath) {
+    for (const QString &name : elementPath_) {
         element = parent.firstChildElement(name);
-        if (element.isNull()) element = parent.appendChild(FDocument.createElement(name)).toElement();
+        if (element.isNull()) element = parent.appendChild(document_.createElement(name)).toElement();
         parent = element;
     }
-    for (auto it = FValues.cbegin(); it != FValues.cend(); ++it) element.setAttribute(it.key(), it.value());
-    QSaveFile file(FFileName);
+    for (auto it = values_.cbegin(); it != values_.cend(); ++it) element.setAttribute(it.key(), it.value());
+    QSaveFile file(fileName_);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(FDocument.toByteArray(4));
+    file.write(document_.toByteArray(4));
     if (!file.commit()) return false;
-    FStored = FValues;
+    stored_ = values_;
     return true;
 }
 
-QString TXMLPropertyStore::Value(const QString &name, const QString &def) const {
-    return FValues.value(name, def);
+QString XmlPropertyStore::Value(const QString &name, const QString &def) const {
+    return values_.value(name, def);
 }
 
-void TXMLPropertyStore::SetValue(const QString &name, const QString &value) {
-    FValues.insert(name, value);
+void XmlPropertyStore::SetValue(const QString &name, const QString &value) {
+    values_.insert(name, value);
 }
 
 }  // namespace vantrel

@@ -11,14 +11,14 @@
 
 namespace vantrel {
 
-class TXMLPropertyStore {
+class XmlPropertyStore {
 public:
     // elementPath: the elements from the root down to the one carrying the values,
     // e.g. CONFIG, TApplication, fMain.
-    explicit TXMLPropertyStore(QStringList elementPath);
+    explicit XmlPropertyStore(QStringList elementPath);
 
     void SetFileName(const QString &fileName);
-    const QString &FileName() const { return FFileName; }
+    const QString &FileName() const { return fileName_; }
 
     // Reads the file; a missing file leaves the values as they are. A file that cannot be parsed
     // (or whose root is another element) is copied to FileName() + ".bak" and then treated as
@@ -32,11 +32,11 @@ public:
     // The value of name, or def when the store holds none.
     QString Value(const QString &name, const QString &def = QString()) const;
     void SetValue(const QString &name, const QString &value);
-    bool Modified() const { return FValues != FStored; }
+    bool Modified() const { return values_ != stored_; }
 
-    const QString &LoadError() const { return FLoadError; }
-    const QString &BackupFile() const { return FBackupFile; }
-    bool ReadOnly() const { return FReadOnly; }
+    const QString &LoadError() const { return loadError_; }
+    const QString &BackupFile() const { return backupFile_; }
+    bool ReadOnly() const { return readOnly_; }
 
     // Settings files larger than this are not read (a settings file is a few hundred bytes).
     static constexpr qint64 MaxFileSize = 1 << 20;
@@ -44,14 +44,14 @@ public:
 private:
     void keepDamagedFile(const QString &reason);
 
-    QStringList FElementPath;
-    QString FFileName;
-    QDomDocument FDocument;          // the file as read; null when there was none
-    QMap<QString, QString> FValues;  // what the program holds now
-    QMap<QString, QString> FStored;  // what the file held when read or last written
-    QString FLoadError;
-    QString FBackupFile;
-    bool FReadOnly = false;
+    QStringList elementPath_;
+    QString fileName_;
+    QDomDocument document_;          // the file as read; null when there was none
+    QMap<QString, QString> values_;  // what the program holds now
+    QMap<QString, QString> stored_;  // what the file held when read or last written
+    QString loadError_;
+    QString backupFile_;
+    bool readOnly_ = false;
 };
 
 }  // namespace vantrel

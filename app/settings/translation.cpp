@@ -25,31 +25,31 @@ QString codeFor(const QString &languageName) {
 
 }  // namespace
 
-TLanguageSwitch::TLanguageSwitch(QString folder) : FFolder(std::move(folder)) {}
+LanguageSwitch::LanguageSwitch(QString folder) : folder_(std::move(folder)) {}
 
-TLanguageSwitch::~TLanguageSwitch() {
-    if (FTranslator) QCoreApplication::removeTranslator(FTranslator.get());
+LanguageSwitch::~LanguageSwitch() {
+    if (translator_) QCoreApplication::removeTranslator(translator_.get());
 }
 
-QString TLanguageSwitch::FileFor(const QString &languageName) const {
+QString LanguageSwitch::FileFor(const QString &languageName) const {
     const QString code = codeFor(languageName);
     if (code.isEmpty() || code == QStringLiteral("?")) return {};
-    return QDir(FFolder).filePath(QStringLiteral("vantrel_%1.qm").arg(code));
+    return QDir(folder_).filePath(QStringLiteral("vantrel_%1.qm").arg(code));
 }
 
-bool TLanguageSwitch::Switch(const QString &languageName) {
+bool LanguageSwitch::Switch(const QString &languageName) {
     const QString file = FileFor(languageName);
     auto next = std::make_unique<QTranslator>();
     const bool german = codeFor(languageName).isEmpty();
     // Only a regular file is read (a pipe under that name would block the start).
     const bool loaded = !file.isEmpty() && QFileInfo(file).isFile() && next->load(file);
-    if (FTranslator) {
-        QCoreApplication::removeTranslator(FTranslator.get());
-        FTranslator.reset();
+    if (translator_) {
+        QCoreApplication::removeTranslator(translator_.get());
+        translator_.reset();
     }
     if (loaded) {
         QCoreApplication::installTranslator(next.get());
-        FTranslator = std::move(next);
+        translator_ = std::move(next);
     }
     // The application posts the change to its windows for later: every window gets it now instead,
     // so the texts change at once (each widget passes it on to its children).

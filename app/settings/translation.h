@@ -9,13 +9,13 @@
 
 namespace vantrel {
 
-class TLanguageSwitch {
+class LanguageSwitch {
 public:
     // folder: where the translation files lie (vantrel_<code>.qm).
-    explicit TLanguageSwitch(QString folder);
-    ~TLanguageSwitch();
-    TLanguageSwitch(const TLanguageSwitch &) = delete;
-    TLanguageSwitch &operator=(const TLanguageSwitch &) = delete;
+    explicit LanguageSwitch(QString folder);
+    ~LanguageSwitch();
+    LanguageSwitch(const LanguageSwitch &) = delete;
+    LanguageSwitch &operator=(const LanguageSwitch &) = delete;
 
     // Makes the named language (a line of the language list, e.g. "English") current. German, an
     // unknown name or a missing or unreadable file give the German texts; the return value says
@@ -26,8 +26,8 @@ public:
     QString FileFor(const QString &languageName) const;
 
 private:
-    QString FFolder;
-    std::unique_ptr<QTranslator> FTranslator;
+    QString folder_;
+    std::unique_ptr<QTranslator> translator_;
 };
 
 }  // namespace vantrel

@@ -86,7 +86,7 @@ void TfMain::Enumerate() {
 }
 
 std::exception_ptr TfMain::scanAdapters() {
-    const std::vector<TAdapterFound> found = ScanAllAdapters();
+    const std::vector<AdapterFound> found = ScanAllAdapters();
     std::exception_ptr failure;  // the scan finishes before an error is passed on
     std::vector<FoundProbe> probes;
     bool probesListed = true;
@@ -123,9 +123,9 @@ void TfMain::readNewChain(TfScanChain *panel, std::exception_ptr &failure) {
 }
 
 // Vantrel adapters are known again by their device record, which stays while they stay plugged in.
-void TfMain::addNewAdapters(const std::vector<TAdapterFound> &found, std::exception_ptr &failure) {
+void TfMain::addNewAdapters(const std::vector<AdapterFound> &found, std::exception_ptr &failure) {
     const QList<TfScanChain *> shown = Panels();
-    for (const TAdapterFound &adapter : found) {
+    for (const AdapterFound &adapter : found) {
         if (!adapter.IsJTAG()) continue;
         PUSBDevice dev = adapter.Device;
         bool known = false;
@@ -136,7 +136,7 @@ void TfMain::addNewAdapters(const std::vector<TAdapterFound> &found, std::except
         }
         if (known) continue;
         auto *panel = new TfScanChain(std::make_unique<TVantrelJTAGInterface>(dev), pActiveChain,
-                                      std::filesystem::path(FDataDir.toStdString()));
+                                      std::filesystem::path(dataDir_.toStdString()));
         addAdapterNode(panel, adapter.Bus, adapter.Address);
         placePanel(panel, QStringLiteral("Cannel") + QString::number(reinterpret_cast<quintptr>(dev)));
         readNewChain(panel, failure);
@@ -169,16 +169,16 @@ void TfMain::removeGonePanels() {
     }
 }
 
-void TfMain::addOtherFirmwareNodes(const std::vector<TAdapterFound> &found) {
-    for (const TAdapterFound &adapter : found) {
+void TfMain::addOtherFirmwareNodes(const std::vector<AdapterFound> &found) {
+    for (const AdapterFound &adapter : found) {
         if (adapter.IsJTAG()) continue;
         auto *node = new QTreeWidgetItem(tvMain);
         node->setData(0, RoleBus, adapter.Bus);
         node->setData(0, RoleAddress, adapter.Address);
         node->setData(0, RoleFirmware, adapter.FirmwareType);
         node->setFlags(node->flags() & ~Qt::ItemIsEnabled);
-        FImages.SetImageIndex(node, kImageAdapter);
-        FImages.SetSelectedIndex(node, kImageAdapter);
+        images_.SetImageIndex(node, kImageAdapter);
+        images_.SetSelectedIndex(node, kImageAdapter);
         nameAdapterNode(node);
     }
 }
@@ -205,7 +205,7 @@ TfScanChain *TfMain::probePanel(const QString &key) const {
 TfScanChain *TfMain::addProbeNode(const FoundProbe &probe) {
     std::unique_ptr<ScanBackend> backend = probe.makeBackend();
     const QString description = layoutDescription(probe, *backend);
-    auto *panel = new TfScanChain(std::move(backend), pActiveChain, std::filesystem::path(FDataDir.toStdString()));
+    auto *panel = new TfScanChain(std::move(backend), pActiveChain, std::filesystem::path(dataDir_.toStdString()));
     addAdapterNode(panel, probe.bus, probe.address);
     QTreeWidgetItem *node = panel->node();
     node->setData(0, RoleProbeKey, QString::fromStdString(probe.key()));
@@ -297,12 +297,12 @@ void TfMain::addAdapterNode(TfScanChain *panel, int bus, int address) {
     node->setData(0, RoleAddress, address);
     node->setData(0, RoleFirmware, kNoFirmwareNode);
     nameAdapterNode(node);
-    FImages.SetImageIndex(node, kImageAdapter);
-    FImages.SetSelectedIndex(node, kImageAdapter);
+    images_.SetImageIndex(node, kImageAdapter);
+    images_.SetSelectedIndex(node, kImageAdapter);
     panel->setNode(node);
     connect(panel, &TfScanChain::DeviceNodeAdded, this, [this](QTreeWidgetItem *child, TJTAGDevice *device) {
-        FImages.SetImageIndex(child, kImageDevice);
-        FImages.SetSelectedIndex(child, kImageDevice);
+        images_.SetImageIndex(child, kImageDevice);
+        images_.SetSelectedIndex(child, kImageDevice);
         describeDeviceNode(child, device);
     });
 }

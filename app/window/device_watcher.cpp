@@ -16,20 +16,20 @@ namespace vantrel {
 
 #ifdef _WIN32
 
-TDeviceChangeWatcher::TDeviceChangeWatcher(QObject *parent) : QObject(parent) {
+DeviceChangeWatcher::DeviceChangeWatcher(QObject *parent) : QObject(parent) {
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
-TDeviceChangeWatcher::~TDeviceChangeWatcher() {
+DeviceChangeWatcher::~DeviceChangeWatcher() {
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-bool TDeviceChangeWatcher::Watching() const {
+bool DeviceChangeWatcher::Watching() const {
     return true;
 }
 
 // WM_DEVICECHANGE, whatever wParam and lParam say; the message then goes on unchanged.
-bool TDeviceChangeWatcher::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
+bool DeviceChangeWatcher::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
     if (eventType == "windows_generic_MSG" && static_cast<MSG *>(message)->message == WM_DEVICECHANGE)
         Q_EMIT DeviceChange();
     return false;
@@ -37,35 +37,35 @@ bool TDeviceChangeWatcher::nativeEventFilter(const QByteArray &eventType, void *
 
 #else
 
-TDeviceChangeWatcher::TDeviceChangeWatcher(QObject *parent) : QObject(parent) {
-    FUdev = udev_new();
-    if (!FUdev) return;
-    FMonitor = udev_monitor_new_from_netlink(FUdev, "udev");
-    if (!FMonitor || udev_monitor_filter_add_match_subsystem_devtype(FMonitor, "usb", nullptr) < 0 ||
-        udev_monitor_enable_receiving(FMonitor) < 0) {
-        if (FMonitor) FMonitor = udev_monitor_unref(FMonitor);
+DeviceChangeWatcher::DeviceChangeWatcher(QObject *parent) : QObject(parent) {
+    udev_ = udev_new();
+    if (!udev_) return;
+    monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
+    if (!monitor_ || udev_monitor_filter_add_match_subsystem_devtype(monitor_, "usb", nullptr) < 0 ||
+        udev_monitor_enable_receiving(monitor_) < 0) {
+        if (monitor_) monitor_ = udev_monitor_unref(monitor_);
         return;
     }
-    FNotifier = new QSocketNotifier(udev_monitor_get_fd(FMonitor), QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, [this] {
+    notifier_ = new QSocketNotifier(udev_monitor_get_fd(monitor_), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
         drain();
         Q_EMIT DeviceChange();
     });
 }
 
-TDeviceChangeWatcher::~TDeviceChangeWatcher() {
-    delete FNotifier;
-    if (FMonitor) udev_monitor_unref(FMonitor);
-    if (FUdev) udev_unref(FUdev);
+DeviceChangeWatcher::~DeviceChangeWatcher() {
+    delete notifier_;
+    if (monitor_) udev_monitor_unref(monitor_);
+    if (udev_) udev_unref(udev_);
 }
 
-bool TDeviceChangeWatcher::Watching() const {
-    return FNotifier != nullptr;
+bool DeviceChangeWatcher::Watching() const {
+    return notifier_ != nullptr;
 }
 
 // Takes every queued event off the socket: one scan answers them all.
-void TDeviceChangeWatcher::drain() {
-    while (udev_device *dev = udev_monitor_receive_device(FMonitor)) udev_device_unref(dev);
+void DeviceChangeWatcher::drain() {
+    while (udev_device *dev = udev_monitor_receive_device(monitor_)) udev_device_unref(dev);
 }
 
 #endif

@@ -13,16 +13,16 @@ struct udev_monitor;
 
 namespace vantrel {
 
-class TDeviceChangeWatcher : public QObject
+class DeviceChangeWatcher : public QObject
 #ifdef _WIN32
     ,
-                             public QAbstractNativeEventFilter
+                            public QAbstractNativeEventFilter
 #endif
 {
     Q_OBJECT
 public:
-    explicit TDeviceChangeWatcher(QObject *parent = nullptr);
-    ~TDeviceChangeWatcher() override;
+    explicit DeviceChangeWatcher(QObject *parent = nullptr);
+    ~DeviceChangeWatcher() override;
 
     // False when the platform gave no notification channel (the tree then changes only on start).
     bool Watching() const;
@@ -37,9 +37,9 @@ Q_SIGNALS:
 private:
 #ifndef _WIN32
     void drain();
-    udev *FUdev = nullptr;
-    udev_monitor *FMonitor = nullptr;
-    QSocketNotifier *FNotifier = nullptr;
+    udev *udev_ = nullptr;
+    udev_monitor *monitor_ = nullptr;
+    QSocketNotifier *notifier_ = nullptr;
 #endif
 };
 

@@ -14,10 +14,10 @@ bool TApplication::notify(QObject *receiver, QEvent *event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
-        ++FUncaught;
+        ++uncaught_;
         ShowError(coreErrorText(e));
     } catch (...) {
-        ++FUncaught;
+        ++uncaught_;
         ShowError(coreErrorText(CoreError{}));
     }
     return false;

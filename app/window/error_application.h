@@ -21,10 +21,10 @@ public:
     // The error box's sink (error_box.h): tests see what would have been shown without a modal box.
     void SetErrorSink(ErrorSink sink) { vantrel::SetErrorSink(std::move(sink)); }
     // How many exceptions reached notify: none while every action catches its own.
-    int UncaughtCount() const { return FUncaught; }
+    int UncaughtCount() const { return uncaught_; }
 
 private:
-    int FUncaught = 0;
+    int uncaught_ = 0;
 };
 
 }  // namespace vantrel

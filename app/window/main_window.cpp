@@ -53,9 +53,9 @@ const QString kBSDLFolderLines = QStringLiteral("BSDLFOLDERLINES");
 const QString kBSDLFolders = QStringLiteral("BSDLFOLDERS");
 
 // The right half: every child (the panels) fills it; the hint label keeps its design place.
-class TChainHost : public QWidget {
+class ChainHost : public QWidget {
 public:
-    explicit TChainHost(QWidget *parent) : QWidget(parent) {}
+    explicit ChainHost(QWidget *parent) : QWidget(parent) {}
     QLabel *Hint = nullptr;
 
 protected:
@@ -78,7 +78,7 @@ constexpr int kMinHeight = 240;
 constexpr int kKeepVisible = 100;
 
 // The stored text as an integer, or the fallback when it is no integer.
-int storedInt(const TXMLPropertyStore &store, const QString &name, int fallback) {
+int storedInt(const XmlPropertyStore &store, const QString &name, int fallback) {
     const QString text = store.Value(name);
     if (text.isNull()) return fallback;
     try {
@@ -90,10 +90,10 @@ int storedInt(const TXMLPropertyStore &store, const QString &name, int fallback)
 
 }  // namespace
 
-TfMain::TfMain(TMainPaths paths, QWidget *parent)
+TfMain::TfMain(MainPaths paths, QWidget *parent)
     : QMainWindow(parent),
       Properties({QStringLiteral("CONFIG"), QStringLiteral("TApplication"), QStringLiteral("fMain")}),
-      FImages(mainImages(), {}) {
+      images_(mainImages(), {}) {
     buildControls();
     FormCreate(paths);
 }
@@ -129,7 +129,7 @@ void TfMain::buildControls() {
     Splitter1->setHandleWidth(5);
     Splitter1->setChildrenCollapsible(false);
     setCentralWidget(Splitter1);
-    addDockWidget(Qt::BottomDockWidgetArea, new TWaveformDock([this] { return Panels(); }, this));
+    addDockWidget(Qt::BottomDockWidgetArea, new WaveformDock([this] { return Panels(); }, this));
 
     pSelect = new QWidget(Splitter1);
     auto *selectLayout = new QVBoxLayout(pSelect);
@@ -141,7 +141,7 @@ void TfMain::buildControls() {
     selectLayout->addWidget(BitBtn1, 0, Qt::AlignLeft);
     tvMain = new QTreeWidget(pSelect);
     tvMain->setHeaderHidden(true);
-    tvMain->setIconSize(FImages.IconSize());
+    tvMain->setIconSize(images_.IconSize());
     tvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Long adapter and chip names are not cut off: the column is as wide as its widest text and the
     // tree scrolls sideways.
@@ -150,7 +150,7 @@ void TfMain::buildControls() {
     connect(tvMain, &QTreeWidget::itemSelectionChanged, this, &TfMain::tvMainSelectionChanged);
     selectLayout->addWidget(tvMain, 1);
 
-    auto *host = new TChainHost(Splitter1);
+    auto *host = new ChainHost(Splitter1);
     pActiveChain = host;
     Label1 = new QLabel(pActiveChain);
     Label1->setAlignment(Qt::AlignCenter);
@@ -178,8 +178,8 @@ void TfMain::retranslate() {
         tr("Wählen Sie ein Interface aus der Liste oder schließen Sie ein Vantrel mit der JTAG Firmware an."));
     for (int i = 0; i < tvMain->topLevelItemCount(); ++i) nameAdapterNode(tvMain->topLevelItem(i));
     if (Info) retranslateInfoDialog(Info);
-    if (!FSettingsNote.isEmpty()) reportSettingsProblems();
-    noteError(FLastError);
+    if (!settingsNote_.isEmpty()) reportSettingsProblems();
+    noteError(lastError_);
 }
 
 void TfMain::changeEvent(QEvent *event) {
@@ -187,10 +187,10 @@ void TfMain::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
 }
 
-void TfMain::FormCreate(const TMainPaths &paths) {
-    FDataDir = paths.DataDir;
-    FWatcher = std::make_unique<TDeviceChangeWatcher>();
-    connect(FWatcher.get(), &TDeviceChangeWatcher::DeviceChange, this, &TfMain::WndCallback);
+void TfMain::FormCreate(const MainPaths &paths) {
+    dataDir_ = paths.DataDir;
+    watcher_ = std::make_unique<DeviceChangeWatcher>();
+    connect(watcher_.get(), &DeviceChangeWatcher::DeviceChange, this, &TfMain::WndCallback);
     Language = kDefaultLanguage;
     const QString configDir =
         paths.ConfigDir.isEmpty() ? QString::fromStdString(GetConfigDir("vantrel")) : paths.ConfigDir;
@@ -208,9 +208,9 @@ void TfMain::FormCreate(const TMainPaths &paths) {
                                       ? QString::fromStdString((ProgramDir() / "languages" / "languages.txt").string())
                                       : paths.LanguagesFile;
     buildLanguageMenu(languagesFile);
-    FTranslation = std::make_unique<TLanguageSwitch>(paths.TranslationsDir.isEmpty()
-                                                         ? QString::fromStdString((ProgramDir() / "languages").string())
-                                                         : paths.TranslationsDir);
+    translation_ = std::make_unique<LanguageSwitch>(paths.TranslationsDir.isEmpty()
+                                                        ? QString::fromStdString((ProgramDir() / "languages").string())
+                                                        : paths.TranslationsDir);
     SetLanguage(Language);
     Info = createInfoDialog(this);
 }
@@ -219,7 +219,7 @@ void TfMain::FormCreate(const TMainPaths &paths) {
 // gets a note in the status bar.
 void TfMain::reportSettingsProblems() {
     const QString file = QDir::toNativeSeparators(Properties.FileName());
-    if (!Properties.BackupFile().isEmpty() && FSettingsNote.isEmpty()) {
+    if (!Properties.BackupFile().isEmpty() && settingsNote_.isEmpty()) {
         const QString message =
             tr("Die Einstellungsdatei %1 ließ sich nicht lesen (%2). Sie wurde als %3 aufbewahrt; es gelten die "
                "Standardwerte.")
@@ -228,15 +228,15 @@ void TfMain::reportSettingsProblems() {
             this, [message] { ShowError(message); }, Qt::QueuedConnection);
     }
     if (Properties.ReadOnly())
-        FSettingsNote =
+        settingsNote_ =
             Properties.LoadError().isEmpty()
                 ? tr("Die Einstellungsdatei %1 ist schreibgeschützt: Änderungen werden nicht gespeichert.").arg(file)
                 : tr("Die Einstellungsdatei %1 bleibt unverändert (%2): Änderungen werden nicht gespeichert.")
                       .arg(file, Properties.LoadError());
     else if (!Properties.BackupFile().isEmpty())
-        FSettingsNote = tr("Die beschädigte Einstellungsdatei wurde als %1 aufbewahrt.")
+        settingsNote_ = tr("Die beschädigte Einstellungsdatei wurde als %1 aufbewahrt.")
                             .arg(QDir::toNativeSeparators(Properties.BackupFile()));
-    if (!FSettingsNote.isEmpty()) statusBar()->showMessage(FSettingsNote);
+    if (!settingsNote_.isEmpty()) statusBar()->showMessage(settingsNote_);
 }
 
 // The stored geometry, kept within the screens: no larger than the screen that shows the window's
@@ -307,7 +307,7 @@ void TfMain::NewMItemClick(QAction *item) {
 // German is the program's own language; another one is loaded from its translation file, and a
 // missing file leaves the German texts. Every window takes the new texts at once.
 void TfMain::SetLanguage(const QString &lang) {
-    if (FTranslation) FTranslation->Switch(lang);
+    if (translation_) translation_->Switch(lang);
 }
 
 void TfMain::acInfoExecute() {
@@ -359,7 +359,7 @@ void TfMain::guarded(const std::function<void()> &action) {
 
 // The status bar appears with the first error (or settings note): until then the panels have its room.
 void TfMain::noteError(const std::optional<CoreError> &error) {
-    FLastError = error;
+    lastError_ = error;
     if (!error && !lStatusError) return;
     if (!lStatusError) {
         lStatusError = new QLabel(statusBar());

@@ -24,25 +24,25 @@ namespace vantrel {
 
 class TfScanChain;
 class TfInfo;
-class TDeviceChangeWatcher;
+class DeviceChangeWatcher;
 
 // Where the window finds its files; the defaults are the program's own folders.
-struct TMainPaths {
+struct MainPaths {
     QString ConfigDir;        // settings folder; empty: GetConfigDir("vantrel")
     QString LanguagesFile;    // empty: languages/languages.txt beside the program
     QString TranslationsDir;  // folder of the translation files; empty: the languages folder beside the program
     QString DataDir;          // BSDL files and maker table; empty: the data folder beside the program
 };
 
-class TLanguageSwitch;
+class LanguageSwitch;
 class TJTAGDevice;
 struct FoundProbe;
-struct TAdapterFound;
+struct AdapterFound;
 
 class TfMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfMain(TMainPaths paths = {}, QWidget *parent = nullptr);
+    explicit TfMain(MainPaths paths = {}, QWidget *parent = nullptr);
     ~TfMain() override;
 
     QAction *acRefresh;
@@ -55,7 +55,7 @@ public:
     QMenu *miLanguage;
     QWidget *pSelect;
     QWidget *pActiveChain;
-    TXMLPropertyStore Properties;
+    XmlPropertyStore Properties;
     QSplitter *Splitter1;
     QTreeWidget *tvMain;
     QString Language;
@@ -67,7 +67,7 @@ public:
     QList<TfScanChain *> Panels() const;
     QString SettingsFile() const { return Properties.FileName(); }
     // The note about the settings file shown in the status bar, or empty.
-    QString SettingsNote() const { return FSettingsNote; }
+    QString SettingsNote() const { return settingsNote_; }
     // The largest number of languages the menu takes from the list, and the largest list read.
     static constexpr int MaxLanguages = 64;
     static constexpr qint64 MaxLanguagesFileSize = 64 * 1024;
@@ -96,17 +96,17 @@ protected:
 
 private:
     void buildControls();
-    void FormCreate(const TMainPaths &paths);
+    void FormCreate(const MainPaths &paths);
     void FormCloseQuery();
     void applyGeometry();
     void buildLanguageMenu(const QString &languagesFile);
     // The adapter scan; the first error it met, or none.
     std::exception_ptr scanAdapters();
     void readNewChain(TfScanChain *panel, std::exception_ptr &failure);
-    void addNewAdapters(const std::vector<TAdapterFound> &found, std::exception_ptr &failure);
+    void addNewAdapters(const std::vector<AdapterFound> &found, std::exception_ptr &failure);
     void addNewProbes(const std::vector<FoundProbe> &probes, std::exception_ptr &failure);
     void removeGonePanels();
-    void addOtherFirmwareNodes(const std::vector<TAdapterFound> &found);
+    void addOtherFirmwareNodes(const std::vector<AdapterFound> &found);
     void addAdapterNode(TfScanChain *panel, int bus, int address);
     TfScanChain *addProbeNode(const FoundProbe &probe);
     void placePanel(TfScanChain *panel, const QString &name);
@@ -122,12 +122,12 @@ private:
     void guarded(const std::function<void()> &action);
     void noteError(const std::optional<CoreError> &error);
 
-    TTreeImages FImages;
-    std::unique_ptr<TDeviceChangeWatcher> FWatcher;
-    std::unique_ptr<TLanguageSwitch> FTranslation;
-    QString FDataDir;
-    QString FSettingsNote;
-    std::optional<CoreError> FLastError;
+    TreeImages images_;
+    std::unique_ptr<DeviceChangeWatcher> watcher_;
+    std::unique_ptr<LanguageSwitch> translation_;
+    QString dataDir_;
+    QString settingsNote_;
+    std::optional<CoreError> lastError_;
 };
 
 }  // namespace vantrel

@@ -35,15 +35,15 @@ int fileNumber(const char *name, std::size_t size) {
 
 }  // namespace
 
-std::vector<TAdapterFound> ScanAllAdapters() {
+std::vector<AdapterFound> ScanAllAdapters() {
     usb_init();
     usb_find_busses();
     usb_find_devices();
-    std::vector<TAdapterFound> found;
+    std::vector<AdapterFound> found;
     for (PUSBBus bus = usb_get_busses(); bus; bus = bus->next)
         for (PUSBDevice dev = bus->devices; dev; dev = dev->next) {
             if (dev->descriptor.idVendor != adapterVendorID || dev->descriptor.idProduct != adapterProductID) continue;
-            TAdapterFound adapter;
+            AdapterFound adapter;
             adapter.Device = dev;
             adapter.FirmwareType = AdapterFirmwareType(dev);
             adapter.Bus = fileNumber(bus->dirname, sizeof bus->dirname);
@@ -55,7 +55,7 @@ std::vector<TAdapterFound> ScanAllAdapters() {
 
 std::vector<PUSBDevice> ScanAdapters() {
     std::vector<PUSBDevice> adapters;
-    for (const TAdapterFound &adapter : ScanAllAdapters())
+    for (const AdapterFound &adapter : ScanAllAdapters())
         if (adapter.IsJTAG()) adapters.push_back(adapter.Device);
     return adapters;
 }

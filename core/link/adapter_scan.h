@@ -22,7 +22,7 @@ bool AnswersAsJTAGAdapter(PUSBDevice dev);
 int AdapterFirmwareType(PUSBDevice dev);
 
 // A device with the adapter's IDs as the scan met it.
-struct TAdapterFound {
+struct AdapterFound {
     PUSBDevice Device = nullptr;
     int FirmwareType = -1;  // its answer to the firmware-type request; -1 none
     int Bus = 0;            // the bus number (from the bus folder name, e.g. "001")
@@ -31,7 +31,7 @@ struct TAdapterFound {
 };
 
 // Like ScanAdapters, but every device with the adapter's IDs, whatever it answered.
-std::vector<TAdapterFound> ScanAllAdapters();
+std::vector<AdapterFound> ScanAllAdapters();
 
 // Refreshes the library's lists (usb_init, usb_find_busses, usb_find_devices) and returns, in
 // bus and device order, the records of the devices with the adapter's IDs that answer as JTAG

@@ -31,7 +31,7 @@ bool sameText(std::string_view a, std::string_view b) {
 }
 
 void addVantrelAdapters(std::vector<FoundProbe> &probes) {
-    for (const TAdapterFound &adapter : ScanAllAdapters()) {
+    for (const AdapterFound &adapter : ScanAllAdapters()) {
         if (!adapter.IsJTAG()) continue;
         FoundProbe probe;
         probe.kind = ProbeKind::Vantrel;

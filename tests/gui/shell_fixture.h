@@ -52,7 +52,7 @@ protected:
     }
     // A main window over the simulated world, shown, with the given language list (default: none).
     vantrel::TfMain &makeMain(const QString &languagesFile = QStringLiteral("no-such-file")) {
-        FMain = std::make_unique<vantrel::TfMain>(vantrel::TMainPaths{FConfig.path(), languagesFile, {}, {}});
+        FMain = std::make_unique<vantrel::TfMain>(vantrel::MainPaths{FConfig.path(), languagesFile, {}, {}});
         FMain->show();
         return *FMain;
     }

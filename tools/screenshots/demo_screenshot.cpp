@@ -29,7 +29,7 @@ int runDemoScreenshots(int argc, char **argv, const char *program, QSize size,
     {
         TApplication app(argc, argv);
         QTemporaryDir config;  // never touch the user's own settings
-        TfMain main(TMainPaths{config.path(), {}, {}, {}});
+        TfMain main(MainPaths{config.path(), {}, {}, {}});
         main.resize(size);
         main.show();
         QCoreApplication::processEvents();

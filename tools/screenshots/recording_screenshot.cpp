@@ -35,7 +35,7 @@ TJTAGPin *pinOf(TfScanChain &panel, const char *label, QTreeWidgetItem **item = 
 
 // The waveform of the watched clock and counter of U4, then the comparison with a snapshot.
 int renderRecording(TfMain &main, TfScanChain &panel, const QDir &out) {
-    auto *dock = main.findChild<TWaveformDock *>();
+    auto *dock = main.findChild<WaveformDock *>();
     if (!dock) {
         std::fprintf(stderr, "no waveform dock\n");
         return 1;
@@ -43,7 +43,7 @@ int renderRecording(TfMain &main, TfScanChain &panel, const QDir &out) {
     int result = 0;
     chooseInPanel(main, panel, 3, QStringLiteral("TQFP100"), QStringLiteral("SAMPLE"));
     dock->Update();
-    TPanelRecording *recording = dock->Current();
+    PanelRecording *recording = dock->Current();
     for (const char *label : {"CLK", "DIN0", "DIN1", "DIN2", "DIN3", "PA0"})
         recording->SetWatched(pinOf(panel, label), true);
     QTreeWidgetItem *clk = nullptr;
@@ -54,7 +54,7 @@ int renderRecording(TfMain &main, TfScanChain &panel, const QDir &out) {
         if (i % 50 == 0) QCoreApplication::processEvents();
     }
     dock->Update();
-    TWaveformView *view = dock->View();
+    WaveformView *view = dock->View();
     QCoreApplication::processEvents();
     view->ZoomToFit();
     view->Zoom(0.12, 150 + (view->width() - 150) * 3 / 4);

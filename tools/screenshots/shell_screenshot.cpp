@@ -50,7 +50,7 @@ void showDevice(TfMain &main, TfScanChain &panel, int device, const QString &pac
     for (int i = 0; i < 3; ++i) panel.acSingleShiftExecute();
     panel.ui().tvPins->scrollToTop();
     // The waveform dock as its timer would have drawn it by now.
-    if (auto *dock = main.findChild<TWaveformDock *>()) dock->Update();
+    if (auto *dock = main.findChild<WaveformDock *>()) dock->Update();
 }
 
 // The window with a widget drawn over it at pos (a menu or a tool tip, which are windows of their own).

@@ -59,7 +59,7 @@ protected:
         return pin ? pin->FDrawable : nullptr;
     }
     TfScanChain *panel = nullptr;
-    TPaintBox *box = nullptr;
+    PaintBox *box = nullptr;
 };
 
 TEST_F(PackageViewTest, HoveringAPinOutlinesItAndItsToolTipTellsAboutIt) {
@@ -86,7 +86,7 @@ TEST_F(PackageViewTest, HoveringAPinOutlinesItAndItsToolTipTellsAboutIt) {
 }
 
 TEST_F(PackageViewTest, TheHelpButtonExplainsEveryColourAndEveryTreeIcon) {
-    const QString help = box->HelpButton->toolTip();
+    const QString help = box->helpButton()->toolTip();
     EXPECT_EQ(help, packageLegend());
     for (const char *part :
          {"high (1)", "low (0)", "hochohmig (Z)", "noch nicht gelesen", "Eingang", "Takt", "Mausrad"})
@@ -105,7 +105,7 @@ TEST_F(PackageViewTest, WheelZoomsAroundThePointerDragPansAndFitGoesBack) {
     const TRect zoomed = pa3->FRect;
     EXPECT_GT(zoomed.Right - zoomed.Left, 1.8 * (fitted.Right - fitted.Left)) << "the picture was drawn again, larger";
     EXPECT_EQ(panel->package()->pinout().GetPinAt(at.x(), at.y()), pa3) << "the pin under the pointer stays there";
-    EXPECT_TRUE(box->FitButton->isVisibleTo(box));
+    EXPECT_TRUE(box->fitButton()->isVisibleTo(box));
 
     // Dragging moves the picture with the pointer.
     const TRect before = box->PictureRect();
@@ -117,18 +117,18 @@ TEST_F(PackageViewTest, WheelZoomsAroundThePointerDragPansAndFitGoesBack) {
     EXPECT_EQ(after.Left - before.Left, -30);
     EXPECT_EQ(after.Top - before.Top, -20);
 
-    box->FitButton->click();
+    box->fitButton()->click();
     EXPECT_EQ(box->Zoom(), 1.0);
     EXPECT_EQ(box->PictureRect(), (TRect{0, 0, box->width(), box->height()}));
     EXPECT_EQ(pa3->FRect, fitted);
-    EXPECT_FALSE(box->FitButton->isVisibleTo(box));
+    EXPECT_FALSE(box->fitButton()->isVisibleTo(box));
     // Zooming out beyond the whole picture does nothing.
     wheel(box, at, -2);
     EXPECT_EQ(box->Zoom(), 1.0);
 }
 
 TEST_F(PackageViewTest, SearchFindsByNameOrDesignatorAndSelectsInTreeAndPicture) {
-    TPinSearch *search = panel->ui().edPinSearch;
+    PinSearch *search = panel->ui().edPinSearch;
     ASSERT_NE(search, nullptr);
     // Typing finds as it goes: the exact port name.
     search->setText(QStringLiteral("pb(2)"));

@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-using vantrel::TViewWindow;
+using vantrel::ViewWindow;
 
 TEST(ViewWindow, ZoomKeepsTheContentUnderThePixelAndBoundsTheSpan) {
     const struct {
-        TViewWindow view;
+        ViewWindow view;
         double pixel, factor, wantSpan;
     } cases[] = {
         {{0.0, 1.0}, 100.0, 0.5, 0.5},      // zoom in at a quarter of the view
@@ -22,7 +22,7 @@ TEST(ViewWindow, ZoomKeepsTheContentUnderThePixelAndBoundsTheSpan) {
         {{-5e9, 2e10}, 37.0, 0.8, 1.6e10},  // nanoseconds, before the first capture
     };
     for (const auto &c : cases) {
-        TViewWindow view = c.view;
+        ViewWindow view = c.view;
         const double anchor = view.At(c.pixel, 400.0);
         const double maxSpan = c.view.Start < 0 ? 1e12 : 1.0;
         view.ZoomAround(c.pixel, 400.0, c.factor, 0.025, maxSpan);
@@ -33,7 +33,7 @@ TEST(ViewWindow, ZoomKeepsTheContentUnderThePixelAndBoundsTheSpan) {
 }
 
 TEST(ViewWindow, PanMovesByPixelsAndKeepWithinHoldsTheWindowInside) {
-    TViewWindow view{0.25, 0.5};
+    ViewWindow view{0.25, 0.5};
     view.PanBy(100.0, 400.0);  // a quarter of the view
     EXPECT_DOUBLE_EQ(view.Start, 0.375);
     view.PanBy(-40.0, 400.0);
@@ -49,7 +49,7 @@ TEST(ViewWindow, PanMovesByPixelsAndKeepWithinHoldsTheWindowInside) {
         {90.0, 20.0, -1.0, 100.0, 80.0},
     };
     for (const auto &c : cases) {
-        TViewWindow w{c.start, c.span};
+        ViewWindow w{c.start, c.span};
         w.KeepWithin(c.lo, c.hi);
         EXPECT_DOUBLE_EQ(w.Start, c.wantStart) << c.start << " " << c.span;
         EXPECT_DOUBLE_EQ(w.Span, c.span);

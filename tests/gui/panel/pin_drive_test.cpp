@@ -70,7 +70,7 @@ TEST_F(DriveTest, TwoStateOutputIsDrivenHighAndLowByDoubleClickAndKeys) {
         ASSERT_EQ(ale->GetState(), wanted);
         shiftTwice();
         EXPECT_EQ(vsim_pin_level("U1", "ALE"), wanted == JSON ? 1 : 0);
-        EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("ALE"))), wanted == JSON ? 0 : 1);
+        EXPECT_EQ(TreeImages::StateIndex(node(*panel, QStringLiteral("ALE"))), wanted == JSON ? 0 : 1);
     }
     struct Key {
         int key;
@@ -112,15 +112,15 @@ TEST_F(DriveTest, ContextMenuDrivesAndNamesTheSharedControlCell) {
 
     // "1" on PB3 enables the drivers of all eight: PB5's row shows its requested 0 at once.
     menuAction(*menu, QStringLiteral("1"))->trigger();
-    EXPECT_EQ(TTreeImages::ImageIndex(node(*panel, QStringLiteral("PB3"))), 7);
-    EXPECT_EQ(TTreeImages::ImageIndex(node(*panel, QStringLiteral("PB5"))), 8);
+    EXPECT_EQ(TreeImages::ImageIndex(node(*panel, QStringLiteral("PB3"))), 7);
+    EXPECT_EQ(TreeImages::ImageIndex(node(*panel, QStringLiteral("PB5"))), 8);
     shiftTwice();
     EXPECT_EQ(vsim_pin_level("U1", "PD(3)"), 1);
     EXPECT_EQ(vsim_pin_level("U1", "PD(5)"), 0);
     // "Z" releases all eight.
     menu.reset(panel->pinDrive().menuFor(pb3, panel));
     menuAction(*menu, QStringLiteral("Z"))->trigger();
-    EXPECT_EQ(TTreeImages::ImageIndex(node(*panel, QStringLiteral("PB5"))), 9);
+    EXPECT_EQ(TreeImages::ImageIndex(node(*panel, QStringLiteral("PB5"))), 9);
     // "wie gelesen übernehmen" drives what was read last: PA0 released and pulled high from outside.
     TJTAGPin *pa0 = select(QStringLiteral("PA0"));
     ASSERT_TRUE(panel->pinDrive().drive(pa0, JSTRISTATE));
@@ -172,27 +172,27 @@ TEST_F(DriveTest, LevelsAreUnknownAfterBypassAndResetUntilTheNextCapture) {
     QTreeWidgetItem *pd0 = node(*panel, QStringLiteral("PD0"));
     const TJTAGPin *pin = nodePin(pd0);
     ASSERT_NE(pin->FDrawable, nullptr);
-    EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
+    EXPECT_EQ(TreeImages::StateIndex(pd0), 3);
     panel->ui().acSingleShift->trigger();
     EXPECT_TRUE(panel->LevelsCaptured());
-    EXPECT_TRUE(TTreeImages::StateIndex(pd0) == 0 || TTreeImages::StateIndex(pd0) == 1);
+    EXPECT_TRUE(TreeImages::StateIndex(pd0) == 0 || TreeImages::StateIndex(pd0) == 1);
     EXPECT_NE(pin->FDrawable->FState, ISUNKNOWN);
 
     panel->ui().cbInstruction->setCurrentIndex(panel->ui().cbInstruction->findText(QStringLiteral("BYPASS")));
     panel->cbInstructionChange();
-    EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
+    EXPECT_EQ(TreeImages::StateIndex(pd0), 3);
     EXPECT_EQ(pin->FDrawable->FState, ISUNKNOWN);
     EXPECT_TRUE(pinToolTip(*pin->FDrawable, panel->selectedDevice(), panel->LevelsCaptured()).contains("unbekannt"));
     panel->ui().acSingleShift->trigger();  // BYPASS captures no pins
     EXPECT_FALSE(panel->LevelsCaptured());
-    EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
+    EXPECT_EQ(TreeImages::StateIndex(pd0), 3);
 
     panel->ui().cbInstruction->setCurrentIndex(panel->ui().cbInstruction->findText(QStringLiteral("SAMPLE")));
     panel->cbInstructionChange();
     panel->ui().acSingleShift->trigger();
-    EXPECT_NE(TTreeImages::StateIndex(pd0), 3);
+    EXPECT_NE(TreeImages::StateIndex(pd0), 3);
     panel->ui().acReset->trigger();
-    EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
+    EXPECT_EQ(TreeImages::StateIndex(pd0), 3);
     EXPECT_EQ(pin->FDrawable->FState, ISUNKNOWN);
     EXPECT_EQ(panel->ui().cbInstruction->currentIndex(), -1);
     EXPECT_FALSE(panel->ui().acSingleShift->isEnabled());
@@ -229,7 +229,7 @@ TEST_F(DemoPanelTest, InstructionBoxAndButtonsAgreeAfterADeviceSwitch) {
     EXPECT_TRUE(panel->ui().acSingleShift->isEnabled());
     EXPECT_TRUE(panel->ui().sbContinousShift->isEnabled());
     EXPECT_FALSE(panel->LevelsCaptured());
-    EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("PD0"))), 3);
+    EXPECT_EQ(TreeImages::StateIndex(node(*panel, QStringLiteral("PD0"))), 3);
     EXPECT_TRUE(panel->ui().lStatusInstruction->text().contains(QStringLiteral("EXTEST")));
 }
 
@@ -296,7 +296,7 @@ protected:
             "chip U1 bsdl=" VANTREL_CORPUS_DIR "/atmel/ATMEGA128.bsdl; chip U2 bsdl=" VANTREL_CORPUS_DIR
             "/st/STM32F405_415_407_417_LQFP64.bsd";
         ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, chain.c_str()), 0) << vsim_last_error();
-        FMain = std::make_unique<TfMain>(TMainPaths{FConfig.path(), QStringLiteral("no-such-file"), {}, FData.path()});
+        FMain = std::make_unique<TfMain>(MainPaths{FConfig.path(), QStringLiteral("no-such-file"), {}, FData.path()});
         FMain->resize(1000, 700);
         FMain->show();
         panel = &onlyPanel();
@@ -384,7 +384,7 @@ TEST_F(DriveTest, FailedShiftShowsUnknownLevelsAndTheError) {
     own.cbInstructionChange();
     own.acSingleShiftExecute();
     QTreeWidgetItem *pd0 = node(own, QStringLiteral("PD0"));
-    ASSERT_NE(TTreeImages::StateIndex(pd0), 3);
+    ASSERT_NE(TreeImages::StateIndex(pd0), 3);
 
     auto *app = qobject_cast<TApplication *>(QCoreApplication::instance());
     QStringList shown;
@@ -402,7 +402,7 @@ TEST_F(DriveTest, FailedShiftShowsUnknownLevelsAndTheError) {
     EXPECT_FALSE(own.ShiftLoopRunning());
     EXPECT_FALSE(own.ui().sbContinousShift->isChecked());
     EXPECT_FALSE(own.LevelsCaptured());
-    EXPECT_EQ(TTreeImages::StateIndex(pd0), 3);
+    EXPECT_EQ(TreeImages::StateIndex(pd0), 3);
     EXPECT_EQ(nodePin(pd0)->FDrawable->FState, ISUNKNOWN);
     EXPECT_TRUE(own.ui().lStatusError->text().contains(QStringLiteral("Adapter antwortet nicht")))
         << own.ui().lStatusError->text().toStdString();

@@ -160,9 +160,9 @@ TEST_F(ProbePanelTest, ProbePanelDrivesAPinUnderExtestAndAnotherChipReadsIt) {
         ASSERT_TRUE(panel.LevelsCaptured());
         const int high = 0, low = 1;  // the tree's images of a level read
         for (const char *name : {"PB0", "PB3"})
-            EXPECT_EQ(TTreeImages::StateIndex(node(panel, QString::fromLatin1(name))), level == JSON ? high : low)
+            EXPECT_EQ(TreeImages::StateIndex(node(panel, QString::fromLatin1(name))), level == JSON ? high : low)
                 << name;
-        EXPECT_EQ(TTreeImages::StateIndex(node(panel, QStringLiteral("PB1"))), level == JSON ? low : high);
+        EXPECT_EQ(TreeImages::StateIndex(node(panel, QStringLiteral("PB1"))), level == JSON ? low : high);
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(ProbePanelTest, ContinuousShiftBatchesPassesAndTheRecordingGetsEach) {
     makeMain();
     TfScanChain &panel = ft2232h();
     choose(panel, 1, QStringLiteral("TQFP44"), QStringLiteral("SAMPLE"));
-    TPanelRecording *recording = TPanelRecording::of(&panel);
+    PanelRecording *recording = PanelRecording::of(&panel);
     ASSERT_EQ(usb1sim_reset_counters(USB1SIM_ANY), 0);
     int cycles = 0;
     auto connection = QObject::connect(&panel.shifter(), &ShiftController::cycleDone, [&] {
@@ -257,7 +257,7 @@ TEST_F(ProbePanelTest, TckIsSetRoundedAndKeptPerProbe) {
 
 // The settings lines: one per probe, replaced in place, with ids that hold the separators.
 TEST(ProbeTckSettingsTest, EachProbeKeepsItsOwnLine) {
-    TXMLPropertyStore store({QStringLiteral("CONFIG")});
+    XmlPropertyStore store({QStringLiteral("CONFIG")});
     FoundProbe withSerial;
     withSerial.name = "tigard";
     withSerial.serial = "TG=1\nX";
@@ -339,10 +339,10 @@ TEST_F(ProbePanelTest, FailingProbeShowsItsErrorAndNoPinCountsAsRead) {
     EXPECT_TRUE(panel.ui().lStatusError->text().contains(probe));
     int pins = 0;
     for (QTreeWidgetItemIterator it(panel.ui().tvPins); *it; ++it) {
-        const TPinNode *pinItem = pinNode(*it);
+        const PinNode *pinItem = pinNode(*it);
         if (!pinItem) continue;
         ++pins;
-        EXPECT_EQ(TTreeImages::StateIndex(*it), pinItem->FirstStateIndex) << (*it)->text(0).toStdString();
+        EXPECT_EQ(TreeImages::StateIndex(*it), pinItem->firstStateIndex) << (*it)->text(0).toStdString();
     }
     EXPECT_GT(pins, 30);
 }

@@ -76,19 +76,19 @@ TEST_F(PanelTest, ShiftShowsTheSimulatedLevelsInTreeAndPicture) {
     for (const Step &s : steps) {
         panel->tvPinsDblClick();
         EXPECT_EQ(pin->GetState(), s.requested);
-        EXPECT_EQ(TTreeImages::ImageIndex(pb0), s.image);
-        EXPECT_EQ(TTreeImages::SelectedIndex(pb0), s.image);
+        EXPECT_EQ(TreeImages::ImageIndex(pb0), s.image);
+        EXPECT_EQ(TreeImages::SelectedIndex(pb0), s.image);
         // A pass captures the pins before its own bits reach them: the next pass reads them back.
         panel->ui().acSingleShift->trigger();
         panel->ui().acSingleShift->trigger();
         EXPECT_EQ(vsim_pin_level("U1", "PD(0)"), s.level);
-        EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("PD0"))), s.stateImage);
-        EXPECT_EQ(TTreeImages::StateIndex(pb0), s.stateImage);
+        EXPECT_EQ(TreeImages::StateIndex(node(*panel, QStringLiteral("PD0"))), s.stateImage);
+        EXPECT_EQ(TreeImages::StateIndex(pb0), s.stateImage);
         EXPECT_EQ(pictureColour(*panel, pin), stateColour(s.colour));
     }
     panel->tvPinsDblClick();
     EXPECT_EQ(pin->GetState(), JSTRISTATE);
-    EXPECT_EQ(TTreeImages::ImageIndex(pb0), 9);
+    EXPECT_EQ(TreeImages::ImageIndex(pb0), 9);
     panel->tvPinsDblClick();
     EXPECT_EQ(pin->GetState(), JSON);
 
@@ -96,7 +96,7 @@ TEST_F(PanelTest, ShiftShowsTheSimulatedLevelsInTreeAndPicture) {
     int compared = 0;
     for (QTreeWidgetItemIterator it(panel->ui().tvPins); *it; ++it) {
         const TJTAGPin *p = nodePin(*it);
-        const int state = TTreeImages::StateIndex(*it);
+        const int state = TreeImages::StateIndex(*it);
         if (!p || (state != 0 && state != 1)) continue;
         const int level = vsim_pin_level("U1", p->GetCells(0).PORT.c_str());
         EXPECT_EQ(state, level == 1 ? 0 : 1) << p->FName;
@@ -148,7 +148,7 @@ TEST_F(PanelTest, FilterHidesSinglePinsWithoutCellsButNeverAListEntry) {
 
     panel->ui().cbOnlyJTAGablePins->click();
     EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 4);
-    EXPECT_EQ(TTreeImages::ImageIndex(node(*panel, QStringLiteral("GND"))), 0);
+    EXPECT_EQ(TreeImages::ImageIndex(node(*panel, QStringLiteral("GND"))), 0);
     panel->ui().cbOnlyJTAGablePins->click();
     EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 3);
 }
@@ -179,5 +179,5 @@ TEST_F(PanelTest, BadPinDesignatorShowsTheErrorAndLeavesAUsablePanel) {
     editPinMap(*panel->selectedDevice(), "DIP40", {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "RESET : 9,", "CLK : 12"});
     panel->cbPinoutChange();
     panel->ui().acSingleShift->trigger();
-    EXPECT_EQ(TTreeImages::StateIndex(node(*panel, QStringLiteral("PA0"))) >= 0, true);
+    EXPECT_EQ(TreeImages::StateIndex(node(*panel, QStringLiteral("PA0"))) >= 0, true);
 }

@@ -20,7 +20,7 @@ namespace {
 
 class RecordingTest : public ShellTest {
 protected:
-    TWaveformDock &dock() { return *FMain->findChild<TWaveformDock *>(); }
+    WaveformDock &dock() { return *FMain->findChild<WaveformDock *>(); }
     // Presses B on the tree with the pin of `label` current.
     void pressWatchKey(TfScanChain &panel, const QString &label) {
         QTreeWidgetItem *item = node(panel, label);
@@ -39,7 +39,7 @@ TEST_F(RecordingTest, WatchZoomSaveCompare) {
     TfScanChain &panel = onlyPanel();
     choose(panel, 3, QStringLiteral("TQFP100"), QStringLiteral("SAMPLE"));
     dock().Update();
-    TPanelRecording *recording = dock().Current();
+    PanelRecording *recording = dock().Current();
     ASSERT_NE(recording, nullptr);
 
     // The key and the menu entry both watch; the entry is checked for a watched pin and unwatches.
@@ -82,7 +82,7 @@ TEST_F(RecordingTest, WatchZoomSaveCompare) {
     EXPECT_GE(counterEdges, 28);
 
     // Zoom in around the middle, then set the cursor there: it shows the time of a capture.
-    TWaveformView &view = *dock().View();
+    WaveformView &view = *dock().View();
     view.resize(900, 200);
     view.ZoomToFit();
     const std::int64_t whole = view.ViewSpan();
@@ -151,7 +151,7 @@ TEST_F(RecordingTest, DockGrowsToShowEveryWatchedTrace) {
     choose(panel, 3, QStringLiteral("TQFP100"), QStringLiteral("SAMPLE"));
     dock().Update();
     QCoreApplication::processEvents();
-    TWaveformView &view = *dock().View();
+    WaveformView &view = *dock().View();
     const int low = dock().height();
     EXPECT_LE(low, main.height() / 3) << "the panel keeps most of the window";
     for (const char *label : {"CLK", "DIN0", "DIN1", "DIN2", "DIN3", "PA0"})

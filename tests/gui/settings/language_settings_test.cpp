@@ -111,7 +111,7 @@ TEST_F(LanguageTest, MenuSwitchesMenuPanelTreeAndDialogAtOnce) {
 
 TEST_F(LanguageTest, MissingTranslationFileFallsBackToGerman) {
     QTemporaryDir noTranslations;
-    FMain = std::make_unique<TfMain>(TMainPaths{FConfig.path(), languages, noTranslations.path(), {}});
+    FMain = std::make_unique<TfMain>(MainPaths{FConfig.path(), languages, noTranslations.path(), {}});
     languageItem(*FMain, QStringLiteral("English"))->trigger();
     EXPECT_EQ(FMain->Language, QStringLiteral("English"));
     EXPECT_EQ(FMain->miLanguage->title(), QStringLiteral("Sprache"));
@@ -270,7 +270,7 @@ TEST_F(ShellTest, CoreErrorsFollowTheLanguage) {
 // The recording dock and the differences dialog follow the language like the panel.
 TEST_F(LanguageTest, RecordingDockAndDifferencesFollowTheLanguage) {
     TfMain &main = makeMain(languages);
-    auto *dock = main.findChild<TWaveformDock *>();
+    auto *dock = main.findChild<WaveformDock *>();
     ASSERT_NE(dock, nullptr);
     const TSnapshotDifference difference{0, "VT40D", "PB(3)", "4", "1", "0"};
     const struct {

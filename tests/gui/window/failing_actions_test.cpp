@@ -71,8 +71,8 @@ public:
         ADD_FAILURE() << "no panel " << start.toStdString();
         return *FMain->Panels().first();
     }
-    TWaveformDock &dock() {
-        return *FMain->findChild<TWaveformDock *>();
+    WaveformDock &dock() {
+        return *FMain->findChild<WaveformDock *>();
     }
     QString snapshotFile(const char *name) const {
         return QDir(FConfig.path()).filePath(QString::fromUtf8(name));
