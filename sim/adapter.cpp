@@ -39,8 +39,8 @@ int Adapter::control(int requestType, int request, int value, unsigned char *byt
     const bool toHost = (requestType & kDeviceToHost) != 0;
     if (const FaultRule *error = Faults.hit(FaultKind::Error, request, value)) {
         result = error->param;
-    } else if ((requestType & kRequestTypeMask) != kVendorRequest) {
-        result = -EPIPE;
+    } else if ((requestType & kRequestTypeMask) != kVendorRequest) {  // NOLINT(bugprone-branch-clone)
+        result = -EPIPE;  // the same stall as an unknown request, at another place in the order
     } else if (request == FUNC_TYPE) {
         if (toHost) result = size < 1 ? 0 : (bytes[0] = static_cast<unsigned char>(FirmwareType), 1);
     } else if (FirmwareType != kFirmwareJtag) {

@@ -79,6 +79,7 @@ std::vector<std::uint8_t> FtdiProbe::deviceDescriptor() const {
 
 std::vector<std::uint8_t> FtdiProbe::configDescriptor() const {
     std::vector<InterfaceFields> interfaces;
+    interfaces.reserve(static_cast<std::size_t>(chip.channels));
     for (int c = 0; c < chip.channels; ++c)
         interfaces.push_back({c,
                               kVendorClass,

@@ -215,7 +215,7 @@ int World::control(usb_dev_handle *handle, int requestType, int request, int val
     if (FHandles.count(handle)) {
         const UsbEntry *entry = entryOf(handle->device);
         adapterIndex = entry ? entry->adapter : -1;
-        if (!entry) {
+        if (!entry) {  // NOLINT(bugprone-branch-clone): gone and unplugged answer alike
             result = -ENODEV;
         } else if (entry->adapter < 0) {
             result = kOtherDeviceStall;

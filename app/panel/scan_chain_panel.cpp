@@ -45,11 +45,11 @@ Control *named(Control *control, const char *name) {
 
 }  // namespace
 
-TfScanChain::TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent, std::filesystem::path dataDir)
+TfScanChain::TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent, const std::filesystem::path &dataDir)
     : TfScanChain(std::make_unique<TScanChain>(std::move(intf), dataDir.empty() ? DefaultDataDir() : dataDir), parent) {
 }
 
-TfScanChain::TfScanChain(std::unique_ptr<ScanBackend> probe, QWidget *parent, std::filesystem::path dataDir)
+TfScanChain::TfScanChain(std::unique_ptr<ScanBackend> probe, QWidget *parent, const std::filesystem::path &dataDir)
     : TfScanChain(std::make_unique<TScanChain>(std::move(probe), dataDir.empty() ? DefaultDataDir() : dataDir),
                   parent) {}
 

@@ -36,10 +36,12 @@ class TfScanChain : public QWidget {
 public:
     // The panel owns the interface (destroying it closes the adapter) and the devices read through it;
     // the chips are identified against the BSDL files of dataDir (empty: the program's data folder).
-    TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent = nullptr, std::filesystem::path dataDir = {});
+    TfScanChain(std::unique_ptr<TJTAGInterface> intf, QWidget *parent = nullptr,
+                const std::filesystem::path &dataDir = {});
     // The same over any probe of the scan layer (an FTDI probe, say). A probe that takes a TCK
     // frequency gets its TCK control.
-    TfScanChain(std::unique_ptr<ScanBackend> probe, QWidget *parent = nullptr, std::filesystem::path dataDir = {});
+    TfScanChain(std::unique_ptr<ScanBackend> probe, QWidget *parent = nullptr,
+                const std::filesystem::path &dataDir = {});
     ~TfScanChain() override;
 
     const ScanChainPanelUi &ui() const { return ui_; }

@@ -137,6 +137,7 @@ void PanelRecording::AddMenuEntry(QMenu *menu, const TJTAGPin *pin) {
 TSnapshot PanelRecording::TakeSnapshot() const {
     std::vector<std::uint32_t> idcodes;
     const auto devices = chainDevices();
+    idcodes.reserve(devices.size());
     for (int i = 0; i < static_cast<int>(devices.size()); ++i) idcodes.push_back(panel_->IDCode(i));
     return takeSnapshot(devices, idcodes);
 }

@@ -14,7 +14,7 @@ namespace {
 
 // The language list names languages in their own words; the file names use the ISO codes.
 QString codeFor(const QString &languageName) {
-    const QString name = languageName.trimmed().toLower();
+    QString name = languageName.trimmed().toLower();
     if (name.isEmpty() || name == QStringLiteral("deutsch") || name == QStringLiteral("german")) return {};
     if (name == QStringLiteral("english") || name == QStringLiteral("englisch")) return QStringLiteral("en");
     // Another name is taken as the code itself when it looks like one (e.g. "fr").

@@ -63,7 +63,7 @@ QString channelText(int channel) {
 }  // namespace
 
 TfScanChain *TfMain::nodePanel(const QTreeWidgetItem *node) {
-    return node ? reinterpret_cast<TfScanChain *>(node->data(0, Qt::UserRole).value<quintptr>()) : nullptr;
+    return node ? static_cast<TfScanChain *>(node->data(0, Qt::UserRole).value<void *>()) : nullptr;
 }
 
 QList<TfScanChain *> TfMain::Panels() const {
@@ -292,7 +292,7 @@ void TfMain::addAdapterNode(TfScanChain *panel, int bus, int address) {
     while (at < tvMain->topLevelItemCount() && nodePanel(tvMain->topLevelItem(at))) ++at;
     auto *node = new QTreeWidgetItem;
     tvMain->insertTopLevelItem(at, node);
-    node->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(panel)));
+    node->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(panel)));
     node->setData(0, RoleBus, bus);
     node->setData(0, RoleAddress, address);
     node->setData(0, RoleFirmware, kNoFirmwareNode);

@@ -90,7 +90,7 @@ int storedInt(const XmlPropertyStore &store, const QString &name, int fallback) 
 
 }  // namespace
 
-TfMain::TfMain(MainPaths paths, QWidget *parent)
+TfMain::TfMain(const MainPaths &paths, QWidget *parent)
     : QMainWindow(parent),
       Properties({QStringLiteral("CONFIG"), QStringLiteral("TApplication"), QStringLiteral("fMain")}),
       images_(mainImages(), {}) {

@@ -42,7 +42,7 @@ struct AdapterFound;
 class TfMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TfMain(MainPaths paths = {}, QWidget *parent = nullptr);
+    explicit TfMain(const MainPaths &paths = {}, QWidget *parent = nullptr);
     ~TfMain() override;
 
     QAction *acRefresh;
@@ -70,7 +70,7 @@ public:
     QString SettingsNote() const { return settingsNote_; }
     // The largest number of languages the menu takes from the list, and the largest list read.
     static constexpr int MaxLanguages = 64;
-    static constexpr qint64 MaxLanguagesFileSize = 64 * 1024;
+    static constexpr qint64 MaxLanguagesFileSize = qint64{64} * 1024;
 
 public Q_SLOTS:
     // The adapter scan: new JTAG adapters and FTDI probes get a node and a panel, vanished ones lose

@@ -71,7 +71,7 @@ void JtagInterfaceBackend::shift(const ScanOp &op) {
     if (op.tdo) std::fill_n(op.tdo, total / 8, 0);
     // An empty register is still asked for, as the adapter has always been.
     if (total == 0) shiftChunk(0, 0, op, 0);
-    for (std::int64_t clock = 0; clock < total; clock += 8 * maxShiftBytes) {
+    for (std::int64_t clock = 0; clock < total; clock += std::int64_t{8} * maxShiftBytes) {
         const auto bytes = static_cast<std::int32_t>(std::min<std::int64_t>(maxShiftBytes, (total - clock) / 8));
         shiftChunk(clock, bytes, op, padding);
     }
@@ -85,14 +85,14 @@ void JtagInterfaceBackend::shiftChunk(std::int64_t firstClock, std::int32_t byte
     auto byteOf = [&](std::int64_t k) -> std::uint8_t & {
         return buffer_[static_cast<std::size_t>(bytes - 1 - k / 8)];
     };
-    for (std::int64_t k = 0; k < 8 * bytes; ++k) {
+    for (std::int64_t k = 0; k < std::int64_t{8} * bytes; ++k) {
         const std::int64_t clock = firstClock + k;
         if (clock >= padding && bitOf(op.tdi, clock - padding)) byteOf(k) |= static_cast<std::uint8_t>(1u << (k % 8));
     }
     if (!intf_->ShiftInData(buffer_.data(), bytes)) failTransfer(Transfer::Shift, bytes, op.what);
     if (!op.tdo) return;
     if (!intf_->ShiftOutData(buffer_.data(), bytes)) failTransfer(Transfer::Read, bytes, op.what);
-    for (std::int64_t k = 0; k < 8 * bytes; ++k) {
+    for (std::int64_t k = 0; k < std::int64_t{8} * bytes; ++k) {
         const std::int64_t clock = firstClock + k;
         if (clock < op.bits && ((byteOf(k) >> (k % 8)) & 1u) != 0)
             op.tdo[clock / 8] |= static_cast<std::uint8_t>(1u << (clock % 8));

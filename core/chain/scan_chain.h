@@ -111,7 +111,7 @@ public:
 private:
     // The probe's ones and zeros of counting and measuring: as many as the Vantrel adapter shifts
     // in one request.
-    static constexpr std::int64_t countingBits = 8 * 255;
+    static constexpr std::int64_t countingBits = std::int64_t{8} * 255;
 
     // The read failed: Message and MessageInfo say why.
     void fail(const ErrorInfo &info);

@@ -320,6 +320,7 @@ void TBSDLIndex::UpdateLibrary(const std::vector<fs::path> &folders) {
     std::vector<Folder> seen;
     files = StampedLibraryFiles(folders, &seen, FSettle);
     std::vector<fs::path::string_type> roots;
+    roots.reserve(folders.size());
     for (const auto &folder : folders) roots.push_back((folder / "").native());
     const bool keep = std::all_of(roots.begin(), roots.end(), storable) &&
                       std::all_of(seen.begin(), seen.end(), [](const Folder &f) { return storable(f.path); });
@@ -479,7 +480,7 @@ std::vector<fs::path> TBSDLIndex::Candidates(std::int32_t manufacturerID, std::i
     for (const auto &entry : FEntries) {
         const bool matches = std::any_of(entry.idcodes.begin(), entry.idcodes.end(),
                                          [&](const std::string &idcode) { return idcodeMatches(idcode, wanted); });
-        if (matches || entry.failed) candidates.push_back(entry.path);
+        if (matches || entry.failed) candidates.emplace_back(entry.path);
         if (matches) break;
     }
     return candidates;

@@ -138,7 +138,7 @@ TJTAGPin::TRegisterIndex::TRegisterIndex(const std::vector<TJTAGBoundaryCell> &r
     }
     if (inPlace) return;
     // byNumber keeps the first element of each number.
-    byNumber.assign(static_cast<size_t>(highest + 1), none);
+    byNumber.assign(static_cast<size_t>(highest) + 1, none);
     for (size_t i = reg.size(); i-- > 0;)
         if (reg[i].CELLNUMBER >= 0) byNumber[static_cast<size_t>(reg[i].CELLNUMBER)] = static_cast<std::uint32_t>(i);
 }

@@ -10,7 +10,7 @@
 namespace vantrel {
 
 // The largest text file the program reads (BSDL files, idcodes.dat, state files): 64 MiB.
-inline constexpr std::uintmax_t maxTextFileBytes = 64u * 1024u * 1024u;
+inline constexpr std::uintmax_t maxTextFileBytes = std::uintmax_t{64} * 1024 * 1024;
 
 // The bytes of the file. Throws EFileOpenError when it is missing, unreadable, not a regular file
 // or larger than maxBytes.

@@ -232,7 +232,9 @@ USB1_API int LIBUSB_CALL libusb_get_next_timeout(libusb_context *, struct timeva
 
 // No file descriptors stand behind the simulated devices: the list is empty.
 USB1_API const libusb_pollfd **LIBUSB_CALL libusb_get_pollfds(libusb_context *) {
-    return static_cast<const libusb_pollfd **>(std::calloc(1, sizeof(libusb_pollfd *)));
+    // An empty list: one null pointer, which the caller frees.
+    return static_cast<const libusb_pollfd **>(
+        std::calloc(1, sizeof(libusb_pollfd *)));  // NOLINT(bugprone-sizeof-expression)
 }
 
 USB1_API void LIBUSB_CALL libusb_free_pollfds(const libusb_pollfd **pollfds) {

@@ -23,7 +23,7 @@ std::vector<std::filesystem::path> takeDataFolders(Args &args) {
         if (first)
             folders.front() = folder;
         else
-            folders.push_back(folder);
+            folders.emplace_back(folder);
     }
     return folders;
 }

@@ -29,6 +29,7 @@ int runProgram(const std::filesystem::path &program, const Args &args) {
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
     for (auto &w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 #ifdef _WIN32

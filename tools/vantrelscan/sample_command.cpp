@@ -201,7 +201,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
     RecordingSummary summary;
     if (recording.active()) {
         std::vector<RecordedDevice> recorded{{deviceIndex, &device}};
-        if (watched) recorded.push_back({parseCount(watchText, "--watch", 0), watched});
+        if (watched) recorded.emplace_back(parseCount(watchText, "--watch", 0), watched);
         summary = recordPasses(recording, recorded, *chains[static_cast<size_t>(adapter)].chain);
     } else {
         shiftPasses(*chains[static_cast<size_t>(adapter)].chain, shifts);

@@ -55,8 +55,11 @@ std::vector<int> chosenSignals(const std::string &list, const std::vector<Record
             const auto it = std::find_if(devices.begin(), devices.end(),
                                          [&](const RecordedDevice &d) { return std::to_string(d.first) == index; });
             if (it == devices.end())
-                throw UsageError("--pins: device " + index + " in \"" + item +
-                                 "\" is not recorded (use --device or --watch)");
+                throw UsageError(std::string("--pins: device ")
+                                     .append(index)
+                                     .append(" in \"")
+                                     .append(item)
+                                     .append("\" is not recorded (use --device or --watch)"));
             device = it->second;
             name = item.substr(colon + 1);
         }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view configFolderApp = "vantrel";
 // A layout file is a few hundred bytes; anything far larger is not one.
-constexpr std::uintmax_t maxLayoutFileBytes = 64 * 1024;
+constexpr std::uintmax_t maxLayoutFileBytes = std::uintmax_t{64} * 1024;
 
 bool idsFit(const ProbeLayout &layout, const UsbIdentity &device) {
     if (!layout.vid || *layout.vid != device.vid || *layout.pid != device.pid) return false;
