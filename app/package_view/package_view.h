@@ -33,6 +33,8 @@ public:
     // Painted over the picture, under the outlines of the hovered and the selected pin.
     using Overlay = std::function<void(QPainter &)>;
     void setOverlay(Overlay overlay);
+    // The overlay changed: painted again with the picture as it is.
+    void repaintOverlay() { update(); }
     // A key pressed over the view (no modifier), handed on; true: handled.
     using KeyHandler = std::function<bool(int key)>;
     void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }

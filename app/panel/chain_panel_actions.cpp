@@ -52,6 +52,16 @@ std::uint32_t TfScanChain::IDCode(int idx) const {
 bool TfScanChain::ShiftLoopRunning() const {
     return shifter_->running();
 }
+bool TfScanChain::CanShift() const {
+    return SelectedDev && ui_.acSingleShift->isEnabled();
+}
+void TfScanChain::StopShifting() {
+    ui_.sbContinousShift->setChecked(false);
+}
+void TfScanChain::ChooseDevice(int idx) {
+    ui_.cbDevices->setCurrentIndex(idx);
+    cbDevicesChange();
+}
 bool TfScanChain::LevelsCaptured() const {
     return shifter_->captured();
 }

@@ -45,8 +45,14 @@ public:
     ~TfScanChain() override;
 
     const ScanChainPanelUi &ui() const { return ui_; }
+    // The parts others reach the panel through: each pass (the controller's signals), the pin menu,
+    // the tree's decoration and the picture's overlay.
     ShiftController &shifter() const { return *shifter_; }
     PinDriveMenu &pinDrive() const { return *pinDrive_; }
+    PinTree &pinTree() const { return *ui_.tvPins; }
+    PackageView &packageView() const { return *ui_.pbPins; }
+    // The probe's TCK control, or none for a probe that sets its own.
+    TckControl *tckControl() const { return ui_.tckControl; }
 
     int DeviceCount() const;
     TJTAGInterface *JTAGInterface() const;
@@ -66,6 +72,12 @@ public:
 
     // True while the continuous shift loop runs inside sbContinousShiftClick.
     bool ShiftLoopRunning() const;
+    // True when a single shift would run: a device is chosen and an instruction shown.
+    bool CanShift() const;
+    // Ends the continuous shift (its loop ends at its next turn).
+    void StopShifting();
+    // Chooses the chain's device at idx, as the device box does.
+    void ChooseDevice(int idx);
     // Stops the continuous shift and deletes the panel: now, or when its running loop has ended.
     void Release();
     // True when the shown levels are the last capture of the instruction in force.

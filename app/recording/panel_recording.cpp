@@ -39,8 +39,8 @@ PanelRecording::PanelRecording(TfScanChain *panel, std::size_t capacity)
         menu->addSeparator();
         AddMenuEntry(menu, pin);
     });
-    panel->ui().pbPins->setOverlay([this](QPainter &painter) { paintMarks(painter); });
-    panel->ui().tvPins->setDecorator([this](const TJTAGPin &pin) { return decorationOf(pin); });
+    panel->packageView().setOverlay([this](QPainter &painter) { paintMarks(painter); });
+    panel->pinTree().setDecorator([this](const TJTAGPin &pin) { return decorationOf(pin); });
     // The key B on the current pin, in the tree and over the picture.
     panel->addPinKey(Qt::Key_B, [this](TJTAGPin *pin) { ToggleWatched(pin); });
 }
@@ -157,8 +157,8 @@ bool PanelRecording::IsDifferent(const TJTAGPin *pin) const {
 }
 
 void PanelRecording::MarkTree() {
-    panel_->ui().tvPins->redecorate();
-    panel_->ui().pbPins->update();
+    panel_->pinTree().redecorate();
+    panel_->packageView().repaintOverlay();
 }
 
 PinDecoration PanelRecording::decorationOf(const TJTAGPin &pin) const {

@@ -175,7 +175,7 @@ bool WaveformDock::SaveRecording(const QString &file) {
 // shift failed (the panel has noted and shown why): nothing then describes the board.
 bool WaveformDock::freshCapture(PanelRecording *recording) {
     TfScanChain *panel = recording->Panel();
-    if (panel->ShiftLoopRunning() || !panel->ui().acSingleShift->isEnabled()) return true;
+    if (panel->ShiftLoopRunning() || !panel->CanShift()) return true;
     bool captured = false;
     const QMetaObject::Connection pass =
         connect(&panel->shifter(), &ShiftController::passCaptured, this, [&captured] { captured = true; });

@@ -214,9 +214,9 @@ TfScanChain *TfMain::addProbeNode(const FoundProbe &probe) {
     node->setData(0, RoleDescription, description);
     node->setData(0, RoleNote, QString::fromStdString(probe.note));
     nameAdapterNode(node);
-    if (panel->ui().tckControl) {
+    if (TckControl *tck = panel->tckControl()) {
         const QString id = probeSettingId(probe);
-        panel->ui().tckControl->setPreferred(storedTck(Properties, id));
+        tck->setPreferred(storedTck(Properties, id));
         connect(panel, &TfScanChain::TckChanged, this, [this, id](std::uint32_t hz) { storeTck(Properties, id, hz); });
     }
     return panel;
@@ -331,8 +331,8 @@ void TfMain::tvMainSelectionChanged() {
     TfScanChain *panel = nodePanel(node->parent());
     if (!panel) return;
     panel->raise();
-    panel->ui().cbDevices->setCurrentIndex(node->parent()->indexOfChild(node));
-    guarded([panel] { panel->cbDevicesChange(); });
+    const int index = node->parent()->indexOfChild(node);
+    guarded([panel, index] { panel->ChooseDevice(index); });
 }
 
 }  // namespace vantrel

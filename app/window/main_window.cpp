@@ -325,7 +325,7 @@ void TfMain::FormCloseQuery() {
 void TfMain::closeEvent(QCloseEvent *event) {
     FormCloseQuery();
     // A continuous shift would keep the event loop from ending.
-    for (TfScanChain *panel : Panels()) panel->ui().sbContinousShift->setChecked(false);
+    for (TfScanChain *panel : Panels()) panel->StopShifting();
     Properties.Save();  // a folder that cannot be written only loses the settings
     event->accept();
 }
