@@ -262,8 +262,7 @@ void TfScanChain::Release() {
 }
 
 void TfScanChain::tvPinsDblClick() {
-    pinDrive_->cycle(ui_.tvPins->currentPin());
-    DisplayData();
+    pinDrive_->cycle(ui_.tvPins->currentPin());  // a level asked is shown through driven()
 }
 
 void TfScanChain::pbPinsMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {

@@ -93,7 +93,6 @@ bool PinDriveMenu::handleKey(TJTAGPin *pin, int key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             cycle(pin);
-            Q_EMIT driven();
             return true;
         default:
             return false;

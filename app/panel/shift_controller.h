@@ -42,7 +42,6 @@ public:
     double cycleRate() const { return cycleRate_; }
     // The failure of the last pass, or none.
     std::exception_ptr lastError() const { return lastError_; }
-    void clearError() { lastError_ = nullptr; }
 
 Q_SIGNALS:
     // Right after each pass: the chips hold what they captured, taken at `nanoseconds` of the
