@@ -32,7 +32,7 @@ InstrKind kindOf(const std::string &name, bool hasIdcode) {
     const std::string n = upper(name);
     if (n == "IDCODE") return hasIdcode ? InstrKind::Idcode : InstrKind::Bypass;
     if (n == "SAMPLE" || n == "PRELOAD" || n == "SAMPLE/PRELOAD") return InstrKind::Sample;
-    if (n == "EXTEST") return InstrKind::Extest;
+    if (n.starts_with("EXTEST")) return InstrKind::Extest;  // EXTEST_PULSE, EXTEST_TRAIN: the same at DC
     if (n == "INTEST") return InstrKind::Intest;
     if (n == "HIGHZ") return InstrKind::Highz;
     if (n == "CLAMP") return InstrKind::Clamp;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The vsim_ test entry points: scenario loading, plugging, faults, board access, the request log.
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "scenario.h"
 #include "tap_graph.h"
@@ -147,6 +149,28 @@ VSIM_EXPORT const char *vsim_chip_instruction_name(const char *chip) {
     }
     ok();
     return c->activeName().c_str();
+}
+
+VSIM_EXPORT int vsim_chip_enabled_outputs(const char *chip, char *names, int size) {
+    const SimChip *c = chip ? world().chip(chip) : nullptr;
+    if (!c) return fail(std::string("no chip ") + (chip ? chip : "(null)"));
+    const ChipDefinition &def = c->definition();
+    std::string list;
+    int enabled = 0;
+    for (size_t p = 0; p < def.ports.size(); ++p) {
+        const int data = def.ports[p].dataCell;
+        if (data < 0 || def.cells[static_cast<size_t>(data)].control < 0) continue;
+        const Drive drive = c->portDrive(static_cast<int>(p));
+        if (drive != Drive::Strong0 && drive != Drive::Strong1) continue;
+        ++enabled;
+        list += (list.empty() ? "" : ",") + def.ports[p].name;
+    }
+    if (names && size > 0) {
+        const size_t n = std::min(list.size(), static_cast<size_t>(size) - 1);
+        std::copy_n(list.begin(), n, names);
+        names[n] = '\0';
+    }
+    return ok(enabled);
 }
 
 VSIM_EXPORT int vsim_pin_level(const char *chip, const char *port) {

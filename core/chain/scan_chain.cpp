@@ -11,6 +11,7 @@
 
 #include "chain/chain_error.h"
 #include "chain/interface_backend.h"
+#include "model/instruction_use.h"
 #include "text/error_wording.h"
 #include "text/errors.h"
 
@@ -19,6 +20,7 @@ namespace vantrel {
 namespace {
 
 constexpr const char *idcodeInstruction = "IDCODE";
+constexpr const char *extestInstruction = "EXTEST";
 
 // Fewest clocks of the guard: the shift's first clocks, ones and zeros in turn, which leave the chain
 // after the whole data path. A TDO that works gives both levels back; one stuck at a level gives only it.
@@ -332,9 +334,47 @@ void TScanChain::Reset() {
     for (auto *device : FPath) device->SetInstruction(idcodeInstruction);
 }
 
+// The update latches decide what an instruction that drives pins puts on them from its first moment.
+// They hold whatever the last scan left (the chain check's marker run, another instruction's passes),
+// so they are filled first with the cells' values (safe values, outputs released, or the levels the
+// user set): by a pass under the present instruction where that already drives from the boundary
+// register, else by a pass under PRELOAD (or SAMPLE), which leaves the pins to the chip. An
+// instruction that drives from the latches and selects no register of them (CLAMP) keeps what it
+// holds: it was preloaded on its way in.
+void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
+    if (name != target.FInstruction && instructionNeedsPreload(name) && !target.FPins->FBoundaryRegister.empty()) {
+        const std::string &held = target.FInstruction;
+        if (instructionTakesLevels(held)) {
+            ShiftDataPath();
+        } else if (!instructionDrivesPins(held)) {
+            const std::string preload = preloadInstruction(target);
+            if (!preload.empty()) {
+                loadInstructionPath(target, preload);
+                ShiftDataPath();
+                // What the chip captured then belongs to the pins before the new instruction.
+                for (auto &cell : target.FPins->FBoundaryRegister) cell.READ = false;
+            }
+        }
+    }
+    loadInstructionPath(target, name);
+}
+
+std::vector<TJTAGDevice *> TScanChain::ExtestAllReleased() {
+    std::vector<TJTAGDevice *> put;
+    for (auto *device : FPath)
+        if (!device->FPins->FBoundaryRegister.empty() && !device->OpcodeOf(extestInstruction).empty()) {
+            device->FPins->releaseOutputs();
+            put.push_back(device);
+        }
+    for (auto *device : put) LoadInstruction(*device, extestInstruction);
+    // A chip that already held EXTEST takes its released outputs with this pass.
+    if (!put.empty()) ShiftDataPath();
+    return put;
+}
+
 // Opcodes of another length than the instruction register would shift every other bit of the path
 // into the wrong register: such a load is refused before anything is sent.
-void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
+void TScanChain::loadInstructionPath(TJTAGDevice &target, const std::string &name) {
     const std::string opcode = target.OpcodeOf(name);
     auto refuse = [&](const TJTAGDevice &device, std::size_t bits) {
         const int declared = device.DeclaredIRLength();

@@ -71,8 +71,15 @@ public:
 
     // The whole instruction path: every other device is given again the instruction it holds
     // (all ones, BYPASS, when that has no opcode of its own). Without every register length the
-    // path cannot be built and nothing is sent.
+    // path cannot be built and nothing is sent. Before an instruction that may drive pins from the
+    // boundary register, a pass puts the cells' values in the update latches (see
+    // instructionNeedsPreload): the chip drives only what the cells say from the first moment.
     void LoadInstruction(TJTAGDevice &device, const std::string &name) override;
+    // Every chip with a boundary register and an EXTEST of its own: its outputs released, EXTEST
+    // loaded (preloaded on its way in), and one pass, so that no chip drives anything but what
+    // cannot be released: the safe start of any net check. The others keep their instructions.
+    // The chips put in EXTEST.
+    std::vector<TJTAGDevice *> ExtestAllReleased();
     // To Shift-DR (through Capture-DR, the chips sample their pins, unless the controller already
     // stands there holding the capture of a just-loaded instruction), every device's VALUE bits in
     // and the captured bits out into INVALUE, then Update-DR: the chips take what was shifted in.
@@ -123,6 +130,7 @@ private:
     // Shifts `bits` clocks in the present shift state, staying there; the TDO bits when `read`.
     std::vector<std::uint8_t> shiftPacked(const std::vector<std::uint8_t> &tdi, std::int64_t bits, bool read,
                                           const RequestPurpose &what);
+    void loadInstructionPath(TJTAGDevice &device, const std::string &name);
     void loadBypass();
     void measureInstructionPath();
     void countDevices();

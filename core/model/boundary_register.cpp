@@ -459,6 +459,28 @@ std::int64_t declaredLength(const TBSDLParameter &length, const std::string &fil
     return v;
 }
 
+// Every control cell starts at the value that releases the outputs it switches (the disable value
+// of their lines), whatever its own safe column says: the first update of the register must enable
+// no driver the user did not ask for. A data cell keeps its safe value.
+void releaseEveryOutput(TJTAGBoundaryRegister &reg, std::int32_t highest) {
+    std::vector<std::uint32_t> position(static_cast<size_t>(highest) + 1, UINT32_MAX);
+    for (size_t i = 0; i < reg.size(); ++i) {
+        const std::int32_t number = reg[i].CELLNUMBER;
+        if (number >= 0 && number <= highest && position[static_cast<size_t>(number)] == UINT32_MAX)
+            position[static_cast<size_t>(number)] = static_cast<std::uint32_t>(i);
+    }
+    // Lines that disagree on a control cell's disable value (a broken file) leave it at the first.
+    std::vector<bool> settled(position.size(), false);
+    for (const TJTAGBoundaryCell &cell : reg) {
+        if (cell.CONTROL_CELL < 0 || cell.CONTROL_CELL > highest) continue;
+        if (cell.DISABLE_VALUE != '0' && cell.DISABLE_VALUE != '1') continue;
+        const auto number = static_cast<size_t>(cell.CONTROL_CELL);
+        if (position[number] == UINT32_MAX || settled[number]) continue;
+        reg[position[number]].VALUE = cell.DISABLE_VALUE == '1';
+        settled[number] = true;
+    }
+}
+
 }  // namespace
 
 std::string_view cellFunctionKeyword(TBoundaryCellFunction f) {
@@ -527,6 +549,7 @@ void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParame
             if (q.number > max) max = q.number;
         }
         FBoundaryLength = boundaryLength ? static_cast<std::int32_t>(limit - 1) : max;
+        releaseOutputs();
         return;
     }
     const TValueElements elements(reg);
@@ -540,6 +563,13 @@ void TJTAGPins::SetBoundaryRegister(const TBSDLParameter &reg, const TBSDLParame
         if (cell.CELLNUMBER > max) max = cell.CELLNUMBER;
     }
     FBoundaryLength = boundaryLength ? static_cast<std::int32_t>(limit - 1) : max;
+    releaseOutputs();
+}
+
+void TJTAGPins::releaseOutputs() {
+    std::int32_t highest = FBoundaryLength;
+    for (const TJTAGBoundaryCell &cell : FBoundaryRegister) highest = std::max(highest, cell.CELLNUMBER);
+    releaseEveryOutput(FBoundaryRegister, highest);
 }
 
 }  // namespace vantrel

@@ -203,11 +203,6 @@ void TJTAGPin::attach(const TPicked &picked, const TRegisterIndex *index) {
     if (control < reg.size()) {
         FCells[FCellCount++] = static_cast<std::uint32_t>(control);
         FHasControl = true;
-        auto &ctl = reg[control];
-        if (ctl.DISABLE_VALUE == '0')
-            ctl.VALUE = false;
-        else if (ctl.DISABLE_VALUE == '1')
-            ctl.VALUE = true;
     }
     if (output != none && input != none && input != output) {
         FInputItem = FCellCount;

@@ -168,7 +168,12 @@ public:
     TJTAGPin *GetPin(std::string_view name) const;
     // The other pins whose driver the pin's control cell switches too, in pin order.
     std::vector<TJTAGPin *> sharingControl(const TJTAGPin &pin) const;
+    // Chooses the package: its pins are made from its pin map. Choosing another package than the
+    // present one releases every output (releaseOutputs).
     void SetPinout(const std::string &name);
+    // Every control cell at the value that releases the outputs it switches (the disable value of
+    // their lines); the data cells keep their values. What the register starts with.
+    void releaseOutputs();
 
     // The highest cell number, not the cell count (BOUNDARY_LENGTH - 1 where the file gives it).
     std::int32_t FBoundaryLength = 0;

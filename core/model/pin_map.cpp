@@ -189,6 +189,8 @@ void TJTAGPins::SetPinout(const std::string &name) {
     if (name == FPinout || !FParent || !FParent->FBSDLFile) return;
     FPinout = name;
     Clear();
+    // No pin of another package may go on driving unseen: every output starts released.
+    releaseOutputs();
     const TEntityParameter *entity =
         FParent->FBSDLDevice ? FParent->FBSDLDevice : FParent->FBSDLFile->GetDeviceByIndex(0);
     const TBSDLParameter *map = entity ? findPinMap(*entity, name) : nullptr;

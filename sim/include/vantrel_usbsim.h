@@ -66,6 +66,11 @@ long long vsim_chip_instruction(const char *chip);
 /* Name of the active instruction ("BYPASS", "IDCODE", "SAMPLE", "EXTEST", "INTEST", or
  * "" for an opcode the chip does not know, which acts as BYPASS); null for an unknown chip. */
 const char *vsim_chip_instruction_name(const char *chip);
+/* Ports of the chip whose 3-state driver is enabled right now (its control cell not at the disable
+ * value): under EXTEST, INTEST and CLAMP from the update latches, else by the chip's own logic. The
+ * first of them (BSDL port names, comma separated) go into names when it is not null (size bytes,
+ * always terminated). -1 for an unknown chip. */
+int vsim_chip_enabled_outputs(const char *chip, char *names, int size);
 
 /* Board: resolved level of the net at a chip's port (BSDL port name as written in the
  * boundary register, e.g. "PB(3)"): 1 high, 0 low, -1 unknown chip or port. */

@@ -151,14 +151,20 @@ TEST(Pins, PinsSharingAControlCellAreFoundInPinOrder) {
     EXPECT_TRUE(pins.sharingControl(*made[3]).empty());  // no cells at all
 }
 
-TEST_F(PinsFixture, DisableValueOfTheControlCellSetsItsValue) {
+// The register starts with every driver released, and releaseOutputs releases them again: each
+// control cell at the disable value its outputs' lines give, whatever its own safe column says.
+TEST_F(PinsFixture, ControlCellsStartReleasedAndAreReleasedAgain) {
     auto &reg = pins.FBoundaryRegister;
-    reg[3].VALUE = false;
-    pin("INV");  // control cell 3 has disable value 1
-    EXPECT_TRUE(reg[3].VALUE);
-    reg[5].VALUE = true;
-    pin("OUT");  // control cell 5 has no disable value of its own: unchanged
+    EXPECT_TRUE(reg[3].VALUE);   // disable value 1
+    EXPECT_FALSE(reg[5].VALUE);  // disable value 0
+    pin("INV")->SetState(JSON);
+    pin("OUT")->SetState(JSOFF);
+    EXPECT_FALSE(reg[3].VALUE);
     EXPECT_TRUE(reg[5].VALUE);
+    pins.releaseOutputs();
+    EXPECT_TRUE(reg[3].VALUE);
+    EXPECT_FALSE(reg[5].VALUE);
+    EXPECT_EQ(pin("INV")->GetCells(0).VALUE, true) << "data cells keep their values";
 }
 
 TEST_F(PinsFixture, SetNameWithTheSameNameKeepsCells) {
