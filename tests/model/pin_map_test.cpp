@@ -197,11 +197,14 @@ TEST(SetPinout, BadEntriesNamePackageLineAndEntry) {
     }
 }
 
-TEST(SetPinout, AnotherMapKeepsTheCellValues) {
+// No pin of the package left may go on driving unseen, even when the new map cannot be read: the
+// outputs are released (control cell 4 back at its disable value 0), the data cells keep their values.
+TEST(SetPinout, AnotherMapReleasesTheOutputsAndKeepsTheData) {
     const auto device = chip();
     device->FPins->SetPinout("PKG");
     device->FPins->GetPin("A")->SetState(JSON);
-    EXPECT_THROW(device->FPins->SetPinout("BLANK"), ESourceError);  // the register is untouched
     EXPECT_TRUE(device->FPins->FBoundaryRegister[4].VALUE);
+    EXPECT_THROW(device->FPins->SetPinout("BLANK"), ESourceError);
+    EXPECT_FALSE(device->FPins->FBoundaryRegister[4].VALUE);
     EXPECT_TRUE(device->FPins->FBoundaryRegister[0].VALUE);
 }
