@@ -2,6 +2,7 @@
 // Instructions by what they do to the pins.
 #include "model/instruction_use.h"
 
+#include <algorithm>
 #include <array>
 
 #include "model/jtag_device.h"
@@ -38,11 +39,24 @@ std::string preloadInstruction(const TJTAGDevice &device) {
     return {};
 }
 
+bool configuresTheChip(std::string_view instruction) {
+    constexpr std::array<std::string_view, 4> prefixes = {"ISC_", "LSC_", "XSC_", "JPROG"};
+    constexpr std::array<std::string_view, 7> parts = {"PROG", "ERASE", "CFG", "CONFIG", "FUSE", "KEY", "FLASH"};
+    for (const std::string_view prefix : prefixes)
+        if (instruction.starts_with(prefix)) return true;
+    for (const std::string_view part : parts)
+        if (instruction.find(part) != std::string_view::npos) return true;
+    return false;
+}
+
 std::vector<std::string> offeredInstructions(const TJTAGDevice &device) {
     std::vector<std::string> offered;
-    for (const TJTAGInstruction &instruction : device.FInstructions)
-        if (instruction.NAME == "SAMPLE" || instruction.NAME == "BYPASS" || instructionDrivesPins(instruction.NAME))
-            offered.push_back(instruction.NAME);
+    for (const TJTAGInstruction &instruction : device.FInstructions) {
+        const std::string &name = instruction.NAME;
+        if (name == "IDCODE" || name == "USERCODE" || device.IsPrivate(name) || configuresTheChip(name)) continue;
+        if (device.RegisterOf(name).length < 0) continue;  // no pass could be built
+        if (std::find(offered.begin(), offered.end(), name) == offered.end()) offered.push_back(name);
+    }
     return offered;
 }
 

@@ -29,7 +29,12 @@ bool instructionNeedsPreload(std::string_view instruction);
 // has one of its own, else SAMPLE; empty for a device with neither.
 std::string preloadInstruction(const TJTAGDevice &device);
 
-// The device's instructions a user may load, in the file's order.
+// True for an instruction that programs, erases or configures the chip (in-system configuration,
+// keys, fuses, flash): never sent from the pin view, only from a player of the maker's sequences.
+bool configuresTheChip(std::string_view instruction);
+
+// The device's instructions a user may load, in the file's order: every public one whose data
+// register is known, but IDCODE and USERCODE (they concern no pin) and those that configure the chip.
 std::vector<std::string> offeredInstructions(const TJTAGDevice &device);
 
 }  // namespace vantrel

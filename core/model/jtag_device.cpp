@@ -252,6 +252,49 @@ void TJTAGDevice::SetBSDLFile(std::unique_ptr<TBSDLFile> file) {
             FInstructions.push_back(std::move(instruction));
         }
     }
+    readRegisterAccess();
+}
+
+// "NAME[length] (INSTRUCTION, ...)" elements; an element of another form is passed over (the
+// register then counts as unknown for its instructions).
+void TJTAGDevice::readRegisterAccess() {
+    FRegisterAccess.clear();
+    FPrivate.clear();
+    if (!FBSDLDevice) return;
+    if (const auto *access = FBSDLDevice->GetParameter("REGISTER_ACCESS")) {
+        const TValueElements elements(*access);
+        for (const auto &element : elements.Items()) {
+            const std::string_view text = element.Text;
+            const size_t open = text.find('('), close = text.rfind(')');
+            if (open == std::string_view::npos || close == std::string_view::npos || close < open) continue;
+            std::string_view head = trimmed(text.substr(0, open));
+            TDataRegister reg;
+            if (const size_t bracket = head.find('['); bracket != std::string_view::npos) {
+                const std::string_view digits = trimmed(head.substr(bracket + 1, head.find(']') - bracket - 1));
+                if (!digits.empty() && digits.size() < 10 && IsNumeric(digits)) reg.length = StrToInt(digits);
+                head = trimmed(head.substr(0, bracket));
+            }
+            reg.name = upperAscii(head);
+            if (reg.name == "BYPASS") reg.length = 1;
+            if (reg.name == "DEVICE_ID") reg.length = 32;
+            std::string_view list = text.substr(open + 1, close - open - 1);
+            while (!list.empty()) {
+                const size_t comma = list.find(',');
+                if (const auto name = trimmed(list.substr(0, comma)); !name.empty())
+                    FRegisterAccess.emplace_back(upperAscii(name), reg);
+                if (comma == std::string_view::npos) break;
+                list = list.substr(comma + 1);
+            }
+        }
+    }
+    if (const auto *hidden = FBSDLDevice->GetParameter("INSTRUCTION_PRIVATE")) {
+        const TValueElements elements(*hidden);
+        for (const auto &element : elements.Items()) FPrivate.push_back(upperAscii(trimmed(element.Text)));
+    }
+}
+
+bool TJTAGDevice::IsPrivate(const std::string &instruction) const {
+    return std::find(FPrivate.begin(), FPrivate.end(), instruction) != FPrivate.end();
 }
 
 void TJTAGDevice::SetJTAGInterface(TJTAGInterface *intf) {

@@ -17,6 +17,14 @@
 
 namespace vantrel {
 
+// The data register an instruction selects: BOUNDARY, BYPASS, DEVICE_ID or a maker's own register
+// (REGISTER_ACCESS "NAME[length] (INSTRUCTION, ...)"); an empty name where the file does not say
+// and the instruction is none the standard assigns. length -1 where unknown.
+struct TDataRegister {
+    std::string name;
+    std::int64_t length = -1;
+};
+
 struct TJTAGInstruction {
     // In upper case (BSDL names are case-insensitive, and the program asks for BYPASS, EXTEST, ...).
     std::string NAME;
@@ -63,9 +71,14 @@ public:
     // The opcode of the last instruction named exactly name; empty when there is none.
     std::string OpcodeOf(const std::string &name) const;
     // Length of the data register that FInstruction selects: the boundary register's cell count for
-    // the boundary instructions, 1 for BYPASS, CLAMP and HIGHZ, 32 for IDCODE and USERCODE.
+    // the boundary instructions, 1 for BYPASS, CLAMP and HIGHZ, 32 for IDCODE and USERCODE, what
+    // REGISTER_ACCESS gives for the others; the boundary register where nothing says.
     std::int64_t DataRegisterLength() const;
     bool SelectsBoundaryRegister() const;
+    // The register an instruction selects, by REGISTER_ACCESS first, then by the standard's names.
+    TDataRegister RegisterOf(const std::string &instruction) const;
+    // True for an instruction the file lists in INSTRUCTION_PRIVATE (the maker's, not for users).
+    bool IsPrivate(const std::string &instruction) const;
     // Instruction register length: the length of its opcodes, else INSTRUCTION_LENGTH, else what the
     // chain measured for it (SetIRLength); -1 if unknown.
     int IRLength() const;
@@ -103,6 +116,10 @@ public:
 private:
     void readVendorName(const std::filesystem::path &indexFile);
     bool matchEntity(std::unique_ptr<TBSDLFile> &file);
+    void readRegisterAccess();
+    // REGISTER_ACCESS: each instruction named there (upper case) with its register.
+    std::vector<std::pair<std::string, TDataRegister>> FRegisterAccess;
+    std::vector<std::string> FPrivate;  // INSTRUCTION_PRIVATE, upper case
     std::filesystem::path FMatchedFile;
     TChainPath *FChainPath = nullptr;
     int FMeasuredIRLength = -1;

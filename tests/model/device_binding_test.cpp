@@ -26,15 +26,51 @@ TEST(SetBSDLFile, InstructionsByElements) {
     EXPECT_EQ(device->FDefaultPinout, "");
 }
 
-// The boundary instructions and BYPASS are offered in file order; only EXTEST and INTEST drive pins.
-TEST(SetBSDLFile, InstructionsOfferedAndThoseThatDrivePins) {
+// Every public instruction with a known register is offered in file order, but IDCODE, the
+// private ones, those that configure the chip and a maker's one whose register nothing names.
+TEST(SetBSDLFile, InstructionsOfferedAndTheirRegisters) {
     const auto device = deviceFrom(
         "attribute INSTRUCTION_OPCODE of Chip : entity is\n"
-        "  \"INTEST (0011), BYPASS (1111), IDCODE (0001), SAMPLE (0010), EXTEST (0000), HIGHZ (0100)\";\n");
-    EXPECT_EQ(offeredInstructions(*device), (std::vector<std::string>{"INTEST", "BYPASS", "SAMPLE", "EXTEST"}));
-    for (const char *name : {"EXTEST", "INTEST"}) EXPECT_TRUE(instructionDrivesPins(name)) << name;
-    for (const char *name : {"SAMPLE", "BYPASS", "IDCODE", "HIGHZ", ""})
-        EXPECT_FALSE(instructionDrivesPins(name)) << name;
+        "  \"INTEST (0011), BYPASS (1111), IDCODE (0001), SAMPLE (0010), EXTEST (0000), HIGHZ (0100),\" &\n"
+        "  \"CLAMP (0101), AVR_RESET (1100), SECRET (1101), ISC_ERASE (1110), MYSTERY (1010), DNA (1001)\";\n"
+        "attribute INSTRUCTION_PRIVATE of Chip : entity is \"SECRET\";\n"
+        "attribute REGISTER_ACCESS of Chip : entity is\n"
+        "  \"BOUNDARY (EXTEST, SAMPLE, AVR_RESET), DATAREG[57] (DNA), ISC_SECTOR[8] (ISC_ERASE)\";\n");
+    EXPECT_EQ(offeredInstructions(*device),
+              (std::vector<std::string>{"INTEST", "BYPASS", "SAMPLE", "EXTEST", "HIGHZ", "CLAMP", "AVR_RESET", "DNA"}));
+    const struct {
+        const char *instruction, *reg;
+        std::int64_t length;
+    } registers[] = {
+        {"CLAMP", "BYPASS", 1},      {"DNA", "DATAREG", 57}, {"IDCODE", "DEVICE_ID", 32},
+        {"MYSTERY", "", -1},         {"ISC_ERASE", "ISC_SECTOR", 8},
+    };
+    for (const auto &r : registers) {
+        const TDataRegister reg = device->RegisterOf(r.instruction);
+        EXPECT_EQ(reg.name, r.reg) << r.instruction;
+        EXPECT_EQ(reg.length, r.length) << r.instruction;
+    }
+    EXPECT_EQ(device->RegisterOf("AVR_RESET").name, "BOUNDARY");
+    EXPECT_TRUE(device->IsPrivate("SECRET"));
+}
+
+// What each instruction does to the pins: drives them from the latches, takes levels through the
+// passes, needs the latches preloaded before it is loaded.
+TEST(InstructionUse, DrivesTakesLevelsNeedsPreload) {
+    const struct {
+        const char *name;
+        bool drives, takesLevels, preload;
+    } cases[] = {
+        {"EXTEST", true, true, true},   {"EXTEST_PULSE", true, true, true}, {"INTEST", true, true, true},
+        {"CLAMP", true, false, true},   {"RUNBIST", true, false, true},     {"AVR_RESET", false, false, true},
+        {"SAMPLE", false, false, false}, {"PRELOAD", false, false, false},  {"BYPASS", false, false, false},
+        {"HIGHZ", false, false, false}, {"IDCODE", false, false, false},    {"", false, false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(instructionDrivesPins(c.name), c.drives) << c.name;
+        EXPECT_EQ(instructionTakesLevels(c.name), c.takesLevels) << c.name;
+        EXPECT_EQ(instructionNeedsPreload(c.name), c.preload) << c.name;
+    }
 }
 
 // Opcode lists over several literals and lines, lower-case names: every instruction keeps its name
