@@ -60,8 +60,12 @@ QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device, bool le
         return tip + QStringLiteral("<br>") +
                QCoreApplication::translate("vantrel::PaintBox", "keine Boundary-Scan-Zelle");
     const TBoundaryCellFunction type = jtag->GetType();
-    tip += QStringLiteral("<br>") +
-           QCoreApplication::translate("vantrel::PaintBox", "Funktion: %1").arg(latin1(cellFunctionKeyword(type)));
+    // An output with an input cell of its own drives and reads its pad: bidirectional, both cells named.
+    QString function = latin1(cellFunctionKeyword(type));
+    if (jtag->isBidirectional() && jtag->hasSeparateInputCell())
+        function = QStringLiteral("bidir (%1 + %2)")
+                       .arg(function, latin1(cellFunctionKeyword(jtag->readBackCell().CELLFUNCTION)));
+    tip += QStringLiteral("<br>") + QCoreApplication::translate("vantrel::PaintBox", "Funktion: %1").arg(function);
     QStringList cells;
     for (int i = 0; i < jtag->CellCount(); ++i) {
         const TJTAGBoundaryCell cell = jtag->GetCells(i);

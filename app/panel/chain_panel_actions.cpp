@@ -11,6 +11,7 @@
 #include "chain/scan_chain.h"
 #include "drawing/package_model.h"
 #include "guarded_action.h"
+#include "instruction_text.h"
 #include "model/bsdl_index.h"
 #include "model/instruction_use.h"
 #include "model/jtag_device.h"
@@ -111,12 +112,11 @@ void TfScanChain::SetLibrary(const QStringList &folders) {
     chain_->SetLibrary(library, defaultBSDLIndexFile(library));
 }
 
+// Every pass goes through the whole chain, so the continuous shift runs on whatever chip is shown;
+// each chip keeps its instruction, its package and the levels set for it.
 void TfScanChain::cbDevicesChange() {
-    // A running loop ends with the device it was set up for; the status line says why.
-    if (shifter_->running() && ui_.sbContinousShift->isChecked())
-        note_ = tr("Dauerschieben angehalten: ein anderer Baustein wurde gewählt.");
-    ui_.sbContinousShift->setChecked(false);
     TJTAGDevice *dev = GetDevices(ui_.cbDevices->currentIndex());
+    if (!dev) ui_.sbContinousShift->setChecked(false);
     SelectedDev = dev;
     shifter_->setDevice(dev);
     ui_.cbPinout->clear();
@@ -131,9 +131,11 @@ void TfScanChain::cbDevicesChange() {
             for (const std::string &name :
                  pinMapNames(dev->FBSDLDevice ? *dev->FBSDLDevice : *dev->FBSDLFile->GetDeviceByIndex(0)))
                 ui_.cbPinout->addItem(QString::fromStdString(name));
-            setComboText(ui_.cbPinout, QString::fromStdString(trimmedCopy(dev->FDefaultPinout)));
+            const std::string &chosen = dev->FPins->FPinout;
+            setComboText(ui_.cbPinout, QString::fromStdString(chosen.empty() ? trimmedCopy(dev->FDefaultPinout) : chosen));
             for (const std::string &name : offeredInstructions(*dev))
                 ui_.cbInstruction->addItem(QString::fromStdString(name));
+            describeInstructions();
             setComboText(ui_.cbInstruction, QString::fromStdString(dev->FInstruction));
         }
     }
@@ -194,10 +196,37 @@ void TfScanChain::cbInstructionChange() {
     DisplayData();
 }
 
+void TfScanChain::describeInstructions() {
+    if (!SelectedDev) return;
+    for (int i = 0; i < ui_.cbInstruction->count(); ++i)
+        ui_.cbInstruction->setItemData(
+            i, instructionDescription(*SelectedDev, ui_.cbInstruction->itemText(i).toStdString()), Qt::ToolTipRole);
+}
+
+// One pass at the end leaves every chip's latches holding its released outputs; what the chips
+// captured then is known, so the levels are shown at once.
+void TfScanChain::acExtestAllExecute() {
+    std::vector<TJTAGDevice *> put;
+    const bool done = runGuarded([&] { put = chain_->ExtestAllReleased(); },
+                                 [this](const CoreError &error) { noteError(error); });
+    shifter_->forgetLevels();
+    if (SelectedDev) setComboText(ui_.cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
+    enableShiftControls();
+    if (done) {
+        note_ = put.empty() ? tr("Kein Baustein der Kette hat EXTEST.")
+                            : tr("%n Baustein(e) in EXTEST, alle Ausgänge aus.", "", static_cast<int>(put.size()));
+        shiftAndShow(1);
+    }
+    refreshDriveHints();
+    updateStatus();
+    DisplayData();
+}
+
 void TfScanChain::enableShiftControls() {
     const bool chosen = ui_.cbInstruction->currentIndex() >= 0;
     ui_.acSingleShift->setEnabled(chosen);
-    ui_.sbContinousShift->setEnabled(chosen);
+    // A running loop goes on over another chip: its button stays there to end it.
+    ui_.sbContinousShift->setEnabled(chosen || shifter_->running());
 }
 
 void TfScanChain::acResetExecute() {

@@ -34,7 +34,7 @@ QString PinDriveMenu::unavailableReason() const {
     const TJTAGDevice *device = shifter_.device();
     if (!device) return tr("Kein Baustein gewählt.");
     const std::string &instruction = device->FInstruction;
-    if (!instruction.empty() && !instructionDrivesPins(instruction))
+    if (!instruction.empty() && !instructionTakesLevels(instruction))
         return tr("Unter %1 treibt der Baustein keine Pins: wählen Sie EXTEST, um Pegel vorzugeben.")
             .arg(QString::fromStdString(instruction));
     return {};

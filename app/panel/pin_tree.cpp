@@ -21,6 +21,7 @@ constexpr int kStateHigh = 0, kStateLow = 1, kStateUnknown = 3;
 // The function icon and, for pins that read, the "not yet read" state icon.
 std::pair<int, int> functionImages(const TJTAGPin &pin) {
     if (pin.CellCount() == 0) return {kImageNoCell, -1};
+    if (pin.isBidirectional()) return {kImageBidir, kStateUnknown};
     switch (pin.GetCells(0).CELLFUNCTION) {
         case BFINPUT:
             return {kImageInput, kStateUnknown};
@@ -72,11 +73,16 @@ void PinTree::build(const PackageModel *model, bool onlyBoundaryScan) {
     TreeUpdateGuard guard(this);
     clearPins();
     if (!model) return;
+    // Filtered, a pin without a boundary cell (supply, ground, no-connect: a linkage port) is left
+    // out, and so is a list none of whose elements has one.
+    auto hasCells = [](const PackagePin &shown) { return shown.pin && shown.pin->CellCount() > 0; };
     for (const PackageEntry &entry : model->entries()) {
-        const TJTAGPin *pin = entry.port.pin;
-        if (onlyBoundaryScan && !entry.isList() && (!pin || pin->CellCount() == 0)) continue;
+        if (onlyBoundaryScan && !entry.isList() && !hasCells(entry.port)) continue;
+        if (onlyBoundaryScan && entry.isList() && std::none_of(entry.elements.begin(), entry.elements.end(), hasCells))
+            continue;
         PinNode *node = addNode(nullptr, entry.port.text, entry.port.pin, entry.port.figure);
-        for (const PackagePin &element : entry.elements) addNode(node, element.text, element.pin, element.figure);
+        for (const PackagePin &element : entry.elements)
+            if (!onlyBoundaryScan || hasCells(element)) addNode(node, element.text, element.pin, element.figure);
         node->setExpanded(true);
     }
     showDriveHints(driveReason_);

@@ -82,6 +82,7 @@ void TfScanChain::buildControls() {
     ui_.acSingleShift = named(new QAction(QIcon(actions[0]), QString(), this), "acSingleShift");
     ui_.acSingleShift->setEnabled(false);
     ui_.acReset = named(new QAction(QIcon(actions[2]), QString(), this), "acReset");
+    ui_.acExtestAll = named(new QAction(this), "acExtestAll");
 
     ui_.cbDevices = named(new QComboBox(this), "cbDevices");
     ui_.lManufacturer = named(new QLabel(this), "lManufacturer");
@@ -108,6 +109,9 @@ void TfScanChain::buildControls() {
     ui_.sbContinousShift->setEnabled(false);
     ui_.SpeedButton3 = makeButton(QIcon(), "SpeedButton3");
     ui_.SpeedButton3->setDefaultAction(ui_.acReset);
+    ui_.sbExtestAll = named(new QToolButton(this), "sbExtestAll");
+    ui_.sbExtestAll->setDefaultAction(ui_.acExtestAll);
+    ui_.sbExtestAll->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
     ui_.lInstruction = named(new QLabel(this), "lInstruction");
     ui_.cbInstruction = named(new QComboBox(this), "cbInstruction");
@@ -176,6 +180,7 @@ void TfScanChain::buildTckControl() {
 void TfScanChain::connectParts() {
     connect(ui_.acSingleShift, &QAction::triggered, this, &TfScanChain::acSingleShiftExecute);
     connect(ui_.acReset, &QAction::triggered, this, &TfScanChain::acResetExecute);
+    connect(ui_.acExtestAll, &QAction::triggered, this, &TfScanChain::acExtestAllExecute);
     connect(ui_.cbDevices, &QComboBox::activated, this, &TfScanChain::cbDevicesChange);
     connect(ui_.cbPinout, &QComboBox::activated, this, &TfScanChain::cbPinoutChange);
     connect(ui_.cbOnlyJTAGablePins, &QCheckBox::clicked, this, &TfScanChain::cbOnlyJTAGablePinsChange);
@@ -219,6 +224,7 @@ void TfScanChain::connectParts() {
     connect(shifter_, &ShiftController::statusChanged, this, &TfScanChain::updateStatus);
     connect(shifter_, &ShiftController::loopEnded, this, [this] {
         ui_.sbContinousShift->setChecked(false);
+        enableShiftControls();
         if (shifter_->released())
             deleteLater();
         else
@@ -262,6 +268,10 @@ void TfScanChain::Retranslate() {
     ui_.sbContinousShift->setToolTip(
         tr("Dauernd schieben: liest und schreibt die Pins fortlaufend, bis Sie diesen Knopf erneut "
            "drücken."));
+    ui_.acExtestAll->setText(tr("Alle: EXTEST, aus"));
+    ui_.acExtestAll->setToolTip(
+        tr("Alle Bausteine: EXTEST, Ausgänge aus. Jeder Baustein mit Boundary-Register geht in EXTEST, "
+           "keiner treibt einen Pin (der sichere Anfang jeder Netzprüfung)."));
     ui_.acReset->setText(tr("TAP-Reset"));
     ui_.acReset->setToolTip(
         tr("TAP-Reset: setzt die Testlogik aller Bausteine zurück (sie laden IDCODE), beendet das "
@@ -270,7 +280,8 @@ void TfScanChain::Retranslate() {
     ui_.cbPinout->setToolTip(tr("Das Gehäuse, dessen Pin-Belegung Baum und Bild zeigen."));
     ui_.cbInstruction->setToolTip(
         tr("Die Instruktion, die im Baustein gilt. EXTEST treibt die vorgegebenen Pegel an die Pins, "
-           "SAMPLE liest nur, BYPASS überbrückt den Baustein."));
+           "SAMPLE liest nur, BYPASS überbrückt den Baustein. Jeder Eintrag sagt, was er tut."));
+    describeInstructions();
     ui_.tvPins->setToolTip(QString());
     ui_.pbPins->setToolTip(tr("Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben."));
     if (readError_)
@@ -304,6 +315,7 @@ void TfScanChain::layoutControls() {
     ui_.lInstruction->setGeometry(128, 132 + cy, 132, 15);
     ui_.cbInstruction->setGeometry(128, 147 + cy, 132, 22);
     if (ui_.tckControl) ui_.tckControl->setGeometry(272, 132 + cy, 110, 37);
+    ui_.sbExtestAll->setGeometry(390, 145 + cy, 114 + dw, 26);
     ui_.pView->setGeometry(8, 172 + cy, 494 + dw, qMax(0, 277 + dh - cy - kStatusHeight));
     // A hint that says why the chain could not be read may need more lines.
     ui_.lHint->setGeometry(0, 0, ui_.pView->width(),

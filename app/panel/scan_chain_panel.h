@@ -99,6 +99,7 @@ public Q_SLOTS:
     void cbInstructionChange();
     void acResetExecute();
     void acSingleShiftExecute();
+    void acExtestAllExecute();
     void sbContinousShiftClick();
     void cbPinoutChange();
     void cbOnlyJTAGablePinsChange();
@@ -134,6 +135,8 @@ private:
     void shiftSucceeded();
     // The shift controls (single and continuous) are enabled while the instruction box shows one.
     void enableShiftControls();
+    // Each entry of the instruction box tells what its instruction does (tool tip).
+    void describeInstructions();
     void updateStatus();
     void showPinMenu(TJTAGPin *pin, const QPoint &globalPos);
     bool handlePinKey(TJTAGPin *pin, int key);

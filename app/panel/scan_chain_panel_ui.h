@@ -22,6 +22,8 @@ namespace vantrel {
 struct ScanChainPanelUi {
     QAction *acSingleShift = nullptr;
     QAction *acReset = nullptr;
+    // Every chip of the chain in EXTEST with its outputs released: the safe start of a net check.
+    QAction *acExtestAll = nullptr;
     QComboBox *cbDevices = nullptr;
     QComboBox *cbPinout = nullptr;
     QCheckBox *cbOnlyJTAGablePins = nullptr;
@@ -40,6 +42,7 @@ struct ScanChainPanelUi {
     QToolButton *SpeedButton1 = nullptr;
     QToolButton *sbContinousShift = nullptr;
     QToolButton *SpeedButton3 = nullptr;
+    QToolButton *sbExtestAll = nullptr;
     PinTree *tvPins = nullptr;
     QStatusBar *sbStatus = nullptr;
     QLabel *lStatusInstruction = nullptr;

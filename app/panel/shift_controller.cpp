@@ -20,9 +20,12 @@ constexpr int kPassesPerBatchedCycle = 16;
 ShiftController::ShiftController(TScanChain &chain, QObject *parent) : QObject(parent), chain_(chain) {}
 
 void ShiftController::setDevice(TJTAGDevice *device) {
-    if (device != device_) stop();
+    if (!device) stop();
     device_ = device;
-    forgetLevels();
+}
+
+bool ShiftController::captured() const {
+    return levelsCurrent_ && device_ && device_->SelectsBoundaryRegister();
 }
 
 void ShiftController::release() {
@@ -31,13 +34,12 @@ void ShiftController::release() {
 }
 
 // Between two passes of one call nothing changes, so a probe that clocks bits takes them in one
-// batch; each pass's capture is told with the time it was taken. Only a boundary-register
-// instruction captures the pins; BYPASS and IDCODE read other registers.
+// batch; each pass's capture is told with the time it was taken.
 bool ShiftController::shift(int passes) {
     if (!device_) return false;
     try {
         chain_.ShiftDataPathRepeated(passes, [this](std::chrono::steady_clock::time_point at) {
-            captured_ = device_->SelectsBoundaryRegister();
+            levelsCurrent_ = true;
             Q_EMIT passCaptured(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
         });
     } catch (...) {
@@ -47,7 +49,7 @@ bool ShiftController::shift(int passes) {
         Q_EMIT failed();
         return false;
     }
-    captured_ = device_->SelectsBoundaryRegister();
+    levelsCurrent_ = true;
     if (lastError_) {
         lastError_ = nullptr;
         Q_EMIT statusChanged();

@@ -17,7 +17,9 @@ class ShiftController : public QObject {
 public:
     ShiftController(TScanChain &chain, QObject *parent = nullptr);
 
-    // The device whose instruction decides what a pass captures; none stops the continuous shift.
+    // The device shown: its instruction decides whether the levels shown are a capture of the
+    // pins. A pass goes through the whole chain, so another device keeps the continuous shift
+    // running and the levels of the last pass; none stops it.
     void setDevice(TJTAGDevice *device);
     TJTAGDevice *device() const { return device_; }
 
@@ -25,7 +27,7 @@ public:
     // forgets the levels, stops the continuous shift, is kept as the last error and told (failed);
     // false then.
     bool shift(int passes);
-    // Shifts until stop(), release() or another device, letting the event loop run after every
+    // Shifts until stop(), release() or no device, letting the event loop run after every
     // cycle, so that every other handler can run in between. Returns when the loop has ended (a
     // failed pass ends it too).
     void runContinuous();
@@ -35,9 +37,11 @@ public:
     bool running() const { return running_; }
     bool released() const { return released_; }
 
-    // True when the levels are the last capture of the instruction in force.
-    bool captured() const { return captured_; }
-    void forgetLevels() { captured_ = false; }
+    // True when the levels of the device shown are the last capture of the instructions in force:
+    // a pass since the last change of any instruction, under one that selects the boundary register.
+    bool captured() const;
+    // After a change of an instruction, or a failure: no level is known until the next pass.
+    void forgetLevels() { levelsCurrent_ = false; }
     // Cycles of the continuous shift per second over the last half second; 0 when idle.
     double cycleRate() const { return cycleRate_; }
     // The failure of the last pass, or none.
@@ -53,7 +57,7 @@ Q_SIGNALS:
     void statusChanged();
     // A pass failed (lastError() says why); the levels are forgotten.
     void failed();
-    // The continuous shift has ended (by stop, release, another device or an error).
+    // The continuous shift has ended (by stop, release, no device or an error).
     void loopEnded();
 
 private:
@@ -64,7 +68,7 @@ private:
     bool running_ = false;
     bool stopRequested_ = false;
     bool released_ = false;
-    bool captured_ = false;
+    bool levelsCurrent_ = false;
     double cycleRate_ = 0;
     std::exception_ptr lastError_;
 };

@@ -252,6 +252,11 @@ TJTAGBoundaryCell TJTAGPin::readBackCell() const {
     return GetCells(FInputItem);
 }
 
+bool TJTAGPin::isBidirectional() const {
+    if (FCellCount == 0) return false;
+    return cell(0).CELLFUNCTION == BFBIDIR || (CanDrive() && hasSeparateInputCell());
+}
+
 bool TJTAGPin::readsNothingWhenReleased() const {
     return hasControlCell() && FInputItem == 0 && cell(0).CELLFUNCTION == BFOUTPUT3;
 }

@@ -119,6 +119,11 @@ public:
     TJTAGBoundaryCell readBackCell() const;
     // True when a released pin reads nothing of its pad: an output3 with no input path.
     bool readsNothingWhenReleased() const;
+    // True when the pin both drives and reads its pad: a bidir cell, or an output cell with an input
+    // cell of its own.
+    bool isBidirectional() const;
+    // True when the pin reads back through another cell than the one that drives it.
+    bool hasSeparateInputCell() const { return FInputItem != 0; }
 
     TDrawableICPin *FDrawable = nullptr;  // not owned; the package picture's figure
     std::string FName;

@@ -162,8 +162,13 @@ std::vector<PinMapEntry> parsePinMap(const TBSDLParameter &map, const TEntityPar
             char digits[16];
             const std::string_view i = indexText(digits, index);
             std::string label, port;
-            label.reserve(entry.Port.size() + i.size());
-            label.append(entry.Port).append(i);
+            label.reserve(entry.Port.size() + i.size() + 2);
+            // PB and 0 read as PB0; VCCO_35 and 1 would read as VCCO_351, so a port name that ends in
+            // a digit takes its index in brackets: VCCO_35[1].
+            if (!entry.Port.empty() && isDigit(entry.Port.back()))
+                label.append(entry.Port).append(1, '[').append(i).append(1, ']');
+            else
+                label.append(entry.Port).append(i);
             port.reserve(entry.Port.size() + i.size() + 2);
             port.append(entry.Port).append(1, '(').append(i).append(1, ')');
             entry.Elements.push_back(element(d, std::move(label), std::move(port)));

@@ -362,11 +362,46 @@ TEST(VantrelscanDemoBoard, ChainAndExtestSeenByAnotherChip) {
     ASSERT_EQ(sample.status, 0) << sample.err;
     const json doc = json::parse(sample.out);
     EXPECT_EQ(doc["instruction"], "EXTEST");
-    EXPECT_EQ(doc["watch"]["instruction"], "SAMPLE");
+    // The watched chip's own logic must not drive the nets while another drives them.
+    EXPECT_EQ(doc["watch"]["instruction"], "EXTEST");
     std::map<std::string, std::string> seen;
     for (const auto &pin : doc["watch"]["pins"]) seen[pin["name"]] = pin["in"];
     for (size_t i = 0; i < levels.size(); ++i)
         EXPECT_EQ(seen["PB(" + std::to_string(i) + ")"], levels[i] == '1' ? "on" : "off") << i;
+}
+
+// Several chips watched, each under the instruction given or the safe default; levels set under an
+// instruction that drives nothing, and a chip watched twice, are refused before anything is sent.
+TEST(VantrelscanDemoBoard, SeveralChipsWatchedAndSetNeedsADrivingInstruction) {
+    vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
+    Scratch scratch;
+    const Result r = scratch.run({"sample", "--adapter", "0", "--device", "0", "--instruction", "EXTEST", "--set",
+                                  "PB(0)=on", "--watch", "1,2:SAMPLE", "--watch", "3:BYPASS", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json watches = json::parse(r.out)["watches"];
+    ASSERT_EQ(watches.size(), 3u);
+    const char *expected[][2] = {{"1", "EXTEST"}, {"2", "SAMPLE"}, {"3", "BYPASS"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(watches[i]["device"], std::stoi(expected[i][0]));
+        EXPECT_EQ(watches[i]["instruction"], expected[i][1]);
+    }
+    const struct {
+        std::vector<std::string> args;
+        const char *message;
+        int status;
+    } refused[] = {
+        {{"--instruction", "SAMPLE", "--set", "PB(0)=on"}, "under SAMPLE", 2},
+        {{"--watch", "1", "--watch", "1:SAMPLE"}, "twice", 1},
+        {{"--watch", "1:"}, "K:INSTRUCTION", 1},
+    };
+    for (const auto &c : refused) {
+        std::vector<std::string> args{"sample", "--adapter", "0", "--device", "0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result bad = scratch.run(args);
+        EXPECT_EQ(bad.status, c.status) << c.message;
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+    }
 }
 
 // Scenarios of the simulated adapter written beside the demo chips' files.

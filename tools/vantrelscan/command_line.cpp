@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "error_text.h"
+#include "text/text_utils.h"
 
 namespace vantrelscan {
 
@@ -99,11 +100,29 @@ int run(const Args &args, std::ostream &out, std::ostream &err) {
 int runGuarded(Command command, const Args &args, std::ostream &out, std::ostream &err) {
     try {
         return command(args, out);
+    } catch (const UsageError &e) {
+        out.flush();
+        err << "vantrelscan: " << errorText(e) << '\n';
+        return e.status;
     } catch (const std::exception &e) {
         out.flush();
         err << "vantrelscan: " << errorText(e) << '\n';
         return 1;
     }
+}
+
+std::vector<std::string> splitList(const std::string &text) {
+    std::vector<std::string> items;
+    std::string item;
+    for (const char c : text + ",") {
+        if (c != ',') {
+            item += c;
+            continue;
+        }
+        if (!vantrel::trimmedCopy(item).empty()) items.push_back(vantrel::trimmedCopy(item));
+        item.clear();
+    }
+    return items;
 }
 
 }  // namespace vantrelscan

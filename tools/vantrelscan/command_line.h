@@ -10,12 +10,16 @@ namespace vantrelscan {
 
 using Args = std::vector<std::string>;
 
-// A command's failure: the caller prints "vantrelscan: <message>" on stderr and exits with 1.
+// A command's failure: the caller prints "vantrelscan: <message>" on stderr and exits with the
+// status (1; 2 for a request the tool refuses to carry out because it would do nothing of what it
+// says, such as levels set under an instruction that drives no pin).
 struct UsageError : std::exception {
-    explicit UsageError(std::string m) : message(std::move(m)) {}
+    explicit UsageError(std::string m, int s = 1) : message(std::move(m)), status(s) {}
     const char *what() const noexcept override { return message.c_str(); }
     std::string message;
+    int status;
 };
+constexpr int refusedStatus = 2;
 
 int runBsdl(const Args &args, std::ostream &out);
 int runChain(const Args &args, std::ostream &out);
@@ -39,5 +43,7 @@ int runGuarded(Command command, const Args &args, std::ostream &out, std::ostrea
 bool takeFlag(Args &args, const std::string &flag);
 // Removes "--name VALUE" from args; returns VALUE or fallback. A flag without a value is an error.
 std::string takeOption(Args &args, const std::string &name, const std::string &fallback);
+// The items of a comma-separated list, trimmed; empty items left out.
+std::vector<std::string> splitList(const std::string &text);
 
 }  // namespace vantrelscan

@@ -28,13 +28,20 @@ namespace {
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
     "                          [--probe NAME|SERIAL] [--tck FREQ]\n"
-    "                          [--set PIN=on|off|z ...] [--shifts N | --count N] [--watch K2] [--data DIR ...] "
-    "[--json]\n"
+    "                          [--set PIN=on|off|z ...] [--shifts N | --count N]\n"
+    "                          [--watch K2[:INSTRUCTION][,K3...] ...] [--data DIR ...] [--json]\n"
     "                          [--count N --vcd FILE [--pins PIN,K:PIN,...]]";
 
 struct PinRequest {
     std::string name;
     TJTAGPinState state;
+};
+
+// A chip of the same chain read in the same passes; its instruction as given, else chosen by the
+// driving chip's (see watchedInstruction).
+struct WatchRequest {
+    int index;
+    std::string instruction;
 };
 
 int parseCount(const std::string &text, const std::string &option, int minimum) {
@@ -59,6 +66,30 @@ PinRequest parsePinRequest(const std::string &text) {
     else
         throw UsageError("--set needs PIN=on|off|z, not \"" + text + "\"");
     return {text.substr(0, eq), state};
+}
+
+// "2", "2:EXTEST", "2,3:SAMPLE", over as many --watch options as given.
+std::vector<WatchRequest> parseWatches(Args &args) {
+    std::vector<WatchRequest> watches;
+    while (std::find(args.begin(), args.end(), "--watch") != args.end()) {
+        const std::string text = takeOption(args, "--watch", "");
+        for (const std::string &entry : splitList(text)) {
+            const auto colon = entry.find(':');
+            WatchRequest watch{parseCount(entry.substr(0, colon), "--watch", 0), {}};
+            if (colon != std::string::npos) watch.instruction = upperAscii(entry.substr(colon + 1));
+            if (colon != std::string::npos && watch.instruction.empty())
+                throw UsageError("--watch needs K or K:INSTRUCTION, not \"" + entry + "\"");
+            watches.push_back(watch);
+        }
+    }
+    return watches;
+}
+
+// While the driving chip drives the board, a watched chip in SAMPLE would go on driving the nets
+// from its own logic: it goes to EXTEST with its outputs released instead, where it has EXTEST.
+std::string watchedInstruction(const TJTAGDevice &watched, const std::string &driving) {
+    if (instructionDrivesPins(driving) && !watched.OpcodeOf("EXTEST").empty()) return "EXTEST";
+    return "SAMPLE";
 }
 
 std::string stateText(TJTAGPinState state) {
@@ -168,29 +199,39 @@ int runSample(const Args &argsIn, std::ostream &out) {
     if (recording.count > 0 && shiftsGiven) throw UsageError("--shifts and --count exclude each other");
     const int shifts =
         recording.count > 0 ? recording.count : parseCount(takeOption(args, "--shifts", "2"), "--shifts", 1);
-    const std::string watchText = takeOption(args, "--watch", "");
+    std::vector<WatchRequest> watches = parseWatches(args);
     std::vector<PinRequest> requests;
     while (std::find(args.begin(), args.end(), "--set") != args.end())
         requests.push_back(parsePinRequest(takeOption(args, "--set", "")));
     if (!args.empty() || adapterText.empty() || deviceText.empty()) throw UsageError(sampleUsage);
     // SAMPLE watches the pins; the instructions that drive them take the levels of --set.
-    if (!equalsNoCase(instruction, "SAMPLE") && !instructionDrivesPins(upperAscii(instruction)))
+    if (!equalsNoCase(instruction, "SAMPLE") && !instructionTakesLevels(upperAscii(instruction)))
         throw UsageError("--instruction must be SAMPLE, EXTEST or INTEST");
+    if (!requests.empty() && !instructionTakesLevels(upperAscii(instruction)))
+        throw UsageError("--set needs an instruction that drives pins (EXTEST, INTEST); under " +
+                         upperAscii(instruction) + " the chip drives nothing of what is set",
+                         refusedStatus);
     const int adapter = parseCount(adapterText, "--adapter", 0);
     const int deviceIndex = parseCount(deviceText, "--device", 0);
 
     std::vector<AdapterChain> chains = readChainsFor(folders, probeOptions);
     TJTAGDevice &device = pickDevice(chains, adapter, deviceIndex);
     choosePackage(device, package);
-    // A second device of the same chain samples its pins in the same passes (SAMPLE loaded first).
-    TJTAGDevice *watched = nullptr;
-    if (!watchText.empty()) {
-        watched = &pickDevice(chains, adapter, parseCount(watchText, "--watch", 0));
-        if (watched == &device) throw UsageError("--watch needs another device than --device");
-        choosePackage(*watched, "");
-        loadInstruction(*watched, "SAMPLE");
+    // Other devices of the same chain are read in the same passes, each under its instruction.
+    std::vector<std::pair<int, TJTAGDevice *>> watched;
+    for (WatchRequest &watch : watches) {
+        TJTAGDevice &chip = pickDevice(chains, adapter, watch.index);
+        if (&chip == &device) throw UsageError("--watch needs another device than --device");
+        for (const auto &[index, other] : watched)
+            if (other == &chip) throw UsageError("--watch names device " + std::to_string(index) + " twice");
+        choosePackage(chip, "");
+        if (watch.instruction.empty()) watch.instruction = watchedInstruction(chip, upperAscii(instruction));
+        chip.FPins->releaseOutputs();
+        loadInstruction(chip, watch.instruction);
+        watched.emplace_back(watch.index, &chip);
     }
-    loadInstruction(device, instruction);
+    // The levels are set before the instruction is loaded, so the chip drives them from its first
+    // moment (they are preloaded), never the levels of a scan before.
     for (const auto &request : requests) {
         TJTAGPin *pin = device.FPins->GetPin(request.name);
         if (!pin) throw UsageError("pin \"" + request.name + "\" not found in package " + device.FPins->FPinout);
@@ -198,10 +239,11 @@ int runSample(const Args &argsIn, std::ostream &out) {
         if (!pin->CanDrive()) throw UsageError("pin \"" + request.name + "\" is an input and cannot be driven");
         pin->SetState(request.state);
     }
+    loadInstruction(device, instruction);
     RecordingSummary summary;
     if (recording.active()) {
         std::vector<RecordedDevice> recorded{{deviceIndex, &device}};
-        if (watched) recorded.emplace_back(parseCount(watchText, "--watch", 0), watched);
+        for (const auto &[index, chip] : watched) recorded.emplace_back(index, chip);
         summary = recordPasses(recording, recorded, *chains[static_cast<size_t>(adapter)].chain);
     } else {
         shiftPasses(*chains[static_cast<size_t>(adapter)].chain, shifts);
@@ -224,12 +266,18 @@ int runSample(const Args &argsIn, std::ostream &out) {
                                 {"milliseconds", summary.milliseconds},
                                 {"vcd", summary.vcd},
                                 {"written", summary.error.empty()}};
-        if (watched)
-            doc["watch"] = {{"device", parseCount(watchText, "--watch", 0)},
-                            {"name", watched->FName},
-                            {"package", watched->FPins->FPinout},
-                            {"instruction", watched->FInstruction},
-                            {"pins", pinsJson(*watched->FPins)}};
+        // "watch" is the first watched device, as ever; "watches" every one.
+        ordered_json watches = ordered_json::array();
+        for (const auto &[index, chip] : watched)
+            watches.push_back({{"device", index},
+                               {"name", chip->FName},
+                               {"package", chip->FPins->FPinout},
+                               {"instruction", chip->FInstruction},
+                               {"pins", pinsJson(*chip->FPins)}});
+        if (!watched.empty()) {
+            doc["watch"] = watches.front();
+            doc["watches"] = watches;
+        }
         out << dumpJson(doc) << '\n';
         if (!summary.error.empty()) throw UsageError(summary.error);
         return 0;
@@ -243,10 +291,10 @@ int runSample(const Args &argsIn, std::ostream &out) {
     }
     out << '\n';
     printPins(out, pins);
-    if (watched) {
-        out << "\nWatched device " << watchText << ": " << watched->FName << ", package " << watched->FPins->FPinout
-            << ", instruction " << watched->FInstruction << '\n';
-        printPins(out, *watched->FPins);
+    for (const auto &[index, chip] : watched) {
+        out << "\nWatched device " << index << ": " << chip->FName << ", package " << chip->FPins->FPinout
+            << ", instruction " << chip->FInstruction << '\n';
+        printPins(out, *chip->FPins);
     }
     if (!summary.error.empty()) throw UsageError(summary.error);
     if (recording.active()) {

@@ -29,20 +29,6 @@ int parseCaptureCount(const std::string &text) {
     return value;
 }
 
-std::vector<std::string> splitList(const std::string &text) {
-    std::vector<std::string> items;
-    std::string item;
-    for (const char c : text + ",") {
-        if (c != ',') {
-            item += c;
-            continue;
-        }
-        if (!trimmedCopy(item).empty()) items.push_back(trimmedCopy(item));
-        item.clear();
-    }
-    return items;
-}
-
 // The signals named by --pins: "PIN" a pin of the first device, "K:PIN" one of device K.
 std::vector<int> chosenSignals(const std::string &list, const std::vector<RecordedDevice> &devices,
                                const TRecording &recording) {

@@ -50,11 +50,14 @@ TEST_F(ContinuousShiftTest, RunsWhileDownAndStopsOnTheSecondClick) {
     EXPECT_EQ(vsim_log_count(), 0);
 }
 
-TEST_F(ContinuousShiftTest, AnotherDeviceEndsTheLoop) {
+// The passes go through the whole chain: showing another chip keeps the loop running.
+TEST_F(ContinuousShiftTest, AnotherDeviceKeepsTheLoopRunning) {
     const int cycles = run([&](int n) {
         if (n == 3) FMain->tvMain->setCurrentItem(panel->node()->child(3));
+        if (n > 3) EXPECT_TRUE(panel->ShiftLoopRunning()) << n;
+        if (n == 8) panel->ui().sbContinousShift->click();
     });
-    EXPECT_EQ(cycles, 3);
+    EXPECT_EQ(cycles, 8);
     EXPECT_EQ(panel->selectedDevice(), panel->GetDevices(3));
     EXPECT_FALSE(panel->ui().sbContinousShift->isChecked());
     EXPECT_FALSE(panel->ui().sbContinousShift->isEnabled());

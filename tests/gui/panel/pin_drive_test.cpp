@@ -228,37 +228,53 @@ TEST_F(DemoPanelTest, InstructionBoxAndButtonsAgreeAfterADeviceSwitch) {
     EXPECT_EQ(panel->ui().cbInstruction->currentText(), QStringLiteral("EXTEST"));
     EXPECT_TRUE(panel->ui().acSingleShift->isEnabled());
     EXPECT_TRUE(panel->ui().sbContinousShift->isEnabled());
-    EXPECT_FALSE(panel->LevelsCaptured());
-    EXPECT_EQ(TreeImages::StateIndex(node(*panel, QStringLiteral("PD0"))), 3);
+    // The chip kept its instruction and the levels of the last pass: they are shown at once.
+    EXPECT_TRUE(panel->LevelsCaptured());
+    EXPECT_NE(TreeImages::StateIndex(node(*panel, QStringLiteral("PD0"))), 3);
     EXPECT_TRUE(panel->ui().lStatusInstruction->text().contains(QStringLiteral("EXTEST")));
 }
 
-// The reset button ends the continuous shift; a device switch ends it with a note.
-TEST_F(DemoPanelTest, ResetAndDeviceSwitchStopTheContinuousShift) {
+// The reset button ends the continuous shift with a note. A device switch does not: the passes go
+// through the whole chain, the chip shown only decides what the panel shows, and the button stays
+// there to end the loop even over a chip whose instruction is none of the box's.
+TEST_F(DemoPanelTest, ResetStopsTheContinuousShiftADeviceSwitchDoesNot) {
     choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
-    for (const bool byReset : {true, false}) {
-        if (!byReset) choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
-        int cycles = 0;
-        auto connection = QObject::connect(&panel->shifter(), &ShiftController::cycleDone, [&] {
-            ++cycles;
-            if (cycles == 3) {
-                if (byReset) {
-                    panel->ui().acReset->trigger();
-                    EXPECT_STREQ(vsim_chip_instruction_name("U1"), "IDCODE");
-                } else
-                    FMain->tvMain->setCurrentItem(panel->node()->child(2));
-            }
-            if (cycles > 50) panel->ui().sbContinousShift->click();  // a runaway loop
-        });
-        panel->ui().sbContinousShift->click();
-        QObject::disconnect(connection);
-        EXPECT_EQ(cycles, 3) << byReset;
-        EXPECT_FALSE(panel->ShiftLoopRunning());
-        EXPECT_FALSE(panel->ui().sbContinousShift->isChecked());
-        EXPECT_FALSE(panel->ui().sbContinousShift->isEnabled());
-        EXPECT_TRUE(panel->ui().lStatusRate->text().contains(QStringLiteral("angehalten")))
-            << panel->ui().lStatusRate->text().toStdString();
-    }
+    int cycles = 0;
+    auto connection = QObject::connect(&panel->shifter(), &ShiftController::cycleDone, [&] {
+        if (++cycles == 3) {
+            panel->ui().acReset->trigger();
+            EXPECT_STREQ(vsim_chip_instruction_name("U1"), "IDCODE");
+        }
+        if (cycles > 50) panel->ui().sbContinousShift->click();  // a runaway loop
+    });
+    panel->ui().sbContinousShift->click();
+    QObject::disconnect(connection);
+    EXPECT_EQ(cycles, 3);
+    EXPECT_FALSE(panel->ShiftLoopRunning());
+    EXPECT_FALSE(panel->ui().sbContinousShift->isChecked());
+    EXPECT_FALSE(panel->ui().sbContinousShift->isEnabled());
+    EXPECT_TRUE(panel->ui().lStatusRate->text().contains(QStringLiteral("angehalten")))
+        << panel->ui().lStatusRate->text().toStdString();
+
+    choose(*panel, 0, QStringLiteral("DIP40"), QStringLiteral("SAMPLE"));
+    cycles = 0;
+    bool enabledOverOther = false;
+    connection = QObject::connect(&panel->shifter(), &ShiftController::cycleDone, [&] {
+        ++cycles;
+        if (cycles == 3) FMain->tvMain->setCurrentItem(panel->node()->child(2));
+        if (cycles == 10) {
+            enabledOverOther = panel->ui().sbContinousShift->isEnabled();
+            panel->ui().sbContinousShift->click();
+        }
+        if (cycles > 50) panel->shifter().stop();  // a runaway loop
+    });
+    panel->ui().sbContinousShift->click();
+    QObject::disconnect(connection);
+    EXPECT_EQ(cycles, 10);
+    EXPECT_TRUE(enabledOverOther);
+    EXPECT_EQ(panel->selectedDevice(), panel->GetDevices(2));
+    EXPECT_FALSE(panel->ShiftLoopRunning());
+    EXPECT_FALSE(panel->ui().sbContinousShift->isEnabled());  // the chip shown holds IDCODE
 }
 
 // While the loop runs, the status line shows the rate.

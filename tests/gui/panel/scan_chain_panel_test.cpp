@@ -36,12 +36,17 @@ QColor stateColour(TColor c) {
 
 using PanelTest = LoopbackPanelTest;
 
-TEST_F(PanelTest, InstructionBoxOffersTheFourInstructionsAndShiftNeedsOne) {
+// The box offers the file's public instructions (the demo chip's CLAMP too), each telling what it does.
+TEST_F(PanelTest, InstructionBoxOffersThePublicInstructionsAndShiftNeedsOne) {
     FMain->tvMain->setCurrentItem(panel->node()->child(0));
     QStringList offered;
-    for (int i = 0; i < panel->ui().cbInstruction->count(); ++i) offered << panel->ui().cbInstruction->itemText(i);
+    for (int i = 0; i < panel->ui().cbInstruction->count(); ++i) {
+        offered << panel->ui().cbInstruction->itemText(i);
+        EXPECT_FALSE(panel->ui().cbInstruction->itemData(i, Qt::ToolTipRole).toString().isEmpty()) << i;
+    }
     for (const QString &name : offered)
-        EXPECT_TRUE(QStringList({"SAMPLE", "BYPASS", "EXTEST", "INTEST"}).contains(name)) << name.toStdString();
+        EXPECT_TRUE(QStringList({"SAMPLE", "BYPASS", "EXTEST", "INTEST", "CLAMP", "HIGHZ"}).contains(name))
+            << name.toStdString();
     EXPECT_GE(offered.size(), 3);
     EXPECT_EQ(panel->ui().cbInstruction->currentIndex(), -1);  // IDCODE is held, and not offered
     EXPECT_FALSE(panel->ui().acSingleShift->isEnabled());
@@ -134,23 +139,26 @@ TEST_F(PanelTest, ClicksInThePictureSelectAndSwitchPins) {
     EXPECT_NE(vccItem, nullptr) << "VCC has a figure in the picture";
 }
 
-TEST_F(PanelTest, FilterHidesSinglePinsWithoutCellsButNeverAListEntry) {
+// Filtered, supply and ground pins are left out whether single or a list (VCC, VCC3V3); an element
+// of a port whose name ends in a digit reads VCC3V3... never as one number: VCC3V3[0].
+TEST_F(PanelTest, FilterHidesEveryPinWithoutCells) {
     FMain->tvMain->setCurrentItem(panel->node()->child(0));
     editPinMap(*panel->selectedDevice(), "DIP40",
-               {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "VCC : (10, 32),", "GND : 11,", "RESET : 9"});
+               {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "VCC : (10, 32),", "GND : 11,", "VCC3 : (12, 13),",
+                "RESET : 9"});
     panel->cbPinoutChange();
-    EXPECT_NE(node(*panel, QStringLiteral("VCC")), nullptr);
-    EXPECT_EQ(node(*panel, QStringLiteral("VCC"))->childCount(), 2);
-    EXPECT_EQ(node(*panel, QStringLiteral("VCC1"))->text(0), QStringLiteral("VCC1 [32]"));
-    EXPECT_EQ(node(*panel, QStringLiteral("GND")), nullptr);
+    for (const char *hidden : {"VCC", "GND", "VCC3"}) EXPECT_EQ(node(*panel, QString::fromLatin1(hidden)), nullptr);
     EXPECT_NE(node(*panel, QStringLiteral("RESET")), nullptr);
-    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 3);
+    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 2);
 
     panel->ui().cbOnlyJTAGablePins->click();
-    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 4);
+    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 5);
     EXPECT_EQ(TreeImages::ImageIndex(node(*panel, QStringLiteral("GND"))), 0);
+    EXPECT_EQ(node(*panel, QStringLiteral("VCC"))->childCount(), 2);
+    EXPECT_EQ(node(*panel, QStringLiteral("VCC1"))->text(0), QStringLiteral("VCC1 [32]"));
+    EXPECT_NE(node(*panel, QStringLiteral("VCC3[0]")), nullptr);
     panel->ui().cbOnlyJTAGablePins->click();
-    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 3);
+    EXPECT_EQ(panel->ui().tvPins->topLevelItemCount(), 2);
 }
 
 TEST_F(PanelTest, BadPinDesignatorShowsTheErrorAndLeavesAUsablePanel) {
