@@ -54,7 +54,9 @@ TEST_F(ContinuousShiftTest, RunsWhileDownAndStopsOnTheSecondClick) {
 TEST_F(ContinuousShiftTest, AnotherDeviceKeepsTheLoopRunning) {
     const int cycles = run([&](int n) {
         if (n == 3) FMain->tvMain->setCurrentItem(panel->node()->child(3));
-        if (n > 3) EXPECT_TRUE(panel->ShiftLoopRunning()) << n;
+        if (n > 3) {
+            EXPECT_TRUE(panel->ShiftLoopRunning()) << n;
+        }
         if (n == 8) panel->ui().sbContinousShift->click();
     });
     EXPECT_EQ(cycles, 8);
