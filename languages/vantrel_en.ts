@@ -942,6 +942,30 @@ Disclaimer: The software is provided without any warranty. No liability is accep
         <source>Die Kette ließ sich nicht lesen: %1</source>
         <translation>The chain could not be read: %1</translation>
     </message>
+    <message>
+        <source>Kette neu gelesen: %1 nutzt jetzt %2.</source>
+        <translation>Chain read again: %1 now uses %2.</translation>
+    </message>
+    <message>
+        <source>%1 Dateien</source>
+        <translation>%1 files</translation>
+    </message>
+    <message>
+        <source>%1 Dateien der BSDL-Bibliothek passen zum IDCODE dieses Bausteins, etwa eine je Gehäuse. Benutzt wird:
+%2
+Wählen Sie die Datei Ihres Bausteins: die Kette wird neu gelesen, nichts wird getrieben. Die Wahl gilt für diese Sonde und diese Stelle der Kette, auch in vantrelscan.</source>
+        <translation>%1 files of the BSDL library match this chip&apos;s IDCODE, one per package, say. In use:
+%2
+Choose the file of your chip: the chain is read again, nothing is driven. The choice holds for this probe and this place in the chain, in vantrelscan too.</translation>
+    </message>
+    <message>
+        <source>Unbekannte Bausteine brauchen einen BSDL-Ordner: &lt;a href=&quot;folders&quot;&gt;wählen…&lt;/a&gt;</source>
+        <translation>Unknown chips need a BSDL folder: &lt;a href=&quot;folders&quot;&gt;choose…&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Ohne eigenen BSDL-Ordner kennt das Programm nur die mitgelieferten Beispielbausteine. Legen Sie einen Ordner mit den BSDL-Dateien Ihrer Bausteine fest; er wird mit seinen Unterordnern durchsucht.</source>
+        <translation>Without a BSDL folder of your own the program knows only the example chips it comes with. Set a folder with the BSDL files of your chips; it is searched with its sub-folders.</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::TfSnapshotDifferences</name>

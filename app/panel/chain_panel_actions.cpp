@@ -22,7 +22,6 @@
 #include "scan_chain_panel.h"
 #include "shift_controller.h"
 #include "tck_control.h"
-#include "text/program_dir.h"
 #include "text/text_utils.h"
 
 namespace vantrel {
@@ -105,11 +104,40 @@ void TfScanChain::Enumerate() {
     if (!read && !chain_->Message.empty()) noteError(*readError_);
 }
 
+// The library starts with the chain's own data folder; without folders of the user's, the data
+// folder alone is searched (as before any were added).
 void TfScanChain::SetLibrary(const QStringList &folders) {
-    if (folders.isEmpty()) return;
-    std::vector<std::filesystem::path> library{DefaultDataDir()};
+    userLibrary_ = !folders.isEmpty();
+    std::vector<std::filesystem::path> library;
+    if (userLibrary_) library.push_back(chain_->DataDir());
     for (const QString &folder : folders) library.emplace_back(folder.toStdString());
-    chain_->SetLibrary(library, defaultBSDLIndexFile(library));
+    chain_->SetLibrary(library, library.empty() ? std::filesystem::path() : defaultBSDLIndexFile(library));
+}
+
+void TfScanChain::SetFileChoices(const std::map<int, std::filesystem::path> &choices) {
+    fileChoices_ = choices;
+    chain_->SetFileChoices(fileChoices_);
+}
+
+// Reading the chain again is the one clean way to rebind: it starts from Test-Logic-Reset, which
+// releases every pin, and loads nothing that drives.
+void TfScanChain::ChooseBSDLFile(int position, const std::filesystem::path &file) {
+    fileChoices_[position] = file;
+    chain_->SetFileChoices(fileChoices_);
+    Q_EMIT BSDLFileChosen(position, QString::fromStdString(file.string()));
+    Enumerate();
+    if (position < ui_.cbDevices->count()) ChooseDevice(position);
+    if (const TJTAGDevice *dev = GetDevices(position); dev && !dev->MatchedFile().empty())
+        note(tr("Kette neu gelesen: %1 nutzt jetzt %2.")
+                 .arg(QString::fromStdString(dev->FName),
+                      QString::fromStdString(dev->MatchedFile().filename().string())));
+}
+
+void TfScanChain::cbBSDLFileChange(int index) {
+    const int position = ui_.cbDevices->currentIndex();
+    if (!SelectedDev || index <= 0 || index >= static_cast<int>(SelectedDev->CandidateFiles().size())) return;
+    const std::filesystem::path file = SelectedDev->CandidateFiles()[static_cast<size_t>(index)];
+    runGuarded([&] { ChooseBSDLFile(position, file); }, [this](const CoreError &error) { noteError(error); });
 }
 
 // Every pass goes through the whole chain, so the continuous shift runs on whatever chip is shown;
@@ -140,6 +168,7 @@ void TfScanChain::cbDevicesChange() {
         }
     }
     showChecks(dev);
+    showLibraryChoice(dev);
     ui_.lHint->setVisible(!dev);
     // The box shows the instruction in force, and the shift controls agree with it.
     enableShiftControls();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,6 +91,13 @@ void TfScanChain::buildControls() {
     ui_.lDeviceName = named(new QLabel(this), "lDeviceName");
     ui_.lFDeviceName = named(new QLabel(QStringLiteral("-"), this), "lFDeviceName");
     ui_.lChecks = named(new QLabel(QStringLiteral("-"), this), "lChecks");
+    ui_.lBSDLFile = named(new QLabel(this), "lBSDLFile");
+    ui_.cbBSDLFile = named(new QComboBox(this), "cbBSDLFile");
+    ui_.lBSDLFile->hide();
+    ui_.cbBSDLFile->hide();
+    ui_.lLibraryHint = named(new QLabel(this), "lLibraryHint");
+    ui_.lLibraryHint->setTextFormat(Qt::RichText);
+    ui_.lLibraryHint->hide();
     ui_.lPinout = named(new QLabel(this), "lPinout");
     ui_.cbPinout = named(new QComboBox(this), "cbPinout");
     ui_.cbOnlyJTAGablePins = named(new QCheckBox(this), "cbOnlyJTAGablePins");
@@ -183,6 +191,8 @@ void TfScanChain::connectParts() {
     connect(ui_.acExtestAll, &QAction::triggered, this, &TfScanChain::acExtestAllExecute);
     connect(ui_.cbDevices, &QComboBox::activated, this, &TfScanChain::cbDevicesChange);
     connect(ui_.cbPinout, &QComboBox::activated, this, &TfScanChain::cbPinoutChange);
+    connect(ui_.cbBSDLFile, &QComboBox::activated, this, &TfScanChain::cbBSDLFileChange);
+    connect(ui_.lLibraryHint, &QLabel::linkActivated, this, &TfScanChain::LibraryFoldersWanted);
     connect(ui_.cbOnlyJTAGablePins, &QCheckBox::clicked, this, &TfScanChain::cbOnlyJTAGablePinsChange);
     connect(ui_.cbInstruction, &QComboBox::activated, this, &TfScanChain::cbInstructionChange);
     connect(ui_.sbContinousShift, &QToolButton::clicked, this, &TfScanChain::sbContinousShiftClick);
@@ -291,6 +301,7 @@ void TfScanChain::Retranslate() {
                                ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
                                : tr("Keine Bausteine in der Kette gefunden."));
     showChecks(SelectedDev);
+    showLibraryChoice(SelectedDev);
     refreshDriveHints();
     updateStatus();
 }
@@ -304,8 +315,13 @@ void TfScanChain::layoutControls() {
     ui_.lFManufacturer->setGeometry(104, 48, 400 + dw, 16);
     ui_.lDeviceName->setGeometry(8, 64, 90, 16);
     ui_.lFDeviceName->setGeometry(104, 64, 400 + dw, 16);
-    const int cy = 16;  // the checks line
-    ui_.lChecks->setGeometry(104, 80, 400 + dw, 16);
+    // The row of candidate files, when shown, pushes everything below it down.
+    const int fy = fileRowShown() ? 24 : 0;
+    ui_.lBSDLFile->setGeometry(8, 83, 90, 16);
+    ui_.cbBSDLFile->setGeometry(104, 80, 400 + dw, 22);
+    const int cy = 16 + fy;  // the checks line
+    ui_.lChecks->setGeometry(104, 80 + fy, 400 + dw, 16);
+    ui_.lLibraryHint->setGeometry(8, 80 + fy, 496 + dw, 16);  // the whole row: its link must show
     ui_.lPinout->setGeometry(8, 88 + cy, 90, 16);
     ui_.cbPinout->setGeometry(104, 84 + cy, 400 + dw, 24);
     ui_.cbOnlyJTAGablePins->setGeometry(104, 112 + cy, 400 + dw, 20);
@@ -366,6 +382,50 @@ void TfScanChain::showChecks(const TJTAGDevice *dev) {
         text +=
             (text.isEmpty() ? QString() : QStringLiteral("; ")) + tr("Hinweis: ") + notes.join(QStringLiteral(", "));
     ui_.lChecks->setText(text);
+}
+
+bool TfScanChain::fileRowShown() const {
+    return !ui_.cbBSDLFile->isHidden();
+}
+
+// The files in the device's order, the one in use first; each entry's tool tip is its whole path.
+// The hint on BSDL folders takes the checks' row while it stands for an unknown chip.
+void TfScanChain::showLibraryChoice(const TJTAGDevice *dev) {
+    const bool wasShown = fileRowShown();
+    ui_.cbBSDLFile->clear();
+    const int count = dev ? static_cast<int>(dev->CandidateFiles().size()) : 0;
+    if (count > 1) {
+        for (const auto &file : dev->CandidateFiles()) {
+            ui_.cbBSDLFile->addItem(QString::fromStdString(file.filename().string()));
+            ui_.cbBSDLFile->setItemData(ui_.cbBSDLFile->count() - 1,
+                                        QDir::toNativeSeparators(QString::fromStdString(file.string())),
+                                        Qt::ToolTipRole);
+        }
+        ui_.cbBSDLFile->setCurrentIndex(0);
+        ui_.lBSDLFile->setText(tr("%1 Dateien").arg(count));
+        const QString tip =
+            tr("%1 Dateien der BSDL-Bibliothek passen zum IDCODE dieses Bausteins, etwa eine je Gehäuse. Benutzt "
+               "wird:\n%2\nWählen Sie die Datei Ihres Bausteins: die Kette wird neu gelesen, nichts wird "
+               "getrieben. Die Wahl gilt für diese Sonde und diese Stelle der Kette, auch in vantrelscan.")
+                .arg(count)
+                .arg(QDir::toNativeSeparators(QString::fromStdString(dev->MatchedFile().string())));
+        ui_.cbBSDLFile->setToolTip(tip);
+        ui_.lBSDLFile->setToolTip(tip);
+    }
+    ui_.lBSDLFile->setVisible(count > 1);
+    ui_.cbBSDLFile->setVisible(count > 1);
+
+    bool unknownChips = false;
+    for (int i = 0; i < chain_->Count() && ui_.cbDevices->count() > 0; ++i)
+        if (const TJTAGDevice *chip = chain_->GetDevices(i); chip->FHasIDCode && !chip->FBSDLFile) unknownChips = true;
+    const bool hint = unknownChips && !userLibrary_ && (!dev || (dev->FHasIDCode && !dev->FBSDLFile));
+    ui_.lLibraryHint->setText(tr("Unbekannte Bausteine brauchen einen BSDL-Ordner: <a href=\"folders\">wählen…</a>"));
+    ui_.lLibraryHint->setToolTip(
+        tr("Ohne eigenen BSDL-Ordner kennt das Programm nur die mitgelieferten Beispielbausteine. Legen Sie einen "
+           "Ordner mit den BSDL-Dateien Ihrer Bausteine fest; er wird mit seinen Unterordnern durchsucht."));
+    ui_.lLibraryHint->setVisible(hint);
+    ui_.lChecks->setVisible(!hint);
+    if (fileRowShown() != wasShown) layoutControls();
 }
 
 // Rows of pins that can be driven carry a tool tip; where the instruction drives no pins they are

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -94,6 +95,12 @@ public Q_SLOTS:
     // Identifies the chips of later reads across the data folder and these folders (with their
     // sub-folders) through the library index in the user's cache folder; none: the data folder only.
     void SetLibrary(const QStringList &folders);
+    // The BSDL files chosen for the chips of later reads, by chain position (see
+    // TScanChain::SetFileChoices).
+    void SetFileChoices(const std::map<int, std::filesystem::path> &choices);
+    // Binds the chip at the position to another of its candidate files: kept for later reads, told
+    // through BSDLFileChosen, and the chain read again (nothing is driven), the chip chosen again.
+    void ChooseBSDLFile(int position, const std::filesystem::path &file);
     void DisplayData();
     void cbDevicesChange();
     void cbInstructionChange();
@@ -114,6 +121,10 @@ Q_SIGNALS:
     void DeviceNodeAdded(QTreeWidgetItem *node, TJTAGDevice *device);
     // The user set the probe's TCK; hz is the frequency the probe made (the tree's owner keeps it).
     void TckChanged(std::uint32_t hz);
+    // The user chose the chip's BSDL file at a chain position (the tree's owner keeps it).
+    void BSDLFileChosen(int position, const QString &file);
+    // The user asked for the BSDL folders (the link shown while chips are unknown and no folder is set).
+    void LibraryFoldersWanted();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -128,6 +139,10 @@ private:
     void connectParts();
     void layoutControls();
     void showChecks(const TJTAGDevice *dev);
+    // The candidate files of the chosen chip, when there are several, and the hint on BSDL folders.
+    void showLibraryChoice(const TJTAGDevice *dev);
+    void cbBSDLFileChange(int index);
+    bool fileRowShown() const;
     void refreshDriveHints();
     // Shifts the chosen device and shows the levels; a failure is noted and shown (shiftFailed).
     void shiftAndShow(int passes);
@@ -156,6 +171,8 @@ private:
     std::optional<CoreError> lastError_;
     QString note_;                        // a short note of the panel's own, e.g. why shifting stopped
     std::optional<CoreError> readError_;  // why the chain could not be read last, or none
+    bool userLibrary_ = false;            // the user has BSDL folders of their own
+    std::map<int, std::filesystem::path> fileChoices_;
     int lastChangedNodes_ = 0;
     bool lastPictureDrawn_ = false;
 };

@@ -35,6 +35,12 @@ struct ScanChainPanelUi {
     QLabel *lManufacturer = nullptr;
     QLabel *lDeviceName = nullptr;
     QLabel *lChecks = nullptr;  // the chip compared with its file, under maker and device
+    // Shown when several files of the library match the chosen chip: how many, and the one used
+    // (the first entry; choosing another binds the chip to it and reads the chain again).
+    QLabel *lBSDLFile = nullptr;
+    QComboBox *cbBSDLFile = nullptr;
+    // In the checks' row while chips are unknown and no BSDL folder is set: a link to the folders.
+    QLabel *lLibraryHint = nullptr;
     QLabel *lHint = nullptr;    // shown while the chain has devices but none is chosen
     PackageView *pbPins = nullptr;
     QWidget *pView = nullptr;  // holds Splitter1 with tvPins and pbPins

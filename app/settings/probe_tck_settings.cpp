@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
-#include "probe/probe_list.h"
+#include "probe/stored_settings.h"
 
 namespace vantrel {
 namespace {
@@ -34,9 +34,7 @@ QStringList tckLines(const XmlPropertyStore &store) {
 }  // namespace
 
 QString probeSettingId(const FoundProbe &probe) {
-    const QString channel(QChar(QLatin1Char('A').unicode() + probe.channel));
-    if (!probe.serial.empty()) return QStringLiteral("serial:%1/%2").arg(QString::fromStdString(probe.serial), channel);
-    return QStringLiteral("layout:%1/%2").arg(QString::fromStdString(probe.name), channel);
+    return QString::fromStdString(storedProbeId(probe));
 }
 
 std::uint32_t storedTck(const XmlPropertyStore &store, const QString &id) {

@@ -12,8 +12,8 @@ namespace vantrel {
 
 struct FoundProbe;
 
-// What names the probe in the settings: "serial:<serial>/<channel>", or "layout:<name>/<channel>"
-// for a probe without a serial number (channel A, B, ...).
+// What names the probe in the settings (storedProbeId): "serial:<serial>/<channel>", or
+// "layout:<name>/<channel>" for a probe without a serial number (channel A, B, ...).
 QString probeSettingId(const FoundProbe &probe);
 // The frequency kept for the probe, or 0 when none is.
 std::uint32_t storedTck(const XmlPropertyStore &store, const QString &id);

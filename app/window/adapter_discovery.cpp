@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "model/jtag_device.h"
 #include "probe/probe_list.h"
+#include "probe/stored_settings.h"
 #include "probe_tck_settings.h"
 #include "scan_chain_panel.h"
 #include "tck_control.h"
@@ -138,7 +139,10 @@ void TfMain::addNewAdapters(const std::vector<AdapterFound> &found, std::excepti
         auto *panel = new TfScanChain(std::make_unique<TVantrelJTAGInterface>(dev), pActiveChain,
                                       std::filesystem::path(dataDir_.toStdString()));
         addAdapterNode(panel, adapter.Bus, adapter.Address);
-        placePanel(panel, QStringLiteral("Cannel") + QString::number(reinterpret_cast<quintptr>(dev)));
+        FoundProbe probe;  // as the probe list names a Vantrel adapter
+        probe.name = vantrelProbeName;
+        placePanel(panel, QStringLiteral("Cannel") + QString::number(reinterpret_cast<quintptr>(dev)),
+                   probeSettingId(probe));
         readNewChain(panel, failure);
     }
 }
@@ -152,7 +156,7 @@ void TfMain::addNewProbes(const std::vector<FoundProbe> &probes, std::exception_
             continue;
         }
         TfScanChain *panel = addProbeNode(probe);
-        placePanel(panel, QStringLiteral("Probe ") + key);
+        placePanel(panel, QStringLiteral("Probe ") + key, probeSettingId(probe));
         readNewChain(panel, failure);
     }
 }
@@ -183,13 +187,23 @@ void TfMain::addOtherFirmwareNodes(const std::vector<AdapterFound> &found) {
     }
 }
 
-// A new panel fills the right half, on top, and identifies chips in the user's BSDL library.
-void TfMain::placePanel(TfScanChain *panel, const QString &name) {
+// A new panel fills the right half, on top, and identifies chips in the user's BSDL library, with
+// the files chosen for the probe's chips; a choice is kept at once, so the command-line tool sees it.
+void TfMain::placePanel(TfScanChain *panel, const QString &name, const QString &probeId) {
     panel->setObjectName(name);
     panel->setGeometry(pActiveChain->rect());
     panel->show();
     panel->raise();
     panel->SetLibrary(BSDLFolders());
+    const QString choices = QString::fromLatin1(bsdlFileChoicesSetting);
+    panel->SetFileChoices(fileChoicesOf(Properties.Value(choices).toStdString(), probeId.toStdString()));
+    connect(panel, &TfScanChain::BSDLFileChosen, this, [this, choices, probeId](int position, const QString &file) {
+        Properties.SetValue(choices, QString::fromStdString(withFileChoice(Properties.Value(choices).toStdString(),
+                                                                           probeId.toStdString(), position,
+                                                                           file.toStdString())));
+        Properties.Save();
+    });
+    connect(panel, &TfScanChain::LibraryFoldersWanted, this, &TfMain::miBSDLFoldersClick);
 }
 
 TfScanChain *TfMain::probePanel(const QString &key) const {

@@ -24,6 +24,7 @@
 #include "guarded_action.h"
 #include "image_lists.h"
 #include "info_link.h"
+#include "probe/stored_settings.h"
 #include "scan_chain_panel.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
@@ -39,7 +40,7 @@ constexpr int kDesignTop = 177;
 constexpr int kDesignWidth = 671;
 constexpr int kDesignHeight = 495;
 constexpr int kDesignDivider = 256;
-const QString kSettingsFileName = QStringLiteral("boundaryscantool.xml");
+const QString kSettingsFileName = QString::fromLatin1(settingsFileName);
 const QString kDefaultLanguage = QStringLiteral("Deutsch");
 const QString kTop = QStringLiteral("TOP");
 const QString kLeft = QStringLiteral("LEFT");
@@ -48,9 +49,10 @@ const QString kHeight = QStringLiteral("HEIGHT");
 const QString kDivider = QStringLiteral("HDIVIDER");
 const QString kLanguage = QStringLiteral("LANGUAGE");
 // The library's folders, one per line: a line break is the one separator no sane folder name holds
-// (':' and ';' do). The older setting joined them with the platform's list separator.
-const QString kBSDLFolderLines = QStringLiteral("BSDLFOLDERLINES");
-const QString kBSDLFolders = QStringLiteral("BSDLFOLDERS");
+// (':' and ';' do). The older setting joined them with the platform's list separator. The names are
+// shared with the command-line tool, which reads them too (core/probe/stored_settings.h).
+const QString kBSDLFolderLines = QString::fromLatin1(bsdlFolderLinesSetting);
+const QString kBSDLFolders = QString::fromLatin1(bsdlFoldersSetting);
 
 // The right half: every child (the panels) fills it; the hint label keeps its design place.
 class ChainHost : public QWidget {
@@ -347,6 +349,7 @@ void TfMain::SetBSDLFolders(const QStringList &folders) {
     if (folders == BSDLFolders()) return;
     Properties.SetValue(kBSDLFolderLines, folders.join(QLatin1Char('\n')));
     Properties.SetValue(kBSDLFolders, QString());  // an emptied list must not bring the older one back
+    Properties.Save();  // the command-line tool reads the library from the file
     for (TfScanChain *panel : Panels()) {
         panel->SetLibrary(BSDLFolders());
         panel->Enumerate();

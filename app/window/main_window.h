@@ -109,7 +109,8 @@ private:
     void addOtherFirmwareNodes(const std::vector<AdapterFound> &found);
     void addAdapterNode(TfScanChain *panel, int bus, int address);
     TfScanChain *addProbeNode(const FoundProbe &probe);
-    void placePanel(TfScanChain *panel, const QString &name);
+    // probeId: what names the probe in the settings (probeSettingId).
+    void placePanel(TfScanChain *panel, const QString &name, const QString &probeId);
     // The panel of the probe with that key (FoundProbe::key), or null.
     TfScanChain *probePanel(const QString &key) const;
     void nameAdapterNode(QTreeWidgetItem *node) const;

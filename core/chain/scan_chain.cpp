@@ -274,7 +274,30 @@ std::vector<std::uint8_t> TScanChain::shiftSequence(const std::vector<std::uint8
 
 void TScanChain::SetLibrary(std::vector<std::filesystem::path> folders, std::filesystem::path indexFile) {
     FLibrary = std::move(folders);
-    FIndex = std::make_unique<TBSDLIndex>(std::move(indexFile));
+    FIndex = FLibrary.empty() ? nullptr : std::make_unique<TBSDLIndex>(std::move(indexFile));
+}
+
+// In the library (its folders' maker tables, the files the index names) or, without one, in the data
+// folder. The user's choice of file for the position is tried first.
+std::unique_ptr<TJTAGDevice> TScanChain::identify(int position, std::int32_t manufacturer, std::int32_t part,
+                                                  std::int32_t version) const {
+    std::vector<std::filesystem::path> makers{FDataDir};
+    if (FIndex)
+        for (const auto &folder : FLibrary)
+            if (!sameFilePath(folder, FDataDir)) makers.push_back(folder);
+    const std::vector<std::filesystem::path> files =
+        FIndex ? FIndex->Candidates(manufacturer, part) : listBSDLFiles(FDataDir);
+    const auto chosen = FFileChoices.find(position);
+    if (chosen == FFileChoices.end())
+        return std::make_unique<TJTAGDevice>(manufacturer, part, version, makers, files, std::filesystem::path());
+    try {
+        return std::make_unique<TJTAGDevice>(manufacturer, part, version, makers, files, chosen->second);
+    } catch (const std::exception &e) {
+        auto device =
+            std::make_unique<TJTAGDevice>(manufacturer, part, version, makers, files, std::filesystem::path());
+        device->FNotes.push_back("chosen file not used: " + std::string(e.what()));
+        return device;
+    }
 }
 
 // Devices with an IDCODE are identified; one without is named by its place in the list.
@@ -290,9 +313,7 @@ void TScanChain::makeDevices(const std::vector<std::uint32_t> &idcodes) {
             const std::int32_t manufacturer = TJTAGDevice::ManufacturerOf(idcode);
             const std::int32_t part = TJTAGDevice::PartNumberOf(idcode);
             const std::int32_t version = TJTAGDevice::VersionOf(idcode);
-            device = FIndex ? std::make_unique<TJTAGDevice>(manufacturer, part, version, FDataDir,
-                                                            FIndex->Candidates(manufacturer, part))
-                            : std::make_unique<TJTAGDevice>(manufacturer, part, version, FDataDir);
+            device = identify(static_cast<int>(i), manufacturer, part, version);
             device->FInstruction = idcodeInstruction;
         }
         device->SetJTAGInterface(FJTAGInterface);

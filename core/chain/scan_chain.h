@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -57,8 +58,14 @@ public:
     bool Enumerate();
     // Identifies the devices of later reads across a BSDL library: the folders (the data folder
     // first, then the user's), searched with their sub-folders in name order, through an index kept
-    // in indexFile (empty: in memory). Without a library only the data folder is searched.
+    // in indexFile (empty: in memory). Without a library (or with no folders) only the data folder
+    // is searched.
     void SetLibrary(std::vector<std::filesystem::path> folders, std::filesystem::path indexFile);
+    // The BSDL file the user chose for the chip at each chain position (nearest TDO 0), for later
+    // reads: a chip whose IDCODE several files of the library match is bound to the chosen one when
+    // it is among them, else to the first. A chosen file that cannot be bound leaves the first, with
+    // a note (TJTAGDevice::FNotes).
+    void SetFileChoices(std::map<int, std::filesystem::path> choices) { FFileChoices = std::move(choices); }
     // Test-Logic-Reset, then Shift-DR, then IDCODE loaded into every device. Throws EAdapterError
     // when the adapter fails.
     void Reset();
@@ -144,6 +151,8 @@ private:
     void checkBoundaryLength(TJTAGDevice &device);
     std::int64_t measureDataPath(std::int64_t expected);
     void makeDevices(const std::vector<std::uint32_t> &idcodes);
+    std::unique_ptr<TJTAGDevice> identify(int position, std::int32_t manufacturer, std::int32_t part,
+                                          std::int32_t version) const;
     void linkChain();
     void detachDevices();
     void notePass(std::chrono::steady_clock::time_point at);
@@ -180,6 +189,7 @@ private:
     std::filesystem::path FDataDir;
     std::vector<std::filesystem::path> FLibrary;
     std::unique_ptr<TBSDLIndex> FIndex;
+    std::map<int, std::filesystem::path> FFileChoices;
     std::vector<std::uint32_t> FIDCodes;
     static constexpr size_t passWindow = 32;
     std::deque<std::chrono::steady_clock::time_point> FPassTimes;

@@ -47,8 +47,10 @@ std::vector<TEntitySummary> checkBSDLText(std::string_view text, const std::stri
     forEachEntityDevice(std::move(file), [&](TJTAGDevice &device, int) {
         TEntitySummary s;
         s.Name = device.FName;
-        if (const auto *idcode = device.FBSDLDevice->GetParameter("IDCODE_REGISTER"))
-            s.Idcode = idcodeHex(joinedValue(*idcode));
+        if (const auto *idcode = device.FBSDLDevice->GetParameter("IDCODE_REGISTER")) {
+            s.IdcodePattern = joinedValue(*idcode);
+            s.Idcode = idcodeHex(s.IdcodePattern);
+        }
         s.Cells = device.FPins->FBoundaryRegister.empty() ? 0 : device.FPins->FBoundaryLength + 1;
         s.Instructions = static_cast<int>(device.FInstructions.size());
         s.Packages = pinMapNames(*device.FBSDLDevice);

@@ -477,12 +477,15 @@ std::vector<fs::path> TBSDLIndex::Candidates(std::int32_t manufacturerID, std::i
     const std::uint32_t wanted =
         static_cast<std::uint32_t>(partNumber) << 12 | static_cast<std::uint32_t>(manufacturerID) << 1 | 1u;
     std::vector<fs::path> candidates;
+    size_t afterLastMatch = 0;
     for (const auto &entry : FEntries) {
         const bool matches = std::any_of(entry.idcodes.begin(), entry.idcodes.end(),
                                          [&](const std::string &idcode) { return idcodeMatches(idcode, wanted); });
         if (matches || entry.failed) candidates.emplace_back(entry.path);
-        if (matches) break;
+        if (matches) afterLastMatch = candidates.size();
     }
+    // Failures behind the last match are read by no search that finds one.
+    if (afterLastMatch > 0) candidates.resize(afterLastMatch);
     return candidates;
 }
 

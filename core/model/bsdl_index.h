@@ -31,8 +31,9 @@ public:
     // removed or renamed), the index's own list of files is looked at instead of reading the folders.
     void UpdateLibrary(const std::vector<std::filesystem::path> &folders);
 
-    // The files a search for the IDCODE fields must read, in order: the first file holding a matching
-    // entity, preceded by every file whose reading failed (the search notes each as skipped).
+    // The files a search for the IDCODE fields must read, in order: every file holding a matching
+    // entity, and every file whose reading failed before the last of them (the search notes each as
+    // skipped); without a match, every file whose reading failed.
     std::vector<std::filesystem::path> Candidates(std::int32_t manufacturerID, std::int32_t partNumber) const;
 
     // Files read by the last Update (0 when the index was up to date).

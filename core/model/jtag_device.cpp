@@ -102,8 +102,9 @@ std::vector<fs::path> listBSDLFiles(const fs::path &dataDir) {
     return files;
 }
 
-bool idcodeMatches(std::string_view pattern, std::uint32_t idcode) {
-    std::uint32_t value = 0, care = 0;
+bool idcodeMask(std::string_view pattern, std::uint32_t &value, std::uint32_t &care) {
+    value = 0;
+    care = 0;
     int bits = 0;
     for (const char c : pattern) {
         if (c == ' ' || c == '\t' || c == '_') continue;
@@ -117,9 +118,21 @@ bool idcodeMatches(std::string_view pattern, std::uint32_t idcode) {
             return false;
         }
     }
-    if (bits != 32) return false;
     care &= 0x0FFFFFFFu;  // the version field is never compared
+    return bits == 32;
+}
+
+bool idcodeMatches(std::string_view pattern, std::uint32_t idcode) {
+    std::uint32_t value = 0, care = 0;
+    if (!idcodeMask(pattern, value, care)) return false;
     return (idcode & care) == (value & care);
+}
+
+bool sameFilePath(const fs::path &a, const fs::path &b) {
+    if (a == b) return true;
+    std::error_code ea, eb;
+    const fs::path fa = fs::absolute(a, ea), fb = fs::absolute(b, eb);
+    return !ea && !eb && fa.lexically_normal() == fb.lexically_normal();
 }
 
 TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
@@ -128,25 +141,52 @@ TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, s
 
 TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                          const fs::path &dataDir, const std::vector<fs::path> &files)
+    : TJTAGDevice(manufacturerID, partNumber, version, std::vector<fs::path>{dataDir}, files, fs::path()) {}
+
+// Every file is read; only the one bound is kept past its turn (besides the first match, in case the
+// preferred one comes later or not at all).
+TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
+                         const std::vector<fs::path> &makerFolders, const std::vector<fs::path> &files,
+                         const fs::path &preferred)
     : FManufacturerID(manufacturerID),
       FPartNumber(partNumber),
       FPins(std::make_unique<TJTAGPins>(this)),
       FVersion(version) {
-    readVendorName(dataDir / idcodeIndexName);
+    for (const auto &folder : makerFolders) readVendorName(folder / idcodeIndexName);
     FName = unknownDeviceName(manufacturerID, partNumber, version);
+    std::vector<std::string> skipped;  // noted once a candidate follows them
+    std::unique_ptr<TBSDLFile> bound;
+    int boundEntity = -1;
+    size_t boundAt = 0;
+    bool preferredFound = false;
     for (const auto &path : files) {
         auto file = std::make_unique<TBSDLFile>();
         try {
             file->LoadFromFile(path.string());
         } catch (const std::exception &e) {
-            FNotes.push_back(std::string("skipped: ") + e.what());
+            skipped.push_back(std::string("skipped: ") + e.what());
             continue;
         }
-        if (matchEntity(file)) {
-            FMatchedFile = path;
-            break;
+        const int entity = matchingEntity(*file);
+        if (entity < 0) continue;
+        for (auto &note : skipped) FNotes.push_back(std::move(note));
+        skipped.clear();
+        FCandidates.push_back(path);
+        const bool isPreferred = !preferredFound && !preferred.empty() && sameFilePath(path, preferred);
+        if (!bound || isPreferred) {
+            bound = std::move(file);
+            boundEntity = entity;
+            boundAt = FCandidates.size() - 1;
+            preferredFound = preferredFound || isPreferred;
         }
     }
+    if (FCandidates.empty())
+        for (auto &note : skipped) FNotes.push_back(std::move(note));
+    if (!bound) return;
+    std::rotate(FCandidates.begin(), FCandidates.begin() + static_cast<std::ptrdiff_t>(boundAt),
+                FCandidates.begin() + static_cast<std::ptrdiff_t>(boundAt) + 1);
+    FMatchedFile = FCandidates.front();
+    bindEntity(std::move(bound), boundEntity);
 }
 
 TJTAGDevice::TJTAGDevice(std::unique_ptr<TBSDLFile> file, int entityIndex)
@@ -199,21 +239,21 @@ void TJTAGDevice::readVendorName(const fs::path &indexFile) {
 }
 
 // The first entity whose IDCODE (version nibble skipped) equals the device's low 28 bits.
-bool TJTAGDevice::matchEntity(std::unique_ptr<TBSDLFile> &file) {
+int TJTAGDevice::matchingEntity(const TBSDLFile &file) const {
     const std::uint32_t wanted =
         static_cast<std::uint32_t>(FPartNumber) << 12 | static_cast<std::uint32_t>(FManufacturerID) << 1 | 1u;
-    for (int i = 0; i < file->GetDeviceCount(); ++i) {
-        TEntityParameter *entity = file->GetDeviceByIndex(i);
-        const TBSDLParameter *idcode = entity->GetParameter("IDCODE_REGISTER");
-        if (!idcode) continue;
-        if (idcodeMatches(joinedValue(*idcode), wanted)) {
-            FName = entity->FName;
-            FBSDLDevice = entity;
-            SetBSDLFile(std::move(file));
-            return true;
-        }
+    for (int i = 0; i < file.GetDeviceCount(); ++i) {
+        const TBSDLParameter *idcode = file.GetDeviceByIndex(i)->GetParameter("IDCODE_REGISTER");
+        if (idcode && idcodeMatches(joinedValue(*idcode), wanted)) return i;
     }
-    return false;
+    return -1;
+}
+
+void TJTAGDevice::bindEntity(std::unique_ptr<TBSDLFile> file, int entityIndex) {
+    TEntityParameter *entity = file->GetDeviceByIndex(entityIndex);
+    FName = entity->FName;
+    FBSDLDevice = entity;
+    SetBSDLFile(std::move(file));
 }
 
 void TJTAGDevice::SetBSDLFile(std::unique_ptr<TBSDLFile> file) {

@@ -44,6 +44,14 @@ public:
     // the vendor still from dataDir's idcodes.dat.
     TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                 const std::filesystem::path &dataDir, const std::vector<std::filesystem::path> &files);
+    // The same in a library: the vendor from the idcodes.dat of each folder that has one (the data
+    // folder first; a later folder's name wins), and every file holding a matching entity is a
+    // candidate. The device is bound to `preferred` when it is one of them, else to the first.
+    // Files that failed to read after the last candidate are not noted (a search stopping there
+    // never reads them).
+    TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
+                const std::vector<std::filesystem::path> &makerFolders,
+                const std::vector<std::filesystem::path> &files, const std::filesystem::path &preferred);
     // A device bound to entity `entityIndex` of an already read file, without a folder search
     // (what the model builds from a file a user hands in).
     TJTAGDevice(std::unique_ptr<TBSDLFile> file, int entityIndex);
@@ -94,6 +102,9 @@ public:
 
     // The file (in dataDir) the matched entity came from; empty when unidentified.
     const std::filesystem::path &MatchedFile() const { return FMatchedFile; }
+    // Every file of the search holding an entity with the device's IDCODE, the matched one first,
+    // the others in search order (several files for one chip: one per package, say).
+    const std::vector<std::filesystem::path> &CandidateFiles() const { return FCandidates; }
 
     TEntityParameter *FBSDLDevice = nullptr;
     std::unique_ptr<TBSDLFile> FBSDLFile;
@@ -115,12 +126,15 @@ public:
 
 private:
     void readVendorName(const std::filesystem::path &indexFile);
-    bool matchEntity(std::unique_ptr<TBSDLFile> &file);
+    // The index of the first entity whose IDCODE matches the device's, or -1.
+    int matchingEntity(const TBSDLFile &file) const;
+    void bindEntity(std::unique_ptr<TBSDLFile> file, int entityIndex);
     void readRegisterAccess();
     // REGISTER_ACCESS: each instruction named there (upper case) with its register.
     std::vector<std::pair<std::string, TDataRegister>> FRegisterAccess;
     std::vector<std::string> FPrivate;  // INSTRUCTION_PRIVATE, upper case
     std::filesystem::path FMatchedFile;
+    std::vector<std::filesystem::path> FCandidates;
     TChainPath *FChainPath = nullptr;
     int FMeasuredIRLength = -1;
 };
@@ -139,6 +153,12 @@ bool listedBefore(std::string_view a, std::string_view b);
 // matches the code; the version field (the first four characters) is never compared and an X
 // matches either bit. Text that is not such a pattern matches nothing.
 bool idcodeMatches(std::string_view pattern, std::uint32_t idcode);
+// The pattern's bits and the bits it cares about (the version field never); false when it is not
+// 32 characters of 0, 1 and X. Two patterns match a common IDCODE when their values agree on the
+// bits both care about.
+bool idcodeMask(std::string_view pattern, std::uint32_t &value, std::uint32_t &care);
+// Whether two paths name the same file as written (made absolute and normal, no look at the disk).
+bool sameFilePath(const std::filesystem::path &a, const std::filesystem::path &b);
 
 // The unknown-device text for the three IDCODE fields.
 std::string unknownDeviceName(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version);

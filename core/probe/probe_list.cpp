@@ -19,7 +19,6 @@ namespace vantrel {
 
 namespace {
 
-constexpr const char *vantrelName = "vantrel";
 constexpr const char *vantrelDescription = "Vantrel JTAG Interface";
 
 bool sameText(std::string_view a, std::string_view b) {
@@ -35,7 +34,7 @@ void addVantrelAdapters(std::vector<FoundProbe> &probes) {
         if (!adapter.IsJTAG()) continue;
         FoundProbe probe;
         probe.kind = ProbeKind::Vantrel;
-        probe.name = vantrelName;
+        probe.name = vantrelProbeName;
         probe.description = vantrelDescription;
         probe.bus = adapter.Bus;
         probe.address = adapter.Address;

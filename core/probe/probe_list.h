@@ -16,9 +16,12 @@ namespace vantrel {
 
 enum class ProbeKind { Vantrel, Ftdi };
 
+// The name of every Vantrel adapter (FoundProbe::name).
+inline constexpr const char *vantrelProbeName = "vantrel";
+
 struct FoundProbe {
     ProbeKind kind = ProbeKind::Vantrel;
-    std::string name;         // the layout's name ("tigard"); for a Vantrel adapter "vantrel"
+    std::string name;         // the layout's name ("tigard"); for a Vantrel adapter vantrelProbeName
     std::string description;  // for people: "Tigard, Kanal B, Seriennummer TG1234"
     std::string serial;       // empty: none, or not readable
     int bus = 0;

@@ -3,10 +3,13 @@
 #include "chain/scan_chain.h"
 
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 
 #include "link/vantrel_jtag_interface.h"
 #include "sim_fixture.h"
+#include "text/text_utils.h"
 
 namespace {
 
@@ -161,6 +164,88 @@ TEST_F(ChainEnumeration, ResetReloadsIdcode) {
     vsim_log_clear();
     chain->Reset();
     EXPECT_EQ(countRequests(FUNC_WRITE_CHAIN), 0) << "IDCODE already held: nothing shifted";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vantrel;
+namespace fs = std::filesystem;
+
+// Two chips of one IDCODE whose files differ in their default package, in a library folder: the
+// data folder's vt40d.bsd, and a copy that calls TQFP44 its package.
+class FileChoice : public ChainEnumeration {
+protected:
+    void SetUp() override {
+        ChainEnumeration::SetUp();
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        library = fs::path(::testing::TempDir()) / (std::string("vantrel_file_choice_") + info->name());
+        fs::remove_all(library);
+        fs::create_directories(library);
+        std::ifstream in(fs::path(VANTREL_SOURCE_DATA_DIR) / "vt40d.bsd", std::ios::binary);
+        const std::string dip{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string tqfp = dip;
+        const std::string generic = "PHYSICAL_PIN_MAP : string := \"DIP40\"";
+        ASSERT_NE(tqfp.find(generic), std::string::npos);
+        tqfp.replace(tqfp.find(generic), generic.size(), "PHYSICAL_PIN_MAP : string := \"TQFP44\"");
+        std::ofstream(library / "vt40d_dip.bsd", std::ios::binary) << dip;
+        std::ofstream(library / "vt40d_tqfp.bsd", std::ios::binary) << tqfp;
+        loadScenario("adapter\nchip U1 bsdl=vt40d_dip.bsd\nchip U2 bsdl=vt40d_dip.bsd\n", library.string());
+    }
+    std::unique_ptr<TScanChain> read(const std::map<int, fs::path> &choices) {
+        auto chain = chainFor(onlyAdapter(), VANTREL_SOURCE_DATA_DIR);
+        chain->SetLibrary({library}, {});
+        chain->SetFileChoices(choices);
+        EXPECT_TRUE(chain->Enumerate());
+        EXPECT_EQ(chain->Count(), 2);
+        return chain;
+    }
+    fs::path library;
+};
+
+// The choice binds the chip at its position, and only there, on every read; a choice that is no
+// candidate of the chip there leaves the first file.
+TEST_F(FileChoice, ChosenFileIsBoundAtItsPositionOnEveryRead) {
+    const fs::path dip = library / "vt40d_dip.bsd", tqfp = library / "vt40d_tqfp.bsd";
+    const struct {
+        const char *what;
+        std::map<int, fs::path> choices;
+        std::string first, second;
+    } cases[] = {
+        {"none", {}, "DIP40", "DIP40"},
+        {"the second chip", {{1, tqfp}}, "DIP40", "TQFP44"},
+        {"both, the first back to the first file", {{0, dip}, {1, tqfp}}, "DIP40", "TQFP44"},
+        {"a position beyond the chain", {{5, tqfp}}, "DIP40", "DIP40"},
+        {"a file that is no candidate", {{0, fs::path(VANTREL_SOURCE_DATA_DIR) / "vt44q.bsd"}}, "DIP40", "DIP40"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto chain = read(c.choices);
+        EXPECT_EQ(trimmedCopy(chain->GetDevices(0)->FDefaultPinout), c.first);
+        EXPECT_EQ(trimmedCopy(chain->GetDevices(1)->FDefaultPinout), c.second);
+        EXPECT_EQ(chain->GetDevices(1)->CandidateFiles().size(), 2u);
+        EXPECT_EQ(chain->GetDevices(1)->CandidateFiles().front(), chain->GetDevices(1)->MatchedFile());
+        ASSERT_TRUE(chain->Enumerate()) << "read again";
+        EXPECT_EQ(trimmedCopy(chain->GetDevices(1)->FDefaultPinout), c.second);
+    }
+}
+
+// A chosen file that no longer binds (its boundary register broken since) leaves the first file,
+// with a note that names the chosen one, instead of failing the whole read.
+TEST_F(FileChoice, ChosenFileThatFailsLeavesTheFirstWithANote) {
+    std::ifstream in(library / "vt40d_tqfp.bsd", std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    const std::string function = "internal";
+    ASSERT_NE(text.find(function), std::string::npos);
+    text.replace(text.find(function), function.size(), "nonsense");
+    std::ofstream(library / "vt40d_tqfp.bsd", std::ios::binary | std::ios::trunc) << text;
+    const auto chain = read({{0, library / "vt40d_tqfp.bsd"}});
+    const TJTAGDevice &first = *chain->GetDevices(0);
+    EXPECT_EQ(trimmedCopy(first.FDefaultPinout), "DIP40");
+    ASSERT_FALSE(first.FNotes.empty());
+    EXPECT_NE(first.FNotes.back().find("vt40d_tqfp.bsd"), std::string::npos) << first.FNotes.back();
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(BSDLIndex, WarmLibraryNoticesEveryChange) {
         EXPECT_EQ(index.Walked(), step.walked);
         EXPECT_EQ(index.FilesRead(), step.read);
         const auto candidates = index.Candidates(3, step.part);
-        EXPECT_EQ(candidates.empty() ? "" : candidates.back().filename().string(), step.match);
+        EXPECT_EQ(candidates.empty() ? "" : candidates.front().filename().string(), step.match);
         const std::string all =
             outcome([&] { return TJTAGDevice(3, step.part, 0, data.path(), TBSDLIndex::LibraryFiles(folders)); });
         EXPECT_EQ(outcome([&] { return TJTAGDevice(3, step.part, 0, data.path(), candidates); }), all);
@@ -229,4 +229,28 @@ TEST(BSDLIndex, CacheFileFollowsXdgCacheHome) {
     EXPECT_EQ(file.parent_path(), cache.path() / "vantrel");
     EXPECT_NE(file, defaultBSDLIndexFile({"/b", "/a"})) << "one index for each library";
     vantrel::test::unsetEnv("XDG_CACHE_HOME");
+}
+
+// Several files of one IDCODE: the index names every one of them (and the failures between), so
+// identification through it offers the same candidates as a search of every file.
+TEST(BSDLIndex, NamesEveryFileOfAnIdcode) {
+    TempDir data;
+    const std::string bits = idcodeBits(0, 0x0042, 3);
+    data.write("a.bsd", entityText("First", bits));
+    const std::string broken = "entity Broken is\nattribute A of Broken : entity is\n\"never closed\" &\n";
+    data.write("b.bsd", broken);
+    data.write("c.bsd", entityText("Second", bits));
+    data.write("d.bsd", broken);
+    const auto files = TBSDLIndex::LibraryFiles({data.path()});
+    TBSDLIndex index(data.path() / "index.txt");
+    index.Update(files);
+    const auto candidates = index.Candidates(3, 0x42);
+    std::vector<std::string> names;
+    for (const auto &file : candidates) names.push_back(file.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bsd", "b.bsd", "c.bsd"})) << "no failure behind the last match";
+    const TJTAGDevice all(3, 0x42, 0, std::vector{data.path()}, files, data.path() / "c.bsd");
+    const TJTAGDevice indexed(3, 0x42, 0, std::vector{data.path()}, candidates, data.path() / "c.bsd");
+    EXPECT_EQ(indexed.CandidateFiles(), all.CandidateFiles());
+    EXPECT_EQ(indexed.FName, "Second");
+    EXPECT_EQ(indexed.FNotes, all.FNotes);
 }

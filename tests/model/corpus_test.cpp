@@ -11,6 +11,7 @@
 #include "model/pin_map.h"
 #include "test_support.h"
 #include "text/errors.h"
+#include "text/text_utils.h"
 
 using namespace vantrel;
 namespace fs = std::filesystem;
@@ -301,4 +302,22 @@ TEST(Corpus, IdentifiedFromADataFolder) {
     EXPECT_EQ(mega.FName, "ATmega128");
     EXPECT_EQ(mega.FPins->FBoundaryLength, 204);
     EXPECT_EQ(TJTAGDevice(0x1F, 0x5B22, 0, dir.path()).FName, "AT91SAM7S16");
+}
+
+// The vendor ships the STM32F405 as one file per package with the same IDCODE: both are offered,
+// the first by name is bound, and the UFBGA176 file when it is preferred, with its own pins.
+TEST(Corpus, Stm32f405PackagesAreCandidatesOfOneIdcode) {
+    const fs::path st = corpusDir / "st";
+    const fs::path lqfp = st / "STM32F405_415_407_417_LQFP64.bsd", bga = st / "STM32F405_415_407_417_UFBGA176.bsd";
+    const std::uint32_t idcode = 0x06413041;
+    const auto m = TJTAGDevice::ManufacturerOf(idcode), p = TJTAGDevice::PartNumberOf(idcode);
+    const TJTAGDevice first(m, p, 0, std::vector{st}, listBSDLFiles(st), {});
+    EXPECT_EQ(first.CandidateFiles(), (std::vector{lqfp, bga}));
+    EXPECT_EQ(first.FName, "STM32F405_415_407_417_LQFP64");
+    const TJTAGDevice chosen(m, p, 0, std::vector{st}, listBSDLFiles(st), bga);
+    EXPECT_EQ(chosen.MatchedFile(), bga);
+    EXPECT_EQ(chosen.FName, "STM32F405_415_407_417_UFBGA176");
+    EXPECT_EQ(pinMapNames(*chosen.FBSDLDevice), std::vector<std::string>{"UFBGA176_PACKAGE"});
+    EXPECT_EQ(trimmedCopy(chosen.FDefaultPinout), "UFBGA176_PACKAGE");
+    EXPECT_EQ(trimmedCopy(first.FDefaultPinout), "LQFP64_PACKAGE");
 }

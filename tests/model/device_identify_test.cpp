@@ -7,6 +7,7 @@
 #include "test_support.h"
 #include "text/bin_utils.h"
 #include "text/errors.h"
+#include "text/text_utils.h"
 
 using namespace vantrel;
 using vantrel::test::entityText;
@@ -185,4 +186,66 @@ TEST(DeviceIdentify, IdcodeFieldsOfA32BitCode) {
     EXPECT_EQ(TJTAGDevice::ManufacturerOf(idcode), 0x1F);
     EXPECT_EQ(TJTAGDevice::PartNumberOf(idcode), 0x9702);
     EXPECT_EQ(TJTAGDevice::VersionOf(idcode), 0xE);
+}
+
+// One chip in two files (one per package, as vendors ship them): both are candidates, the first by
+// name is bound unless the preferred one is among them. A file that fails between candidates is
+// noted; one after the last candidate is not (a search that stops there never reads it).
+TEST(DeviceIdentify, EveryMatchingFileIsACandidateAndThePreferredOneIsBound) {
+    TempDir dir;
+    const std::string bits = idcodeBits(0, 0x0042, 3);
+    auto chip = [&bits](const std::string &package, const std::string &pin) {
+        return entityText("Chip", bits,
+                          "generic (PHYSICAL_PIN_MAP : string := \"" + package + "\");\n"
+                          "constant " + package + " : PIN_MAP_STRING := \"A : " + pin + "\";\n");
+    };
+    dir.write("a_lqfp.bsd", chip("LQFP", "1"));
+    const std::string broken = "entity Broken is\nattribute A of Broken : entity is\n\"never closed\" &\n";
+    dir.write("b_broken.bsd", broken);
+    dir.write("c_bga.bsd", chip("BGA", "A1"));
+    dir.write("d_other.bsd", entityText("Other", idcodeBits(0, 0x0043, 3)));
+    dir.write("e_broken.bsd", broken);
+    const auto files = listBSDLFiles(dir.path());
+    const auto a = dir.path() / "a_lqfp.bsd", c = dir.path() / "c_bga.bsd";
+    const struct {
+        const char *what;
+        std::filesystem::path preferred;
+        std::filesystem::path bound;
+        std::string package;
+    } cases[] = {
+        {"none", {}, a, "LQFP"},
+        {"the second", c, c, "BGA"},
+        {"the second, written otherwise", dir.path() / "." / "sub" / ".." / "c_bga.bsd", c, "BGA"},
+        {"the first", a, a, "LQFP"},
+        {"a file of another chip", dir.path() / "d_other.bsd", a, "LQFP"},
+        {"a missing file", dir.path() / "gone.bsd", a, "LQFP"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        const TJTAGDevice device(3, 0x42, 0, std::vector{dir.path()}, files, k.preferred);
+        EXPECT_EQ(device.FName, "Chip");
+        EXPECT_EQ(device.MatchedFile(), k.bound);
+        EXPECT_EQ(device.CandidateFiles(), (std::vector{k.bound, k.bound == a ? c : a})) << "the bound one first";
+        EXPECT_EQ(trimmedCopy(device.FDefaultPinout), k.package);
+        ASSERT_EQ(device.FNotes.size(), 1u);
+        EXPECT_NE(device.FNotes[0].find("b_broken.bsd"), std::string::npos) << device.FNotes[0];
+    }
+    // A chip of one file has that one candidate; an unknown chip none.
+    EXPECT_EQ(TJTAGDevice(3, 0x43, 0, dir.path()).CandidateFiles(), std::vector{dir.path() / "d_other.bsd"});
+    const TJTAGDevice unknown(3, 0x44, 0, dir.path());
+    EXPECT_TRUE(unknown.CandidateFiles().empty());
+    EXPECT_EQ(unknown.FNotes.size(), 2u) << "without a match every failure is told";
+}
+
+// The maker tables of several folders: each folder's idcodes.dat in turn, a later name winning.
+TEST(DeviceIdentify, MakerTablesOfEveryFolder) {
+    TempDir data, user, none;
+    data.write("idcodes.dat", "00000000011;Program's maker\n00000000101;Other\n");
+    user.write("idcodes.dat", "00000000011;User's maker\n");
+    const std::vector<std::filesystem::path> noFiles;
+    EXPECT_EQ(TJTAGDevice(3, 0, 0, std::vector{data.path(), none.path(), user.path()}, noFiles, {}).FVendorName,
+              "User's maker");
+    EXPECT_EQ(TJTAGDevice(5, 0, 0, std::vector{data.path(), user.path()}, noFiles, {}).FVendorName, "Other");
+    EXPECT_EQ(TJTAGDevice(3, 0, 0, std::vector{user.path(), data.path()}, noFiles, {}).FVendorName,
+              "Program's maker");
 }

@@ -2,6 +2,8 @@
 // vantrelscan run as a process: JSON documents scripts rely on, and one stderr line on bad input.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_env.h"
@@ -61,6 +64,7 @@ public:
     Result run(const std::vector<std::string> &args) const {
         const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
         vantrel::test::setEnv("XDG_CACHE_HOME", dir_.string());  // the BSDL library index stays here
+        vantrel::test::setEnv("XDG_CONFIG_HOME", dir_.string());  // and the settings file is the test's own
         Result r;
         r.status = spawnAndWait(args, outFile, errFile);
         r.out = textLines(slurp(outFile));
@@ -239,13 +243,14 @@ TEST(VantrelscanIdentify, JsonMatchAndNoMatch) {
     ASSERT_EQ(r.status, 0) << r.err;
     json doc = json::parse(r.out);
     EXPECT_EQ(doc, json::parse(R"j({"idcode":"0x70005007","manufacturer_id":3,"part_number":5,"version":7,
-        "vendor":"Fixie Works","name":"Fixie","file":"FIXIE.BSD","notes":[]})j"));
+        "vendor":"Fixie Works","name":"Fixie","file":"FIXIE.BSD","candidates":["FIXIE.BSD"],"notes":[]})j"));
 
     r = s.run({"identify", "1940303F", "--data", s.dir().string(), "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     doc = json::parse(r.out);
     EXPECT_TRUE(doc["file"].is_null());
-    EXPECT_EQ(doc["vendor"], "");
+    EXPECT_TRUE(doc["candidates"].empty());
+    EXPECT_EQ(doc["vendor"], "Atmel") << "--data adds to the data folder, whose maker table stays";
     EXPECT_EQ(doc["name"], "Unbekanntes IC Herst.:1F Part.: 9403 Version: 1");
 }
 
@@ -877,3 +882,140 @@ TEST(VantrelscanFtdi, SampleDrivesAndReadsAPinThroughTheProbe) {
     }
 }
 #endif
+
+namespace {
+
+// The window's settings file in the scratch folder's configuration folder, with these attributes.
+void writeSettings(const Scratch &scratch, const std::string &attributes) {
+    fs::create_directories(scratch.dir() / "vantrel");
+    std::ofstream(scratch.dir() / "vantrel" / "boundaryscantool.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n    <TApplication>\n        <fMain " << attributes
+        << "/>\n    </TApplication>\n</CONFIG>\n";
+}
+
+// Text percent-encoded as the settings' lines of chosen files hold it.
+std::string percentEncoded(const std::string &text) {
+    std::string out;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            out += buf;
+        }
+    }
+    return out;
+}
+
+// vt40d.bsd twice more in a library folder: as it is, and calling TQFP44 its package.
+fs::path writeVt40dPackages(const Scratch &scratch) {
+    const fs::path lib = scratch.dir() / "lib";
+    fs::create_directories(lib);
+    const std::string dip = slurp(fs::path(VANTREL_SOURCE_DATA_DIR) / "vt40d.bsd");
+    std::string tqfp = dip;
+    const std::string generic = "PHYSICAL_PIN_MAP : string := \"DIP40\"";
+    tqfp.replace(tqfp.find(generic), generic.size(), "PHYSICAL_PIN_MAP : string := \"TQFP44\"");
+    std::ofstream(lib / "vt40d_dip.bsd", std::ios::binary) << dip;
+    std::ofstream(lib / "vt40d_tqfp.bsd", std::ios::binary) << tqfp;
+    return lib;
+}
+
+}  // namespace
+
+// A chip whose IDCODE three files of the library match (the data folder's and two of a --data
+// folder): chain lists them as candidates, the first used; the file the window's user chose for the
+// probe and position in the settings is used by chain and sample; a choice for another probe is not.
+TEST(VantrelscanLibrary, CandidatesAndTheWindowsChoice) {
+    SimulatedBoard board("adapter\nchip U1 bsdl=vt40d.bsd\n");
+    const Scratch &s = board.scratch;
+    const fs::path lib = writeVt40dPackages(s);
+    const std::vector<std::string> chain{"chain", "--json", "--data", lib.string()};
+    Result r = s.run(chain);
+    ASSERT_EQ(r.status, 0) << r.err;
+    json device = json::parse(r.out)["adapters"][0]["devices"][0];
+    EXPECT_EQ(device["file"], "vt40d.bsd");
+    EXPECT_EQ(device["candidates"], json::parse(R"j(["vt40d.bsd","vt40d_dip.bsd","vt40d_tqfp.bsd"])j"));
+    EXPECT_EQ(device["vendor"], "Vantrel Demo") << "--data adds to the data folder";
+    r = s.run({"chain", "--data", lib.string()});
+    EXPECT_NE(r.out.find("      3 files match: vt40d.bsd (used), vt40d_dip.bsd, vt40d_tqfp.bsd\n"), std::string::npos)
+        << r.out;
+
+    const std::string choice = "/0=" + percentEncoded((lib / "vt40d_tqfp.bsd").string());
+    for (const auto &[id, file, package] :
+         {std::tuple{"layout:vantrel/A", "vt40d_tqfp.bsd", "TQFP44"}, {"serial:X1/A", "vt40d.bsd", "DIP40"}}) {
+        SCOPED_TRACE(id);
+        writeSettings(s, "BSDLFILECHOICES=\"" + percentEncoded(id) + choice + "\"");
+        r = s.run(chain);
+        ASSERT_EQ(r.status, 0) << r.err;
+        device = json::parse(r.out)["adapters"][0]["devices"][0];
+        EXPECT_EQ(device["file"], file);
+        EXPECT_EQ(device["candidates"][0], file) << "the one used first";
+        EXPECT_EQ(device["candidates"].size(), 3u);
+        r = s.run({"sample", "--adapter", "0", "--device", "0", "--data", lib.string(), "--json"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(json::parse(r.out)["package"], package);
+    }
+}
+
+// The window's BSDL folders are the CLI's too (after the data folder, before --data); identify takes
+// several --data; a settings file that cannot be read is passed over with a note.
+TEST(VantrelscanLibrary, WindowFoldersAndSeveralDataFolders) {
+    Scratch s;
+    const fs::path one = s.dir() / "one", two = s.dir() / "two";
+    fs::create_directories(one);
+    fs::create_directories(two);
+    std::ofstream(one / "fixie.bsd", std::ios::binary) << fixture;
+    std::ofstream(two / "fixie_copy.bsd", std::ios::binary) << fixture;
+    Result r = s.run({"identify", "0x70005007", "--data", one.string(), "--data", two.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json doc = json::parse(r.out);
+    EXPECT_EQ(doc["file"], "fixie.bsd");
+    EXPECT_EQ(doc["candidates"], json::parse(R"j(["fixie.bsd","fixie_copy.bsd"])j"));
+    EXPECT_EQ(doc["vendor"], "Fairchild") << "the data folder's maker table";
+
+    writeSettings(s, "BSDLFOLDERLINES=\"" + two.string() + "&#xa;" + (s.dir() / "gone").string() + "\"");
+    r = s.run({"identify", "0x70005007", "--data", one.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    doc = json::parse(r.out);
+    EXPECT_EQ(doc["candidates"], json::parse(R"j(["fixie_copy.bsd","fixie.bsd"])j")) << "the window's folder first";
+    r = s.run({"identify", "0x70005007", "--data", two.string()});
+    EXPECT_EQ(r.out.find("Candidate:"), std::string::npos) << "a folder given twice counts once\n" << r.out;
+
+    writeSettings(s, "BSDLFOLDERLINES=\"" + two.string());
+    r = s.run({"identify", "0x70005007", "--data", one.string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out)["candidates"], json::parse(R"j(["fixie.bsd"])j"));
+    EXPECT_EQ(countLines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("note: settings not used: " + (s.dir() / "vantrel" / "boundaryscantool.xml").string() + ":"),
+              std::string::npos)
+        << r.err;
+}
+
+// Files whose entities share an IDCODE (the version aside) get one warning line naming them; the
+// exit status stays as for OK files, and the JSON has the same.
+TEST(VantrelscanCheck, SharedIdcodeIsAWarning) {
+    Scratch s;
+    s.write("a_fixie.bsd", fixture);
+    std::string otherVersion = fixture;
+    otherVersion.replace(otherVersion.find("\"0001\""), 6, "\"0111\"");
+    s.write("b_fixie.bsd", otherVersion);
+    s.write("c_other.bsd", "entity Other is\nattribute IDCODE_REGISTER of Other : entity is \"0001\" & "
+                           "\"0000000000000110\" & \"00000000011\" & \"1\";\nend Other;\n");
+    Result r = s.run({"check", s.dir().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string warning = "WARN IDCODE 0x10005007 in 2 files: " + (s.dir() / "a_fixie.bsd").string() + ", " +
+                                (s.dir() / "b_fixie.bsd").string() + " (the first is used unless another is chosen)\n";
+    EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("c_other.bsd ("), std::string::npos) << r.out;
+    r = s.run({"check", s.dir().string(), "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const json warnings = json::parse(r.out)["warnings"];
+    ASSERT_EQ(warnings.size(), 1u) << warnings.dump();
+    EXPECT_EQ(warnings[0]["warning"], "shared_idcode");
+    EXPECT_EQ(warnings[0]["files"],
+              (json{(s.dir() / "a_fixie.bsd").string(), (s.dir() / "b_fixie.bsd").string()}));
+    r = s.run({"check", (s.dir() / "a_fixie.bsd").string()});
+    EXPECT_EQ(r.out.find("WARN"), std::string::npos) << "one file alone shares nothing";
+}

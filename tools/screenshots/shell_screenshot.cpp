@@ -5,8 +5,12 @@
 // PNG files, for the documentation: shell_screenshot <output folder>. With --checks DEVICE PACKAGE FILE [WIDTHxHEIGHT]
 // it shows only that device of the chain of the scenario named by VANTREL_SIM_SCENARIO (say one whose BSDL file lies,
 // or a chip of another maker, with VANTREL_BSDL_LIBRARY naming the folder of its file) in a window of that size
-// (1100x760 unless given) and saves FILE, nothing else.
+// (1100x760 unless given) and saves FILE, nothing else. With --candidates DEVICE FILE [WIDTHxHEIGHT] it shows
+// that device of such a scenario, one that several files of the library match, with the box of its BSDL
+// files open, at the window's default size unless given.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -113,6 +117,30 @@ int renderDevice(TfMain &main, TfScanChain &panel, const QDir &out, char **shot)
     return main.grab().save(out.filePath(QString::fromLocal8Bit(shot[2]))) ? 0 : 1;
 }
 
+// A chip several files of the library match, its box of files opened over the window.
+int renderCandidates(TfMain &main, TfScanChain &panel, const QDir &out, char **shot) {
+    if (const char *library = std::getenv("VANTREL_BSDL_LIBRARY")) main.SetBSDLFolders({QString::fromLocal8Bit(library)});
+    const int device = std::atoi(shot[0]);
+    if (device < 0 || device >= panel.node()->childCount()) {
+        std::fprintf(stderr, "no device %s in the chain\n", shot[0]);
+        return 1;
+    }
+    main.tvMain->setCurrentItem(panel.node()->child(device));
+    QComboBox *box = panel.ui().cbBSDLFile;
+    if (box->isHidden()) {
+        std::fprintf(stderr, "device %s has no choice of BSDL files\n", shot[0]);
+        return 1;
+    }
+    box->showPopup();
+    QCoreApplication::processEvents();
+    QWidget *popup = box->view()->window();
+    // Drawn where a list box opens below its box (the offscreen platform places windows nowhere).
+    const bool saved = withOverlay(main, *popup, box->mapTo(&main, QPoint(0, box->height())))
+                           .save(out.filePath(QString::fromLocal8Bit(shot[1])));
+    box->hidePopup();
+    return saved ? 0 : 1;
+}
+
 // The demo board's FTDI probe at the window's default size: its node beside the adapter's, its
 // first chip under EXTEST, and a TCK the probe had to round.
 bool probeShot(TfMain &main, const QString &file) {
@@ -213,15 +241,23 @@ int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out) {
 
 int main(int argc, char **argv) {
     const bool checksShot = (argc == 6 || argc == 7) && std::string(argv[2]) == "--checks";
-    QSize size(1100, 760);
-    if (checksShot && !std::getenv("VANTREL_SIM_SCENARIO")) {
-        std::fprintf(stderr, "--checks needs VANTREL_SIM_SCENARIO\n");
+    const bool candidatesShot = (argc == 5 || argc == 6) && std::string(argv[2]) == "--candidates";
+    QSize size = candidatesShot ? QSize(671, 495) : QSize(1100, 760);
+    if ((checksShot || candidatesShot) && !std::getenv("VANTREL_SIM_SCENARIO")) {
+        std::fprintf(stderr, "%s needs VANTREL_SIM_SCENARIO\n", argv[2]);
         return 2;
     }
-    if (checksShot && argc == 7 && std::sscanf(argv[6], "%dx%d", &size.rwidth(), &size.rheight()) != 2) {
-        std::fprintf(stderr, "the window size is WIDTHxHEIGHT, not %s\n", argv[6]);
+    const int sizeArgument = checksShot ? 7 : candidatesShot ? 6 : 0;
+    if (sizeArgument && argc == sizeArgument &&
+        std::sscanf(argv[sizeArgument - 1], "%dx%d", &size.rwidth(), &size.rheight()) != 2) {
+        std::fprintf(stderr, "the window size is WIDTHxHEIGHT, not %s\n", argv[sizeArgument - 1]);
         return 2;
     }
+    if (candidatesShot)
+        return runDemoScreenshots(argc, argv, "shell_screenshot", size,
+                                  [&](TfMain &main, TfScanChain &panel, const QDir &out) {
+                                      return renderCandidates(main, panel, out, argv + 3);
+                                  });
     if (checksShot)
         return runDemoScreenshots(argc, argv, "shell_screenshot", size,
                                   [&](TfMain &main, TfScanChain &panel, const QDir &out) {

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "error_text.h"
 #include "link/libusb_binding.h"
+#include "probe/stored_settings.h"
 #include "text/errors.h"
 #include "text/program_dir.h"
 
@@ -16,16 +17,24 @@ namespace vantrelscan {
 
 using namespace vantrel;
 
-std::vector<std::filesystem::path> takeDataFolders(Args &args) {
-    std::vector<std::filesystem::path> folders{DefaultDataDir()};
-    for (bool first = true; std::find(args.begin(), args.end(), "--data") != args.end(); first = false) {
-        const std::string folder = takeOption(args, "--data", "");
-        if (first)
-            folders.front() = folder;
-        else
-            folders.emplace_back(folder);
+Library takeLibrary(Args &args) {
+    Library library;
+    library.folders.push_back(DefaultDataDir());
+    auto add = [&library](const std::filesystem::path &folder) {
+        for (const auto &known : library.folders)
+            if (sameFilePath(known, folder)) return;
+        library.folders.push_back(folder);
+    };
+    const std::filesystem::path settingsFile = defaultSettingsFile();
+    try {
+        StoredSettings stored = readStoredSettings(settingsFile);
+        for (const auto &folder : stored.bsdlFolders) add(folder);
+        library.fileChoices = std::move(stored.fileChoices);
+    } catch (const std::exception &e) {
+        std::cerr << "note: settings not used: " << errorText(e) << '\n';
     }
-    return folders;
+    while (std::find(args.begin(), args.end(), "--data") != args.end()) add(takeOption(args, "--data", ""));
+    return library;
 }
 
 ProbeOptions takeProbeOptions(Args &args) {
@@ -56,8 +65,9 @@ void setTck(AdapterChain &entry, std::uint32_t hz) {
 
 }  // namespace
 
-std::vector<AdapterChain> readAllChains(const std::vector<std::filesystem::path> &folders, const ProbeOptions &options,
+std::vector<AdapterChain> readAllChains(const Library &library, const ProbeOptions &options,
                                         std::vector<std::string> *notes) {
+    const std::vector<std::filesystem::path> &folders = library.folders;
     const std::filesystem::path &dataDir = folders.front();
     LoadDLL();
     std::vector<AdapterChain> chains;
@@ -69,20 +79,20 @@ std::vector<AdapterChain> readAllChains(const std::vector<std::filesystem::path>
         entry.probe = std::move(probe);
         setTck(entry, options.tck);
         entry.chain->SetLibrary(folders, defaultBSDLIndexFile(folders));
+        entry.chain->SetFileChoices(fileChoicesOf(library.fileChoices, storedProbeId(entry.probe)));
         entry.complete = entry.chain->Enumerate();
         chains.push_back(std::move(entry));
     }
     return chains;
 }
 
-std::vector<AdapterChain> readChainsFor(const std::vector<std::filesystem::path> &folders,
-                                        const ProbeOptions &options) {
+std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptions &options) {
     std::vector<AdapterChain> chains;
     std::vector<std::string> notes;
     try {
-        chains = readAllChains(folders, options, &notes);
+        chains = readAllChains(library, options, &notes);
     } catch (const std::exception &e) {
-        throw UsageError(folders.front().string() + ": " + errorText(e));
+        throw UsageError(library.folders.front().string() + ": " + errorText(e));
     }
     for (const std::string &note : notes) std::cerr << "note: probe layout skipped: " << note << '\n';
     for (const AdapterChain &entry : chains) {

@@ -31,24 +31,32 @@ struct ProbeOptions {
 };
 ProbeOptions takeProbeOptions(Args &args);
 
+// The BSDL library a command identifies chips in, as the window does: the data folder beside the
+// program (with idcodes.dat), the folders the window keeps in its settings file, then the folders of
+// "--data DIR" options; and the files the window's user chose for chips of several candidates.
+struct Library {
+    std::vector<std::filesystem::path> folders;
+    std::string fileChoices;  // the settings' lines (fileChoicesOf)
+};
+// The library with the folders of repeated "--data DIR" options added (a folder already in it is not
+// added twice), removed from args. A settings file that cannot be read is passed over with a note on
+// stderr.
+Library takeLibrary(Args &args);
+
 // Loads the USB library (VANTREL_LIBUSB may name another file), scans for probes (Vantrel adapters,
-// then FTDI probes) and reads every chain, identifying the devices across the library of folders
-// (the first is the data folder with idcodes.dat) through the index in the user's cache folder.
-// No probe: an empty list. Notes on probe layout files go to `notes`.
-std::vector<AdapterChain> readAllChains(const std::vector<std::filesystem::path> &folders,
-                                        const ProbeOptions &options = {}, std::vector<std::string> *notes = nullptr);
+// then FTDI probes) and reads every chain, identifying the devices across the library (its first
+// folder is the data folder with idcodes.dat) through the index in the user's cache folder, with the
+// files chosen for each probe's chips. No probe: an empty list. Notes on probe layout files go to `notes`.
+std::vector<AdapterChain> readAllChains(const Library &library, const ProbeOptions &options = {},
+                                        std::vector<std::string> *notes = nullptr);
 
 // readAllChains for a command: a failure of the data folder named, the simulator's reason when
 // no probe was found, notes on layout files and on a TCK rounded or not settable on stderr, and
 // "--probe" naming no probe found an error.
-std::vector<AdapterChain> readChainsFor(const std::vector<std::filesystem::path> &folders, const ProbeOptions &options);
+std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptions &options);
 
 // "FT2232H probe tigard, channel B, serial TG1234, bus 1 device 4, TCK 1 MHz" and the like.
 std::string probeText(const AdapterChain &entry);
-
-// The folders of repeated "--data DIR" options (the first replaces the data folder beside the
-// program, the others are added after it), removed from args.
-std::vector<std::filesystem::path> takeDataFolders(Args &args);
 
 // No adapter found and the simulated adapter library says why (its scenario did not load): that
 // reason as the command's failure.

@@ -22,6 +22,13 @@ std::string matchedFile(const TJTAGDevice &device) {
     return device.MatchedFile().empty() ? "" : device.MatchedFile().filename().string();
 }
 
+// The files of the library that match the chip, by name as "file" gives it, the one used first.
+std::vector<std::string> candidateNames(const TJTAGDevice &device) {
+    std::vector<std::string> names;
+    for (const auto &file : device.CandidateFiles()) names.push_back(file.filename().string());
+    return names;
+}
+
 // A chain whose reading stopped early lists no devices, as the program's device box does.
 int listedDevices(const AdapterChain &entry) {
     return entry.complete ? entry.chain->Count() : 0;
@@ -63,6 +70,7 @@ void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
                                {"vendor", device.FVendorName},
                                {"name", device.FName},
                                {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)},
+                               {"candidates", candidateNames(device)},
                                {"checks", checksJson(device)}});
         }
         ordered_json adapter{{"index", entry.index},
@@ -99,6 +107,11 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
             out << "  " << i << "  " << (idcode ? idcodeText(idcode) : std::string("-         ")) << "  "
                 << device.FName << "  [" << (device.FVendorName.empty() ? "-" : device.FVendorName) << "]  "
                 << (file.empty() ? "-" : file) << '\n';
+            if (const auto names = candidateNames(device); names.size() > 1) {
+                out << "      " << names.size() << " files match: " << names.front() << " (used)";
+                for (size_t k = 1; k < names.size(); ++k) out << ", " << names[k];
+                out << '\n';
+            }
             for (const auto &check : device.FChecks)
                 if (!check.ok)
                     out << "      " << (check.note ? "note: " : "check failed: ") << checkText(check.id) << ": file "
@@ -112,12 +125,11 @@ void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
 int runChain(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
-    const std::vector<std::filesystem::path> folders = takeDataFolders(args);
+    const Library library = takeLibrary(args);
     const ProbeOptions options = takeProbeOptions(args);
-    const std::string dataDir = folders.front().string();
     if (!args.empty())
         throw UsageError("usage: vantrelscan chain [--probe NAME|SERIAL] [--tck FREQ] [--data DIR ...] [--json]");
-    std::vector<AdapterChain> chains = readChainsFor(folders, options);
+    std::vector<AdapterChain> chains = readChainsFor(library, options);
     if (json)
         printJson(chains, out);
     else

@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vantrelscan identify IDCODE [--data DIR] [--json]: vendor, device and matched file of an IDCODE,
-// found exactly as a device of the chain finds them.
+// vantrelscan identify IDCODE [--data DIR ...] [--json]: vendor, device and matched file of an IDCODE
+// and every file of the library that matches it, found exactly as a device of the chain finds them.
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "adapter_chains.h"
 #include "command_line.h"
 #include "json_text.h"
+#include "model/bsdl_index.h"
 #include "model/jtag_device.h"
-#include "text/program_dir.h"
 #include "text/text_utils.h"
 
 namespace vantrelscan {
 
 using namespace vantrel;
 using nlohmann::ordered_json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -50,8 +52,8 @@ std::string hex(std::uint32_t value, int digits) {
 int runIdentify(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
-    const std::string dataDir = takeOption(args, "--data", DefaultDataDir().string());
-    if (args.size() != 1) throw UsageError("usage: vantrelscan identify IDCODE [--data DIR] [--json]");
+    const Library library = takeLibrary(args);
+    if (args.size() != 1) throw UsageError("usage: vantrelscan identify IDCODE [--data DIR ...] [--json]");
     const std::uint32_t idcode = parseIdcode(args[0]);
 
     const auto manufacturer = TJTAGDevice::ManufacturerOf(idcode);
@@ -59,11 +61,17 @@ int runIdentify(const Args &argsIn, std::ostream &out) {
     const auto version = TJTAGDevice::VersionOf(idcode);
     std::unique_ptr<TJTAGDevice> device;
     try {
-        device = std::make_unique<TJTAGDevice>(manufacturer, part, version, dataDir);
+        // Through the library's index, as a chain's chips are identified.
+        TBSDLIndex index(defaultBSDLIndexFile(library.folders));
+        index.UpdateLibrary(library.folders);
+        device = std::make_unique<TJTAGDevice>(manufacturer, part, version, library.folders,
+                                               index.Candidates(manufacturer, part), fs::path());
     } catch (const std::exception &e) {
-        throw UsageError(dataDir + ": " + e.what());
+        throw UsageError(library.folders.front().string() + ": " + e.what());
     }
     const std::string file = device->MatchedFile().empty() ? "" : device->MatchedFile().filename().string();
+    std::vector<std::string> candidates;
+    for (const auto &path : device->CandidateFiles()) candidates.push_back(path.filename().string());
 
     if (json) {
         ordered_json doc = {{"idcode", hex(idcode, 8)},
@@ -73,6 +81,7 @@ int runIdentify(const Args &argsIn, std::ostream &out) {
                             {"vendor", device->FVendorName},
                             {"name", device->FName},
                             {"file", file.empty() ? ordered_json(nullptr) : ordered_json(file)},
+                            {"candidates", candidates},
                             {"notes", device->FNotes}};
         out << dumpJson(doc) << '\n';
     } else {
@@ -83,6 +92,8 @@ int runIdentify(const Args &argsIn, std::ostream &out) {
             << "Version:      " << version << '\n'
             << "Name:         " << device->FName << '\n'
             << "File:         " << (file.empty() ? "-" : file) << '\n';
+        if (candidates.size() > 1)
+            for (const auto &candidate : candidates) out << "Candidate:    " << candidate << '\n';
         for (const auto &note : device->FNotes) out << "Note:         " << note << '\n';
     }
     return 0;

@@ -185,7 +185,7 @@ void printPins(std::ostream &out, const TJTAGPins &pins) {
 int runSample(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
-    const std::vector<std::filesystem::path> folders = takeDataFolders(args);
+    const Library library = takeLibrary(args);
     const ProbeOptions probeOptions = takeProbeOptions(args);
     // With --probe, the first probe it names unless --adapter counts among them.
     const std::string adapterText = takeOption(args, "--adapter", probeOptions.probe.empty() ? "" : "0");
@@ -214,7 +214,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
     const int adapter = parseCount(adapterText, "--adapter", 0);
     const int deviceIndex = parseCount(deviceText, "--device", 0);
 
-    std::vector<AdapterChain> chains = readChainsFor(folders, probeOptions);
+    std::vector<AdapterChain> chains = readChainsFor(library, probeOptions);
     TJTAGDevice &device = pickDevice(chains, adapter, deviceIndex);
     choosePackage(device, package);
     // Other devices of the same chain are read in the same passes, each under its instruction.

@@ -60,7 +60,7 @@ TSnapshot sampleChain(TScanChain &chain, const std::vector<std::string> &package
 
 int runSnapshot(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
-    const std::vector<std::filesystem::path> folders = takeDataFolders(args);
+    const Library library = takeLibrary(args);
     const ProbeOptions probeOptions = takeProbeOptions(args);
     const int adapter = parseIndex(takeOption(args, "--adapter", "0"), "--adapter");
     if (args.size() != 2 || (args[0] != "save" && args[0] != "compare")) throw UsageError(snapshotUsage);
@@ -77,7 +77,7 @@ int runSnapshot(const Args &argsIn, std::ostream &out) {
         }
     }
 
-    std::vector<AdapterChain> chains = readChainsFor(folders, probeOptions);
+    std::vector<AdapterChain> chains = readChainsFor(library, probeOptions);
     if (adapter >= static_cast<int>(chains.size()))
         throw UsageError("adapter " + std::to_string(adapter) + " not found (" + std::to_string(chains.size()) +
                          " adapters)");
