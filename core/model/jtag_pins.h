@@ -119,6 +119,9 @@ public:
     TJTAGBoundaryCell readBackCell() const;
     // True when a released pin reads nothing of its pad: an output3 with no input path.
     bool readsNothingWhenReleased() const;
+    // True when the read-back cell samples the pad (input, clock, observe_only or bidir), so that it
+    // shows what the board makes of the pin; an output cell read back shows what the chip meant to drive.
+    bool readsPad() const;
 
     TDrawableICPin *FDrawable = nullptr;  // not owned; the package picture's figure
     std::string FName;
