@@ -37,7 +37,16 @@ public:
 
     // True when the levels are the last capture of the instruction in force.
     bool captured() const { return captured_; }
-    void forgetLevels() { captured_ = false; }
+    void forgetLevels() {
+        captured_ = false;
+        passesAsAsked_ = 0;
+    }
+    // A level asked changed: the next capture still shows the drive of the pass before it.
+    void levelsAsked() { passesAsAsked_ = 0; }
+    // True when the last capture was taken while the chip drove its pins as they are asked now: an
+    // instruction that drives pins, and no level asked anew since the pass before the capture (what
+    // a conflict is judged by, see pinConflict).
+    bool capturedUnderDrive() const;
     // Cycles of the continuous shift per second over the last half second; 0 when idle.
     double cycleRate() const { return cycleRate_; }
     // The failure of the last pass, or none.
@@ -65,6 +74,7 @@ private:
     bool stopRequested_ = false;
     bool released_ = false;
     bool captured_ = false;
+    int passesAsAsked_ = 0;  // passes since the levels asked last changed, counted up to two
     double cycleRate_ = 0;
     std::exception_ptr lastError_;
 };
