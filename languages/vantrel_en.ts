@@ -417,8 +417,8 @@
         <translation>Conflict: %1</translation>
     </message>
     <message>
-        <source>Konflikt: getrieben, aber den anderen Pegel gelesen (Kurzschluss oder zweiter Treiber); im Bild ebenso markiert</source>
-        <translation>Conflict: driven, but the other level read (a short or a second driver); marked the same way in the picture</translation>
+        <source>Konflikt: getrieben, anderen Pegel gelesen</source>
+        <translation>Conflict: driven, the other level read</translation>
     </message>
 </context>
 <context>
