@@ -285,6 +285,10 @@
         <source>Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben</source>
         <translation>Double-click, keys 1, 0, Z or right-click: set the level</translation>
     </message>
+    <message>
+        <source>Konflikt: %1</source>
+        <translation>Conflict: %1</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::PaintBox</name>
@@ -399,6 +403,22 @@
     <message>
         <source>Einpassen: das ganze Gehäuse zeigen</source>
         <translation>Fit: show the whole package</translation>
+    </message>
+    <message>
+        <source>getrieben 1, liest 0</source>
+        <translation>driven 1, reads 0</translation>
+    </message>
+    <message>
+        <source>getrieben 0, liest 1</source>
+        <translation>driven 0, reads 1</translation>
+    </message>
+    <message>
+        <source>Konflikt: %1</source>
+        <translation>Conflict: %1</translation>
+    </message>
+    <message>
+        <source>Konflikt: getrieben, anderen Pegel gelesen</source>
+        <translation>Conflict: driven, the other level read</translation>
     </message>
 </context>
 <context>
@@ -965,6 +985,18 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
     <message>
         <source>Ohne eigenen BSDL-Ordner kennt das Programm nur die mitgelieferten Beispielbausteine. Legen Sie einen Ordner mit den BSDL-Dateien Ihrer Bausteine fest; er wird mit seinen Unterordnern durchsucht.</source>
         <translation>Without a BSDL folder of your own the program knows only the example chips it comes with. Set a folder with the BSDL files of your chips; it is searched with its sub-folders.</translation>
+    </message>
+    <message>
+        <source>1 Konflikt</source>
+        <translation>1 conflict</translation>
+    </message>
+    <message>
+        <source>%1 Konflikte</source>
+        <translation>%1 conflicts</translation>
+    </message>
+    <message>
+        <source>Pins, die der Baustein treibt, lesen den anderen Pegel: ein Kurzschluss oder ein zweiter Treiber auf dem Netz. Baum und Bild markieren sie.</source>
+        <translation>Pins the chip drives read the other level: a short or a second driver on the net. Tree and picture mark them.</translation>
     </message>
 </context>
 <context>

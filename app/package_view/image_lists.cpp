@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <functional>
 
+#include "package_picture.h"
+
 namespace vantrel {
 namespace {
 
@@ -128,7 +130,8 @@ QVector<QPixmap> pinStateImages() {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(3.5, 3.5, 9, 9));
     });
-    return {dot(kHigh), dot(kLow), none, unsampled, none, none};
+    QPixmap conflict = draw([](QPainter &p) { paintConflictTriangle(p, QRectF(0.5, 0.5, 15, 15)); });
+    return {dot(kHigh), dot(kLow), none, unsampled, none, none, conflict};
 }
 
 QVector<QPixmap> actionImages() {

@@ -3,6 +3,9 @@
 #include "package_picture.h"
 
 #include <QCoreApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 
 #include "drawing/drawable_ic_pinout.h"
 #include "model/jtag_device.h"
@@ -50,7 +53,53 @@ const TJTAGPin *pinOf(const TDrawableICPin &drawable, const TJTAGDevice *device)
 
 }  // namespace
 
-QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device, bool levelsKnown) {
+QString conflictText(PinConflict conflict) {
+    switch (conflict) {
+        case PinConflict::Driven1Reads0:
+            return QCoreApplication::translate("vantrel::PaintBox", "getrieben 1, liest 0");
+        case PinConflict::Driven0Reads1:
+            return QCoreApplication::translate("vantrel::PaintBox", "getrieben 0, liest 1");
+        case PinConflict::None:
+            break;
+    }
+    return {};
+}
+
+void paintConflictTriangle(QPainter &painter, const QRectF &box) {
+    const double side = std::min(box.width(), box.height());
+    const QPointF c = box.center();
+    const double h = side * 0.87;
+    QPainterPath triangle;
+    triangle.moveTo(c.x(), c.y() - h / 2);
+    triangle.lineTo(c.x() + side / 2, c.y() + h / 2);
+    triangle.lineTo(c.x() - side / 2, c.y() + h / 2);
+    triangle.closeSubpath();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(kConflictColour);
+    painter.drawPath(triangle);
+    // The "!": a bar and a dot, white on the triangle.
+    const double w = std::max(1.5, side / 8);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(c.x() - w / 2, c.y() - h * 0.18, w, h * 0.36));
+    painter.drawRect(QRectF(c.x() - w / 2, c.y() + h * 0.25, w, w));
+    painter.restore();
+}
+
+void paintConflictMark(QPainter &painter, const QRect &pin) {
+    painter.save();
+    painter.setPen(QPen(kConflictColour, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(pin.adjusted(-2, -2, 2, 2));
+    painter.restore();
+    // The triangle a little larger than the pin, legible however small the pin is drawn.
+    const double side = std::clamp(std::max(pin.width(), pin.height()) * 1.2, 10.0, 28.0);
+    paintConflictTriangle(painter, QRectF(QPointF(pin.center()) - QPointF(side / 2, side / 2), QSizeF(side, side)));
+}
+
+QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device, bool levelsKnown, PinConflict conflict) {
     auto esc = [](const std::string &s) { return QString::fromStdString(s).toHtmlEscaped(); };
     const TJTAGPin *jtag = pinOf(pin, device);
     QString tip = QStringLiteral("<b>%1</b>").arg(esc(jtag ? jtag->FName : pin.FName));
@@ -78,6 +127,10 @@ QString pinToolTip(const TDrawableICPin &pin, const TJTAGDevice *device, bool le
     if (type == BFOUTPUT2 || type == BFOUTPUT3 || type == BFBIDIR)
         tip += QStringLiteral("<br>") +
                QCoreApplication::translate("vantrel::PaintBox", "Ausgang soll: %1").arg(stateText(jtag->GetState()));
+    if (conflict != PinConflict::None)
+        tip += QStringLiteral("<br><b style=\"color:%1\">").arg(kConflictColour.name()) +
+               QCoreApplication::translate("vantrel::PaintBox", "Konflikt: %1").arg(conflictText(conflict)) +
+               QStringLiteral("</b>");
     return tip;
 }
 

@@ -31,6 +31,10 @@ PackageView::PackageView(QWidget *parent) : PaintBox(parent) {
     connect(this, &PaintBox::Paint, this, [this](QPainter *painter) {
         painter->fillRect(rect(), kPictureBackground);
         painter->drawImage(0, 0, picture_);
+        for (const auto &[figure, conflict] : conflicts_) {
+            const TRect &r = figure->FRect;
+            paintConflictMark(*painter, QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)));
+        }
         if (overlay_) {
             painter->save();
             overlay_(*painter);
@@ -48,11 +52,14 @@ PackageView::PackageView(QWidget *parent) : PaintBox(parent) {
     });
     SetPinSource(
         [this]() -> const TDrawableICPinout * { return model_ ? &model_->pinout() : nullptr; },
-        [this](const TDrawableICPin &pin) { return pinToolTip(pin, model_ ? model_->device() : nullptr, captured_); });
+        [this](const TDrawableICPin &pin) {
+            return pinToolTip(pin, model_ ? model_->device() : nullptr, captured_, conflictOf(pin));
+        });
 }
 
 void PackageView::setModel(PackageModel *model) {
     ForgetPins();
+    conflicts_.clear();
     model_ = model;
     dirty_ = true;
     draw();
@@ -66,20 +73,33 @@ void PackageView::draw() {
     }
 }
 
-bool PackageView::showLevels(bool captured) {
+// The conflict marks are painted over the picture, not into it: another set of them only paints again.
+bool PackageView::showLevels(bool captured, bool underDrive) {
     captured_ = captured;
     if (!model_) return false;
     bool changed = dirty_;
+    std::vector<std::pair<const TDrawableICPin *, PinConflict>> conflicts;
     for (const PackagePin &line : model_->figuredPins()) {
+        if (const PinConflict conflict = pinConflict(*line.pin, captured && underDrive); conflict != PinConflict::None)
+            conflicts.emplace_back(line.figure, conflict);
         const TDrawableICPinState wanted = figureState(captured ? line.pin->GetInState() : JSUNKNOWN);
         if (line.figure->FState == wanted) continue;
         line.figure->FState = wanted;
         changed = true;
     }
+    const bool marksChanged = conflicts != conflicts_;
+    conflicts_ = std::move(conflicts);
+    if (marksChanged && !changed) update();
     if (!changed) return false;
     draw();
     update();
     return true;
+}
+
+PinConflict PackageView::conflictOf(const TDrawableICPin &figure) const {
+    for (const auto &[marked, conflict] : conflicts_)
+        if (marked == &figure) return conflict;
+    return PinConflict::None;
 }
 
 TJTAGPin *PackageView::pinAt(int x, int y) const {

@@ -5,7 +5,10 @@
 
 #include <QImage>
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "model/pin_conflict.h"
 #include "paint_box.h"
 #include "qt_canvas.h"
 
@@ -23,8 +26,11 @@ public:
     void setModel(PackageModel *model);
     PackageModel *model() const { return model_; }
     // The figures take the levels read (unknown while not captured); the picture is drawn again
-    // when one of them changed. True when it was drawn.
-    bool showLevels(bool captured);
+    // when one of them changed. True when it was drawn. underDrive: the capture was taken while the
+    // chip drove its pins as asked now, so pins in conflict are marked (see pinConflict).
+    bool showLevels(bool captured, bool underDrive = false);
+    // The pin's conflict as last shown.
+    PinConflict conflictOf(const TDrawableICPin &figure) const;
     // The boundary-scan pin under the point (widget coordinates), or none.
     TJTAGPin *pinAt(int x, int y) const;
     // The picture as last drawn, the size of the view.
@@ -50,6 +56,7 @@ private:
     QtCanvas::TextCache textCache_;  // fonts and labels, kept between shifts
     bool captured_ = false;
     bool dirty_ = true;  // draw at the next showLevels
+    std::vector<std::pair<const TDrawableICPin *, PinConflict>> conflicts_;  // marked over the picture
     Overlay overlay_;
     KeyHandler keyHandler_;
 };

@@ -92,7 +92,8 @@ QString packageLegend() {
         const char *text;
     } stateTexts[] = {{0, QT_TRANSLATE_NOOP("vantrel::PaintBox", "zuletzt high gelesen")},
                       {1, QT_TRANSLATE_NOOP("vantrel::PaintBox", "zuletzt low gelesen")},
-                      {3, QT_TRANSLATE_NOOP("vantrel::PaintBox", "noch nicht gelesen")}};
+                      {3, QT_TRANSLATE_NOOP("vantrel::PaintBox", "noch nicht gelesen")},
+                      {6, QT_TRANSLATE_NOOP("vantrel::PaintBox", "Konflikt: getrieben, anderen Pegel gelesen")}};
     for (const auto &s : stateTexts)
         if (s.index < states.size())
             html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")

@@ -303,12 +303,24 @@ void TfScanChain::shiftFailed() {
     reportError(error);  // the box; the status line has it already
 }
 
-void TfScanChain::shiftSucceeded() {
+void TfScanChain::clearShiftError() {
     if (lastError_) {
         lastError_.reset();
         updateStatus();
     }
+}
+
+// A single shift shows its levels at once.
+void TfScanChain::shiftSucceeded() {
+    clearShiftError();
     DisplayData();
+}
+
+// A cycle of the continuous shift leaves them to the display timer, started by the first cycle after
+// a refresh: the loop goes on shifting while the picture waits for its turn.
+void TfScanChain::cycleSucceeded() {
+    clearShiftError();
+    if (!displayTimer_.isActive()) displayTimer_.start();
 }
 
 void TfScanChain::Release() {
@@ -337,13 +349,29 @@ void TfScanChain::pbPinsDblClick() {
 
 // The refresh after a shift or a pin change: the tree's nodes, then the picture's pin states, each
 // touched only where its state changed; the picture is drawn again only when one of its pins changed.
+// Pins in conflict are marked once the capture shows the drive asked now.
 void TfScanChain::DisplayData() {
+    displayTimer_.stop();
     lastChangedNodes_ = 0;
     lastPictureDrawn_ = false;
-    if (!SelectedDev) return;
-    const bool captured = shifter_->captured();
-    lastChangedNodes_ = ui_.tvPins->showLevels(captured);
-    lastPictureDrawn_ = ui_.pbPins->showLevels(captured);
+    if (!SelectedDev) {
+        showConflictCount(0);
+        return;
+    }
+    const bool captured = shifter_->captured(), underDrive = shifter_->capturedUnderDrive();
+    lastChangedNodes_ = ui_.tvPins->showLevels(captured, underDrive);
+    lastPictureDrawn_ = ui_.pbPins->showLevels(captured, underDrive);
+    showConflictCount(ui_.tvPins->conflictCount());
+}
+
+void TfScanChain::showLatest() {
+    if (displayTimer_.isActive()) DisplayData();
+}
+
+void TfScanChain::showConflictCount(int conflicts) {
+    ui_.lStatusConflicts->setVisible(conflicts > 0);
+    ui_.lStatusConflicts->setText(QStringLiteral("\u26a0 ") +
+                                  (conflicts == 1 ? tr("1 Konflikt") : tr("%1 Konflikte").arg(conflicts)));
 }
 
 }  // namespace vantrel

@@ -8,6 +8,7 @@
 #include "drawing/package_model.h"
 #include "image_lists.h"
 #include "model/jtag_pins.h"
+#include "package_picture.h"
 #include "tree_update_guard.h"
 
 namespace vantrel {
@@ -16,7 +17,7 @@ namespace {
 // Images of the pin tree (see pinTypeImages and pinStateImages).
 constexpr int kImageNoCell = 0, kImageInput = 1, kImageOutput = 2, kImageBidir = 3, kImageControl = 4, kImageClock = 5,
               kImageObserve = 6, kImageHigh = 7, kImageLow = 8, kImageOpen = 9;
-constexpr int kStateHigh = 0, kStateLow = 1, kStateUnknown = 3;
+constexpr int kStateHigh = 0, kStateLow = 1, kStateUnknown = 3, kStateConflict = 6;
 
 // The function icon and, for pins that read, the "not yet read" state icon.
 std::pair<int, int> functionImages(const TJTAGPin &pin) {
@@ -66,6 +67,7 @@ PinTree::PinTree(QWidget *parent) : QTreeWidget(parent), images_(pinTypeImages()
 
 void PinTree::clearPins() {
     nodes_.clear();
+    conflictCount_ = 0;
     clear();
 }
 
@@ -114,8 +116,9 @@ PinNode *PinTree::nodeOf(const TJTAGPin *pin) const {
     return pin && it != nodes_.end() ? *it : nullptr;
 }
 
-int PinTree::showLevels(bool captured) {
+int PinTree::showLevels(bool captured, bool underDrive) {
     int changed = 0;
+    conflictCount_ = 0;
     for (PinNode *node : nodes_) {
         const TJTAGPin *pin = node->pin;
         const int imageBefore = TreeImages::ImageIndex(node);
@@ -126,8 +129,17 @@ int PinTree::showLevels(bool captured) {
         }
         images_.SetSelectedIndex(node, TreeImages::ImageIndex(node));
         const TJTAGPinState read = captured ? pin->GetInState() : JSUNKNOWN;
+        const PinConflict conflict = pinConflict(*pin, captured && underDrive);
+        if (conflict != PinConflict::None) ++conflictCount_;
+        if (conflict != node->conflict) {
+            node->conflict = conflict;
+            decorate(node);
+            showToolTip(node);
+        }
         if (!captured)
             images_.SetStateIndex(node, node->firstStateIndex);
+        else if (conflict != PinConflict::None)
+            images_.SetStateIndex(node, kStateConflict);
         else if (read == JSON)
             images_.SetStateIndex(node, kStateHigh);
         else if (read == JSOFF)
@@ -149,9 +161,17 @@ void PinTree::showDriveHints(const QString &unavailableReason) {
             tip += QLatin1Char('\n') + (unavailableReason.isEmpty()
                                             ? tr("Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben")
                                             : unavailableReason);
-        node->setToolTip(0, tip);
+        node->hint = tip;
+        showToolTip(node);
         decorate(node);
     }
+}
+
+void PinTree::showToolTip(PinNode *node) const {
+    if (node->conflict == PinConflict::None)
+        node->setToolTip(0, node->hint);
+    else
+        node->setToolTip(0, node->hint + QLatin1Char('\n') + tr("Konflikt: %1").arg(conflictText(node->conflict)));
 }
 
 void PinTree::setDecorator(Decorator decorator) {
@@ -174,7 +194,9 @@ void PinTree::decorate(PinNode *node) const {
         node->setFont(0, font);
     }
     QBrush text = look.text;
-    if (text.style() == Qt::NoBrush && pin->CanDrive())
+    if (text.style() == Qt::NoBrush && node->conflict != PinConflict::None)
+        text = QBrush(kConflictColour);
+    else if (text.style() == Qt::NoBrush && pin->CanDrive())
         text = palette().brush(driveReason_.isEmpty() ? QPalette::Active : QPalette::Disabled, QPalette::Text);
     node->setForeground(0, text);
     node->setBackground(0, look.background);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/pin_conflict.h"
 #include "tree_images.h"
 
 namespace vantrel {
@@ -27,6 +28,8 @@ public:
     TJTAGPin *pin = nullptr;
     TDrawableICPin *figure = nullptr;
     int firstStateIndex = -1;
+    QString hint;  // the tool tip without the conflict
+    PinConflict conflict = PinConflict::None;
 };
 
 // The node as a pin node, or null for any other node.
@@ -58,8 +61,12 @@ public:
     TJTAGPin *currentPin() const { return nodePin(currentItem()); }
 
     // Icons for the levels asked for and, when captured, the levels read; the number of nodes
-    // whose icons changed.
-    int showLevels(bool captured);
+    // whose icons changed. underDrive: the capture was taken while the chip drove its pins as asked
+    // now, so pins in conflict are marked (a warning icon in the conflict colour, their text in it
+    // unless a decoration colours it, a line in the tool tip).
+    int showLevels(bool captured, bool underDrive = false);
+    // The pins marked as in conflict by the last showLevels.
+    int conflictCount() const { return conflictCount_; }
     // Rows of drivable pins name their function and how to drive them; with a reason (why the
     // instruction in force drives nothing) they are greyed and the tool tip gives it.
     void showDriveHints(const QString &unavailableReason);
@@ -79,10 +86,12 @@ protected:
 private:
     PinNode *addNode(QTreeWidgetItem *parent, const std::string &text, TJTAGPin *pin, TDrawableICPin *figure);
     void decorate(PinNode *node) const;
+    void showToolTip(PinNode *node) const;
 
     TreeImages images_;
     std::vector<PinNode *> nodes_;
     QString driveReason_;
+    int conflictCount_ = 0;
     Decorator decorator_;
     PinKeyHandler keyHandler_;
 };

@@ -20,6 +20,7 @@
 #include "drawing/package_model.h"
 #include "image_lists.h"
 #include "model/jtag_device.h"
+#include "package_picture.h"
 #include "package_view.h"
 #include "pin_drive_menu.h"
 #include "pin_search.h"
@@ -173,6 +174,10 @@ void TfScanChain::buildStatusBar() {
     ui_.sbStatus->addWidget(ui_.lStatusInstruction);
     ui_.sbStatus->addWidget(ui_.lStatusRate, 1);
     ui_.sbStatus->addPermanentWidget(ui_.lStatusError);
+    ui_.lStatusConflicts = named(new QLabel(ui_.sbStatus), "lStatusConflicts");
+    ui_.lStatusConflicts->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(kConflictColour.name()));
+    ui_.lStatusConflicts->hide();
+    ui_.sbStatus->addPermanentWidget(ui_.lStatusConflicts);
 }
 
 // Only a probe that takes a frequency gets the control; what it notes goes to the status line.
@@ -229,10 +234,14 @@ void TfScanChain::connectParts() {
         return false;
     });
 
-    connect(shifter_, &ShiftController::cycleDone, this, &TfScanChain::shiftSucceeded);
+    connect(shifter_, &ShiftController::cycleDone, this, &TfScanChain::cycleSucceeded);
+    displayTimer_.setSingleShot(true);
+    displayTimer_.setInterval(1000 / kDisplayRate);
+    connect(&displayTimer_, &QTimer::timeout, this, &TfScanChain::DisplayData);
     connect(shifter_, &ShiftController::failed, this, &TfScanChain::shiftFailed);
     connect(shifter_, &ShiftController::statusChanged, this, &TfScanChain::updateStatus);
     connect(shifter_, &ShiftController::loopEnded, this, [this] {
+        showLatest();
         ui_.sbContinousShift->setChecked(false);
         enableShiftControls();
         if (shifter_->released())
@@ -240,6 +249,9 @@ void TfScanChain::connectParts() {
         else
             updateStatus();
     });
+    // A level asked anew: the next capture still shows the old drive (the controller counts passes
+    // again before conflicts are judged), then the tree and picture show the level asked.
+    connect(pinDrive_, &PinDriveMenu::driven, shifter_, &ShiftController::levelsAsked);
     connect(pinDrive_, &PinDriveMenu::driven, this, &TfScanChain::DisplayData);
     connect(pinDrive_, &PinDriveMenu::noted, this, &TfScanChain::note);
 }
@@ -300,6 +312,10 @@ void TfScanChain::Retranslate() {
         ui_.lHint->setText(ui_.cbDevices->count() > 0
                                ? tr("Wählen Sie oben oder im Baum links einen Baustein der Kette.")
                                : tr("Keine Bausteine in der Kette gefunden."));
+    ui_.lStatusConflicts->setToolTip(
+        tr("Pins, die der Baustein treibt, lesen den anderen Pegel: ein Kurzschluss oder ein zweiter Treiber "
+           "auf dem Netz. Baum und Bild markieren sie."));
+    showConflictCount(ui_.tvPins->conflictCount());
     showChecks(SelectedDev);
     showLibraryChoice(SelectedDev);
     refreshDriveHints();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
@@ -89,6 +90,13 @@ public:
     // Counts of the last refresh: nodes whose images changed, and whether the picture was drawn.
     int LastChangedNodes() const { return lastChangedNodes_; }
     bool LastPictureDrawn() const { return lastPictureDrawn_; }
+    // The continuous shift never waits for painting: its cycles leave tree, picture and status to a
+    // timer that shows the latest capture at most kDisplayRate times a second (a single shift, a pin
+    // driven or another instruction show theirs at once). showLatest shows a capture still waiting
+    // for that timer now; the loop's end does it too.
+    static constexpr int kDisplayRate = 30;
+    void showLatest();
+    bool displayPending() const { return displayTimer_.isActive(); }
 
 public Q_SLOTS:
     void Enumerate();
@@ -148,6 +156,9 @@ private:
     void shiftAndShow(int passes);
     void shiftFailed();
     void shiftSucceeded();
+    void cycleSucceeded();
+    void clearShiftError();
+    void showConflictCount(int conflicts);
     // The shift controls (single and continuous) are enabled while the instruction box shows one.
     void enableShiftControls();
     // Each entry of the instruction box tells what its instruction does (tool tip).
@@ -175,6 +186,7 @@ private:
     std::map<int, std::filesystem::path> fileChoices_;
     int lastChangedNodes_ = 0;
     bool lastPictureDrawn_ = false;
+    QTimer displayTimer_;  // a refresh waiting for its turn at display rate
 };
 
 }  // namespace vantrel

@@ -54,6 +54,7 @@ struct ScanChainPanelUi {
     QLabel *lStatusInstruction = nullptr;
     QLabel *lStatusRate = nullptr;
     QLabel *lStatusError = nullptr;
+    QLabel *lStatusConflicts = nullptr;  // how many driven pins read the other level, when any do
     PinSearch *edPinSearch = nullptr;  // above tvPins: finds a pin by name or designator
     // Beside the instruction: the probe's TCK; null for a probe that sets its own (the Vantrel adapter).
     TckControl *tckControl = nullptr;

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "chain/scan_chain.h"
+#include "model/instruction_use.h"
 #include "model/jtag_device.h"
 
 namespace vantrel {
@@ -40,6 +41,7 @@ bool ShiftController::shift(int passes) {
     try {
         chain_.ShiftDataPathRepeated(passes, [this](std::chrono::steady_clock::time_point at) {
             levelsCurrent_ = true;
+            if (passesAsAsked_ < 2) ++passesAsAsked_;
             Q_EMIT passCaptured(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
         });
     } catch (...) {
@@ -55,6 +57,10 @@ bool ShiftController::shift(int passes) {
         Q_EMIT statusChanged();
     }
     return true;
+}
+
+bool ShiftController::capturedUnderDrive() const {
+    return captured() && passesAsAsked_ >= 2 && instructionDrivesPins(device_->FInstruction);
 }
 
 // A probe that clocks bits gets several passes to a cycle, few enough that the window answers

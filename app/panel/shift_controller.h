@@ -41,7 +41,16 @@ public:
     // a pass since the last change of any instruction, under one that selects the boundary register.
     bool captured() const;
     // After a change of an instruction, or a failure: no level is known until the next pass.
-    void forgetLevels() { levelsCurrent_ = false; }
+    void forgetLevels() {
+        levelsCurrent_ = false;
+        passesAsAsked_ = 0;
+    }
+    // A level asked changed: the next capture still shows the drive of the pass before it.
+    void levelsAsked() { passesAsAsked_ = 0; }
+    // True when the last capture was taken while the chip drove its pins as they are asked now: an
+    // instruction that drives pins, and no level asked anew since the pass before the capture (what
+    // a conflict is judged by, see pinConflict).
+    bool capturedUnderDrive() const;
     // Cycles of the continuous shift per second over the last half second; 0 when idle.
     double cycleRate() const { return cycleRate_; }
     // The failure of the last pass, or none.
@@ -69,6 +78,7 @@ private:
     bool stopRequested_ = false;
     bool released_ = false;
     bool levelsCurrent_ = false;
+    int passesAsAsked_ = 0;  // passes since the levels asked last changed, counted up to two
     double cycleRate_ = 0;
     std::exception_ptr lastError_;
 };

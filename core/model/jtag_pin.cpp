@@ -261,6 +261,10 @@ bool TJTAGPin::readsNothingWhenReleased() const {
     return hasControlCell() && FInputItem == 0 && cell(0).CELLFUNCTION == BFOUTPUT3;
 }
 
+bool TJTAGPin::readsPad() const {
+    return FCellCount != 0 && senses(inputCell().CELLFUNCTION);
+}
+
 std::vector<TJTAGPin *> TJTAGPins::sharingControl(const TJTAGPin &pin) const {
     std::vector<TJTAGPin *> others;
     const std::int32_t control = pin.controlCellNumber();

@@ -124,6 +124,9 @@ public:
     bool isBidirectional() const;
     // True when the pin reads back through another cell than the one that drives it.
     bool hasSeparateInputCell() const { return FInputItem != 0; }
+    // True when the read-back cell samples the pad (input, clock, observe_only or bidir), so that it
+    // shows what the board makes of the pin; an output cell read back shows what the chip meant to drive.
+    bool readsPad() const;
 
     TDrawableICPin *FDrawable = nullptr;  // not owned; the package picture's figure
     std::string FName;

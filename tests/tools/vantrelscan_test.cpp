@@ -593,6 +593,52 @@ TEST(VantrelscanCorpusBoard, Stm32f405PortADrivenUnderExtestAndReadBack) {
     vantrel::test::unsetEnv("VANTREL_LIBUSB");
 }
 
+// Pins the STM32F405 drives against a short (PA0 held low, PA1 held high by the board) are reported
+// as conflicts from the second pass on, in the JSON and after the levels in the text; a pin driven
+// on a free net is not.
+TEST(VantrelscanCorpusBoard, PinsDrivenAgainstAShortAreConflicts) {
+    Scratch scratch;
+    const std::string corpus = VANTREL_CORPUS_DIR;
+    const auto scenario = scratch.write(
+        "short.scenario",
+        "adapter\nchip U1 bsdl=" + corpus + "/st/STM32F405_415_407_417_LQFP64.bsd\ntie U1.PA0 low\ntie U1.PA1 high\n");
+    vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+    vantrel::test::setEnv("VANTREL_SIM_SCENARIO", scenario.string());
+    const std::vector<std::string> args{"sample", "--adapter", "0",           "--device", "0",       "--instruction",
+                                        "EXTEST", "--data",    corpus + "/st", "--set",    "PA0=on",  "--set",
+                                        "PA1=off", "--set",    "PA2=on"};
+    for (const char *shifts : {"1", "2"}) {
+        SCOPED_TRACE(shifts);
+        std::vector<std::string> withJson = args;
+        withJson.insert(withJson.end(), {"--shifts", shifts, "--json"});
+        const Result r = scratch.run(withJson);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json doc = json::parse(r.out);
+        std::map<std::string, json> pins;
+        for (const auto &pin : doc["pins"]) pins[pin["name"]] = pin;
+        const bool judged = std::string(shifts) == "2";  // the first pass captured before the pins were driven
+        EXPECT_EQ(pins["PA0"]["conflict"], judged ? json("driven 1, reads 0") : json(nullptr));
+        EXPECT_EQ(pins["PA1"]["conflict"], judged ? json("driven 0, reads 1") : json(nullptr));
+        EXPECT_EQ(pins["PA2"]["conflict"], nullptr);
+        if (judged) {
+            EXPECT_EQ(pins["PA2"]["in"], "on");
+        }
+    }
+    const Result t = scratch.run(args);
+    ASSERT_EQ(t.status, 0) << t.err;
+    std::istringstream lines(t.out);
+    int conflicts = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("conflict: ") != std::string::npos) {
+            ++conflicts;
+            EXPECT_TRUE(line.find(" PA0 ") != std::string::npos || line.find(" PA1 ") != std::string::npos) << line;
+        }
+    EXPECT_EQ(conflicts, 2) << t.out;
+    EXPECT_NE(t.out.find("on   off  conflict: driven 1, reads 0\n"), std::string::npos) << t.out;
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
+    vantrel::test::unsetEnv("VANTREL_LIBUSB");
+}
+
 namespace {
 
 // The demo board through the simulated adapter, with the scenario's text changed by `extra` lines.

@@ -8,6 +8,9 @@
 // (1100x760 unless given) and saves FILE, nothing else. With --candidates DEVICE FILE [WIDTHxHEIGHT] it shows
 // that device of such a scenario, one that several files of the library match, with the box of its BSDL
 // files open, at the window's default size unless given.
+// With --drive DEVICE PACKAGE FILE PIN=1|0 ... it puts that
+// device of the scenario's chain under EXTEST, drives the pins named, shifts twice and saves FILE with the first
+// pin's tool tip in the tree (a scenario with a short shows the pin in conflict).
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +28,7 @@
 
 #include "demo_screenshot.h"
 #include "main_window.h"
+#include "model/jtag_device.h"
 #include "model/jtag_pins.h"
 #include "paint_box.h"
 #include "pin_drive_menu.h"
@@ -100,18 +104,23 @@ bool toolTipShot(TfMain &main, TfScanChain &panel, const QString &file) {
     return saved;
 }
 
-// One device (device, package, file) into that file; the chips are identified in the BSDL folder
-// VANTREL_BSDL_LIBRARY names, if any, beside the program's data folder.
-int renderDevice(TfMain &main, TfScanChain &panel, const QDir &out, char **shot) {
+// The chain's chips identified in the BSDL folder VANTREL_BSDL_LIBRARY names, if any, beside the
+// program's data folder; the index of the device text names, or -1 (said on stderr).
+int deviceOfScenario(TfScanChain &panel, const char *text) {
     if (const char *library = std::getenv("VANTREL_BSDL_LIBRARY")) {
         panel.SetLibrary({QString::fromLocal8Bit(library)});
         panel.Enumerate();
     }
-    const int device = std::atoi(shot[0]);
-    if (device < 0 || device >= panel.node()->childCount()) {
-        std::fprintf(stderr, "no device %s in the chain\n", shot[0]);
-        return 1;
-    }
+    const int device = std::atoi(text);
+    if (device >= 0 && device < panel.node()->childCount()) return device;
+    std::fprintf(stderr, "no device %s in the chain\n", text);
+    return -1;
+}
+
+// One device (device, package, file) into that file.
+int renderDevice(TfMain &main, TfScanChain &panel, const QDir &out, char **shot) {
+    const int device = deviceOfScenario(panel, shot[0]);
+    if (device < 0) return 1;
     showDevice(main, panel, device, QString::fromLocal8Bit(shot[1]), 5);
     QCoreApplication::processEvents();
     return main.grab().save(out.filePath(QString::fromLocal8Bit(shot[2]))) ? 0 : 1;
@@ -138,6 +147,46 @@ int renderCandidates(TfMain &main, TfScanChain &panel, const QDir &out, char **s
     const bool saved = withOverlay(main, *popup, box->mapTo(&main, QPoint(0, box->height())))
                            .save(out.filePath(QString::fromLocal8Bit(shot[1])));
     box->hidePopup();
+    return saved ? 0 : 1;
+}
+
+// One device (device, package, file, then PIN=1|0 ...) under EXTEST with those pins driven, shifted
+// twice: the first pass puts the levels out, the second reads back what the board made of them.
+int renderDriven(TfMain &main, TfScanChain &panel, const QDir &out, char **shot, int pinCount) {
+    const int device = deviceOfScenario(panel, shot[0]);
+    if (device < 0) return 1;
+    chooseInPanel(main, panel, device, QString::fromLocal8Bit(shot[1]), QStringLiteral("EXTEST"));
+    QTreeWidgetItem *first = nullptr;
+    for (int i = 0; i < pinCount; ++i) {
+        const QString request = QString::fromLocal8Bit(shot[3 + i]);
+        const QString name = request.section(QLatin1Char('='), 0, 0), level = request.section(QLatin1Char('='), 1);
+        TJTAGPin *pin = panel.selectedDevice()->FPins->GetPin(name.toStdString());
+        if (!pin || (level != QStringLiteral("1") && level != QStringLiteral("0")) ||
+            !panel.pinDrive().drive(pin, level == QStringLiteral("1") ? JSON : JSOFF)) {
+            std::fprintf(stderr, "cannot drive %s (PIN=1 or PIN=0, a pin that drives)\n", shot[3 + i]);
+            return 1;
+        }
+        if (!first) first = panel.pinTree().nodeOf(pin);
+    }
+    panel.acSingleShiftExecute();
+    panel.acSingleShiftExecute();
+    if (!first) return 1;
+    panel.ui().tvPins->setCurrentItem(first);
+    panel.ui().tvPins->scrollToItem(first, QAbstractItemView::PositionAtCenter);
+    // The picture zoomed in around the first pin, so that its marks are seen at the documentation's size.
+    const TRect r = nodePin(first)->FDrawable->FRect;
+    panel.ui().pbPins->ZoomAt(QPointF((r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0), 2.5);
+    QCoreApplication::processEvents();
+    const QRect row = panel.ui().tvPins->visualItemRect(first);
+    // The tip below the rows of the pins driven, which stay in sight.
+    QPoint at = panel.ui().tvPins->viewport()->mapTo(&main, row.bottomLeft() + QPoint(40, pinCount * row.height() + 4));
+    QToolTip::showText(main.mapToGlobal(at), first->toolTip(0), panel.ui().tvPins);
+    QCoreApplication::processEvents();
+    QWidget *tip = shownToolTip();
+    if (tip) at.setX(qBound(0, at.x(), main.width() - tip->width()));
+    const QString file = out.filePath(QString::fromLocal8Bit(shot[2]));
+    const bool saved = tip ? withOverlay(main, *tip, at).save(file) : main.grab().save(file);
+    QToolTip::hideText();
     return saved ? 0 : 1;
 }
 
@@ -216,6 +265,7 @@ int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out) {
     int cycles = 0;
     QObject::connect(&panel.shifter(), &ShiftController::cycleDone, &panel, [&] {
         if (++cycles == 100000 || panel.shifter().cycleRate() > 0) {
+            panel.showLatest();
             main.grab().save(out.filePath(QStringLiteral("panel-status-bar.png")));
             panel.ui().sbContinousShift->click();
         }
@@ -242,11 +292,17 @@ int renderPanel(TfMain &main, TfScanChain &panel, const QDir &out) {
 int main(int argc, char **argv) {
     const bool checksShot = (argc == 6 || argc == 7) && std::string(argv[2]) == "--checks";
     const bool candidatesShot = (argc == 5 || argc == 6) && std::string(argv[2]) == "--candidates";
+    const bool driveShot = argc >= 7 && std::string(argv[2]) == "--drive";
     QSize size = candidatesShot ? QSize(671, 495) : QSize(1100, 760);
-    if ((checksShot || candidatesShot) && !std::getenv("VANTREL_SIM_SCENARIO")) {
+    if ((checksShot || candidatesShot || driveShot) && !std::getenv("VANTREL_SIM_SCENARIO")) {
         std::fprintf(stderr, "%s needs VANTREL_SIM_SCENARIO\n", argv[2]);
         return 2;
     }
+    if (driveShot)
+        return runDemoScreenshots(argc, argv, "shell_screenshot", size,
+                                  [&](TfMain &main, TfScanChain &panel, const QDir &out) {
+                                      return renderDriven(main, panel, out, argv + 3, argc - 6);
+                                  });
     const int sizeArgument = checksShot ? 7 : candidatesShot ? 6 : 0;
     if (sizeArgument && argc == sizeArgument &&
         std::sscanf(argv[sizeArgument - 1], "%dx%d", &size.rwidth(), &size.rheight()) != 2) {

@@ -12,6 +12,7 @@
 #include "json_text.h"
 #include "model/instruction_use.h"
 #include "model/jtag_device.h"
+#include "model/pin_conflict.h"
 #include "model/pin_map.h"
 #include "sample_recording.h"
 #include "text/program_dir.h"
@@ -154,29 +155,42 @@ void shiftPasses(TScanChain &chain, int shifts) {
     chain.ShiftDataPathRepeated(shifts, nullptr);
 }
 
-ordered_json pinsJson(const TJTAGPins &pins) {
+// Whether the last capture shows the pins driven as set: an instruction that drives them, and a
+// pass before the capture that put them out (see pinConflict).
+bool capturedUnderDrive(const TJTAGDevice &device, int shifts) {
+    return instructionDrivesPins(device.FInstruction) && shifts >= 2;
+}
+
+ordered_json pinsJson(const TJTAGPins &pins, bool underDrive) {
     ordered_json list = ordered_json::array();
     for (int i = 0; i < pins.Count(); ++i) {
         const TJTAGPin &pin = *pins.Get(i);
+        const PinConflict conflict = pinConflict(pin, underDrive);
         list.push_back({{"name", pin.FName},
                         {"pin", pin.FPin},
                         {"type", pin.CellCount() ? ordered_json(std::string(cellFunctionKeyword(pin.GetType())))
                                                  : ordered_json(nullptr)},
                         {"state", stateText(pin.GetState())},
-                        {"in", stateText(pin.GetInState())}});
+                        {"in", stateText(pin.GetInState())},
+                        {"conflict", conflict == PinConflict::None ? ordered_json(nullptr)
+                                                                   : ordered_json(std::string(conflictWords(conflict)))}});
     }
     return list;
 }
 
-void printPins(std::ostream &out, const TJTAGPins &pins) {
+// A pin in conflict gets its words after the levels.
+void printPins(std::ostream &out, const TJTAGPins &pins, bool underDrive) {
     out << "PIN    NAME              TYPE          SET  IN\n";
     for (int i = 0; i < pins.Count(); ++i) {
         const TJTAGPin &pin = *pins.Get(i);
         char line[160];
-        std::snprintf(line, sizeof line, "%-6s %-17s %-13s %-4s %s\n", pin.FDesignator.c_str(), pin.FName.c_str(),
+        std::snprintf(line, sizeof line, "%-6s %-17s %-13s %-4s %s", pin.FDesignator.c_str(), pin.FName.c_str(),
                       pin.CellCount() ? std::string(cellFunctionKeyword(pin.GetType())).c_str() : "-",
                       stateText(pin.GetState()).c_str(), stateText(pin.GetInState()).c_str());
         out << line;
+        if (const PinConflict conflict = pinConflict(pin, underDrive); conflict != PinConflict::None)
+            out << "  conflict: " << conflictWords(conflict);
+        out << '\n';
     }
 }
 
@@ -251,6 +265,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
     const double rate = chains[static_cast<size_t>(adapter)].chain->CyclesPerSecond();
 
     const TJTAGPins &pins = *device.FPins;
+    const bool underDrive = capturedUnderDrive(device, shifts);
     if (json) {
         ordered_json doc{{"adapter", adapter},
                          {"device", deviceIndex},
@@ -259,7 +274,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
                          {"instruction", device.FInstruction},
                          {"shifts", shifts},
                          {"cycles_per_second", rate > 0 ? ordered_json(rate) : ordered_json(nullptr)},
-                         {"pins", pinsJson(pins)}};
+                         {"pins", pinsJson(pins, underDrive)}};
         if (recording.active())
             doc["recording"] = {{"captures", summary.captures},
                                 {"signals", summary.signals},
@@ -273,7 +288,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
                                {"name", chip->FName},
                                {"package", chip->FPins->FPinout},
                                {"instruction", chip->FInstruction},
-                               {"pins", pinsJson(*chip->FPins)}});
+                               {"pins", pinsJson(*chip->FPins, false)}});
         if (!watched.empty()) {
             doc["watch"] = watches.front();
             doc["watches"] = watches;
@@ -290,11 +305,11 @@ int runSample(const Args &argsIn, std::ostream &out) {
         out << text;
     }
     out << '\n';
-    printPins(out, pins);
+    printPins(out, pins, underDrive);
     for (const auto &[index, chip] : watched) {
         out << "\nWatched device " << index << ": " << chip->FName << ", package " << chip->FPins->FPinout
             << ", instruction " << chip->FInstruction << '\n';
-        printPins(out, *chip->FPins);
+        printPins(out, *chip->FPins, false);
     }
     if (!summary.error.empty()) throw UsageError(summary.error);
     if (recording.active()) {

@@ -89,9 +89,9 @@ TEST_F(PackageViewTest, TheHelpButtonExplainsEveryColourAndEveryTreeIcon) {
     const QString help = box->helpButton()->toolTip();
     EXPECT_EQ(help, packageLegend());
     for (const char *part :
-         {"high (1)", "low (0)", "hochohmig (Z)", "noch nicht gelesen", "Eingang", "Takt", "Mausrad"})
+         {"high (1)", "low (0)", "hochohmig (Z)", "noch nicht gelesen", "Eingang", "Takt", "Konflikt", "Mausrad"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(part))) << part;
-    EXPECT_EQ(help.count(QStringLiteral("data:image/png;base64,")), 13) << "ten pin types and three states";
+    EXPECT_EQ(help.count(QStringLiteral("data:image/png;base64,")), 14) << "ten pin types, three states and a conflict";
     for (const TColor c : {clOn, clOff, clTristate})
         EXPECT_TRUE(help.contains(QColor(colorRed(c), colorGreen(c), colorBlue(c)).name())) << c;
 }

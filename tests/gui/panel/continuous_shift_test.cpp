@@ -50,6 +50,32 @@ TEST_F(ContinuousShiftTest, RunsWhileDownAndStopsOnTheSecondClick) {
     EXPECT_EQ(vsim_log_count(), 0);
 }
 
+// The loop never waits for painting: a level read anew shows when the display timer's turn comes
+// (showLatest brings it at once), and the loop's end shows the last capture.
+TEST_F(ContinuousShiftTest, TheLoopLeavesTheDisplayToItsTimer) {
+    constexpr int kReadHigh = 0, kReadLow = 1;
+    QTreeWidgetItem *en = node(*panel, QStringLiteral("EN"));  // tied high on the board
+    ASSERT_NE(en, nullptr);
+    const int cycles = run([&](int n) {
+        if (n == 1) {
+            EXPECT_EQ(vsim_drive_pin("U1", "EN", 0), 0);  // read low from the next pass on
+        }
+        if (n == 2) {
+            EXPECT_EQ(nodePin(en)->GetInState(), JSOFF);
+            EXPECT_NE(TreeImages::StateIndex(en), kReadLow) << "shown before the display's turn";
+            EXPECT_TRUE(panel->displayPending());
+            panel->showLatest();
+            EXPECT_EQ(TreeImages::StateIndex(en), kReadLow);
+            EXPECT_FALSE(panel->displayPending());
+            EXPECT_EQ(vsim_drive_pin("U1", "EN", -1), 0);  // back to the tie
+        }
+        if (n == 3) panel->ui().sbContinousShift->click();
+    });
+    EXPECT_EQ(cycles, 3);
+    EXPECT_EQ(TreeImages::StateIndex(en), kReadHigh);
+    EXPECT_FALSE(panel->displayPending());
+}
+
 // The passes go through the whole chain: showing another chip keeps the loop running.
 TEST_F(ContinuousShiftTest, AnotherDeviceKeepsTheLoopRunning) {
     const int cycles = run([&](int n) {
