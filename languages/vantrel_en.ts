@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
+    <name>vantrel</name>
+    <message>
+        <source>Liest die Pins; der Baustein arbeitet normal weiter.</source>
+        <translation>Reads the pins; the chip goes on working normally.</translation>
+    </message>
+    <message>
+        <source>Lädt Werte in die Boundary-Zellen, ohne die Pins zu verändern.</source>
+        <translation>Loads values into the boundary cells without changing the pins.</translation>
+    </message>
+    <message>
+        <source>Treibt die vorgegebenen Pegel an die Pins und liest sie (Test der Platine).</source>
+        <translation>Drives the levels set onto the pins and reads them (board test).</translation>
+    </message>
+    <message>
+        <source>Wie EXTEST, für wechselstromgekoppelte Leitungen (Pulse oder Folgen).</source>
+        <translation>Like EXTEST, for AC-coupled lines (pulses or trains).</translation>
+    </message>
+    <message>
+        <source>Prüft die Logik im Baustein über die Boundary-Zellen.</source>
+        <translation>Tests the chip&apos;s own logic through the boundary cells.</translation>
+    </message>
+    <message>
+        <source>Hält die Pins auf den vorgeladenen Pegeln; der Baustein wird im Pfad übersprungen.</source>
+        <translation>Holds the pins at the preloaded levels; the chip is bypassed in the path.</translation>
+    </message>
+    <message>
+        <source>Schaltet alle Ausgänge hochohmig; der Baustein wird übersprungen.</source>
+        <translation>Switches every output to high impedance; the chip is bypassed.</translation>
+    </message>
+    <message>
+        <source>Ein-Bit-Register: der Baustein wird im Pfad übersprungen.</source>
+        <translation>One-bit register: the chip is bypassed in the path.</translation>
+    </message>
+    <message>
+        <source>Startet den Selbsttest des Bausteins.</source>
+        <translation>Starts the chip&apos;s self-test.</translation>
+    </message>
+    <message>
+        <source>Befehl des Herstellers; wählt das Boundary-Register (die Pins können getrieben werden).</source>
+        <translation>The maker&apos;s instruction; selects the boundary register (the pins may be driven).</translation>
+    </message>
+    <message>
+        <source>Befehl des Herstellers; wählt das Register %1 (%2 Bit).</source>
+        <translation>The maker&apos;s instruction; selects register %1 (%2 bits).</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::CoreMessages</name>
     <message>
         <source>Adapter antwortet nicht: %1</source>
@@ -229,68 +276,6 @@
     </message>
 </context>
 <context>
-    <name>vantrel::PinDriveMenu</name>
-    <message>
-        <source>Kein Baustein gewählt.</source>
-        <translation>No chip chosen.</translation>
-    </message>
-    <message>
-        <source>Unter %1 treibt der Baustein keine Pins: wählen Sie EXTEST, um Pegel vorzugeben.</source>
-        <translation>Under %1 the chip drives no pins: choose EXTEST to set levels.</translation>
-    </message>
-    <message>
-        <source>%1 hat keine Steuerzelle und kann nicht hochohmig werden.</source>
-        <translation>%1 has no control cell and cannot go high-impedance.</translation>
-    </message>
-    <message>
-        <source>Pin auf 1 treiben</source>
-        <translation>Drive the pin to 1</translation>
-    </message>
-    <message>
-        <source>Pin auf 0 treiben</source>
-        <translation>Drive the pin to 0</translation>
-    </message>
-    <message>
-        <source>Treiber abschalten: der Pin wird hochohmig</source>
-        <translation>Switch the driver off: the pin goes high-impedance</translation>
-    </message>
-    <message>
-        <source>Dieser Pin hat keine Steuerzelle: sein Treiber ist immer eingeschaltet.</source>
-        <translation>This pin has no control cell: its driver is always on.</translation>
-    </message>
-    <message>
-        <source>wie gelesen übernehmen</source>
-        <translation>take over as read</translation>
-    </message>
-    <message>
-        <source>Den zuletzt gelesenen Pegel (%1) als Vorgabe übernehmen</source>
-        <translation>Drive the level read last (%1)</translation>
-    </message>
-    <message>
-        <source>Noch kein Pegel gelesen: erst einmal schieben.</source>
-        <translation>No level read yet: shift once first.</translation>
-    </message>
-    <message>
-        <source>Steuerzelle %1 schaltet auch %2</source>
-        <translation>Control cell %1 also switches %2</translation>
-    </message>
-    <message>
-        <source>1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus.</source>
-        <translation>1, 0 or Z on this pin switches the drivers of all pins of this control cell on or off.</translation>
-    </message>
-</context>
-<context>
-    <name>vantrel::PinTree</name>
-    <message>
-        <source>Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben</source>
-        <translation>Double-click, keys 1, 0, Z or right-click: set the level</translation>
-    </message>
-    <message>
-        <source>Konflikt: %1</source>
-        <translation>Conflict: %1</translation>
-    </message>
-</context>
-<context>
     <name>vantrel::PaintBox</name>
     <message>
         <source>high (1)</source>
@@ -429,6 +414,57 @@
     </message>
 </context>
 <context>
+    <name>vantrel::PinDriveMenu</name>
+    <message>
+        <source>Kein Baustein gewählt.</source>
+        <translation>No chip chosen.</translation>
+    </message>
+    <message>
+        <source>Unter %1 treibt der Baustein keine Pins: wählen Sie EXTEST, um Pegel vorzugeben.</source>
+        <translation>Under %1 the chip drives no pins: choose EXTEST to set levels.</translation>
+    </message>
+    <message>
+        <source>%1 hat keine Steuerzelle und kann nicht hochohmig werden.</source>
+        <translation>%1 has no control cell and cannot go high-impedance.</translation>
+    </message>
+    <message>
+        <source>Pin auf 1 treiben</source>
+        <translation>Drive the pin to 1</translation>
+    </message>
+    <message>
+        <source>Pin auf 0 treiben</source>
+        <translation>Drive the pin to 0</translation>
+    </message>
+    <message>
+        <source>Treiber abschalten: der Pin wird hochohmig</source>
+        <translation>Switch the driver off: the pin goes high-impedance</translation>
+    </message>
+    <message>
+        <source>Dieser Pin hat keine Steuerzelle: sein Treiber ist immer eingeschaltet.</source>
+        <translation>This pin has no control cell: its driver is always on.</translation>
+    </message>
+    <message>
+        <source>wie gelesen übernehmen</source>
+        <translation>take over as read</translation>
+    </message>
+    <message>
+        <source>Den zuletzt gelesenen Pegel (%1) als Vorgabe übernehmen</source>
+        <translation>Drive the level read last (%1)</translation>
+    </message>
+    <message>
+        <source>Noch kein Pegel gelesen: erst einmal schieben.</source>
+        <translation>No level read yet: shift once first.</translation>
+    </message>
+    <message>
+        <source>Steuerzelle %1 schaltet auch %2</source>
+        <translation>Control cell %1 also switches %2</translation>
+    </message>
+    <message>
+        <source>1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus.</source>
+        <translation>1, 0 or Z on this pin switches the drivers of all pins of this control cell on or off.</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::PinSearch</name>
     <message>
         <source>Pin suchen (Name oder Nummer)</source>
@@ -440,110 +476,14 @@
     </message>
 </context>
 <context>
-    <name>vantrel::WaveformDock</name>
+    <name>vantrel::PinTree</name>
     <message>
-        <source>Aufzeichnung</source>
-        <translation>Recording</translation>
+        <source>Doppelklick, Tasten 1, 0, Z oder Rechtsklick: Pegel vorgeben</source>
+        <translation>Double-click, keys 1, 0, Z or right-click: set the level</translation>
     </message>
     <message>
-        <source>Aufzeichnung speichern…</source>
-        <translation>Save recording…</translation>
-    </message>
-    <message>
-        <source>Leeren</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>Alles zeigen</source>
-        <translation>Show all</translation>
-    </message>
-    <message>
-        <source>Schnappschuss speichern…</source>
-        <translation>Save snapshot…</translation>
-    </message>
-    <message>
-        <source>Vergleichen…</source>
-        <translation>Compare…</translation>
-    </message>
-    <message>
-        <source>Die Platine mit einem gespeicherten Schnappschuss vergleichen</source>
-        <translation>Compare the board with a saved snapshot</translation>
-    </message>
-    <message>
-        <source>Kein Adapter gewählt</source>
-        <translation>No adapter chosen</translation>
-    </message>
-    <message>
-        <source>Keine Pins beobachtet: Rechtsklick auf einen Pin, „Beobachten“ (Taste B). </source>
-        <translation>No pins watched: right-click a pin, “Watch” (key B). </translation>
-    </message>
-    <message>
-        <source>%1 Aufnahmen</source>
-        <translation>%1 captures</translation>
-    </message>
-    <message>
-        <source> über %1</source>
-        <translation> over %1</translation>
-    </message>
-    <message>
-        <source> — %1 ältere Aufnahmen verworfen (Speicher für %2)</source>
-        <translation> — %1 older captures dropped (room for %2)</translation>
-    </message>
-    <message>
-        <source>„%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte). Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.</source>
-        <translation>“%1” cannot be written (the folder is missing or not writable). The recording is kept: please choose another place.</translation>
-    </message>
-    <message>
-        <source>Aufzeichnung in „%1“ gespeichert (%2 Aufnahmen)</source>
-        <translation>Recording saved in “%1” (%2 captures)</translation>
-    </message>
-    <message>
-        <source>Schnappschuss „%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte).</source>
-        <translation>Snapshot “%1” cannot be written (the folder is missing or not writable).</translation>
-    </message>
-    <message>
-        <source>Schnappschuss in „%1“ gespeichert</source>
-        <translation>Snapshot saved in “%1”</translation>
-    </message>
-    <message>
-        <source>Schnappschuss „%1“ kann nicht gelesen werden.</source>
-        <translation>Snapshot “%1” cannot be read.</translation>
-    </message>
-    <message>
-        <source>Nicht verglichen: %1</source>
-        <translation>Not compared: %1</translation>
-    </message>
-    <message>
-        <source>Schnappschuss</source>
-        <translation>Snapshot</translation>
-    </message>
-    <message>
-        <source>Die Platine stimmt mit dem Schnappschuss überein</source>
-        <translation>The board matches the snapshot</translation>
-    </message>
-    <message>
-        <source>%1 Abweichung(en) vom Schnappschuss</source>
-        <translation>%1 difference(s) from the snapshot</translation>
-    </message>
-    <message>
-        <source>Aufzeichnung speichern</source>
-        <translation>Save recording</translation>
-    </message>
-    <message>
-        <source>Schnappschuss speichern</source>
-        <translation>Save snapshot</translation>
-    </message>
-    <message>
-        <source>Schnappschuss (*.json)</source>
-        <translation>Snapshot (*.json)</translation>
-    </message>
-    <message>
-        <source>Mit Schnappschuss vergleichen</source>
-        <translation>Compare with snapshot</translation>
-    </message>
-    <message>
-        <source>Schnappschuss (*.json);;Alle Dateien (*)</source>
-        <translation>Snapshot (*.json);;All files (*)</translation>
+        <source>Konflikt: %1</source>
+        <translation>Conflict: %1</translation>
     </message>
 </context>
 <context>
@@ -875,10 +815,6 @@ Disclaimer: The software is provided without any warranty. No liability is accep
         <translation>The package whose pin map the tree and the picture show.</translation>
     </message>
     <message>
-        <source>Die Instruktion, die im Baustein gilt. EXTEST treibt die vorgegebenen Pegel an die Pins, SAMPLE liest nur, BYPASS überbrückt den Baustein.</source>
-        <translation>The instruction in force in the chip. EXTEST drives the requested levels onto the pins, SAMPLE only reads, BYPASS bridges the chip.</translation>
-    </message>
-    <message>
         <source>Das Gehäuse mit den gelesenen Pegeln. Rechtsklick auf einen Pin: Pegel vorgeben.</source>
         <translation>The package with the levels read. Right-click on a pin: set its level.</translation>
     </message>
@@ -889,10 +825,6 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>Keine Bausteine in der Kette gefunden.</source>
         <translation>No chips found in the chain.</translation>
-    </message>
-    <message>
-        <source>Dauerschieben angehalten: ein anderer Baustein wurde gewählt.</source>
-        <translation>Continuous shifting stopped: another chip was chosen.</translation>
     </message>
     <message>
         <source>Dauerschieben angehalten: TAP-Reset.</source>
@@ -998,6 +930,29 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
         <source>Pins, die der Baustein treibt, lesen den anderen Pegel: ein Kurzschluss oder ein zweiter Treiber auf dem Netz. Baum und Bild markieren sie.</source>
         <translation>Pins the chip drives read the other level: a short or a second driver on the net. Tree and picture mark them.</translation>
     </message>
+    <message>
+        <source>Kein Baustein der Kette hat EXTEST.</source>
+        <translation>No chip of the chain has EXTEST.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Baustein(e) in EXTEST, alle Ausgänge aus.</source>
+        <translation>
+            <numerusform>%n chip in EXTEST, all outputs off.</numerusform>
+            <numerusform>%n chips in EXTEST, all outputs off.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Alle: EXTEST, aus</source>
+        <translation>All: EXTEST, off</translation>
+    </message>
+    <message>
+        <source>Alle Bausteine: EXTEST, Ausgänge aus. Jeder Baustein mit Boundary-Register geht in EXTEST, keiner treibt einen Pin (der sichere Anfang jeder Netzprüfung).</source>
+        <translation>All chips: EXTEST, outputs off. Every chip with a boundary register goes to EXTEST and none drives a pin (the safe start of any net check).</translation>
+    </message>
+    <message>
+        <source>Die Instruktion, die im Baustein gilt. EXTEST treibt die vorgegebenen Pegel an die Pins, SAMPLE liest nur, BYPASS überbrückt den Baustein. Jeder Eintrag sagt, was er tut.</source>
+        <translation>The instruction in force in the chip. EXTEST drives the requested levels onto the pins, SAMPLE only reads, BYPASS bridges the chip. Each entry tells what it does.</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::TfSnapshotDifferences</name>
@@ -1056,6 +1011,113 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
     <message>
         <source>Schließen</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::WaveformDock</name>
+    <message>
+        <source>Aufzeichnung</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung speichern…</source>
+        <translation>Save recording…</translation>
+    </message>
+    <message>
+        <source>Leeren</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Alles zeigen</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>Schnappschuss speichern…</source>
+        <translation>Save snapshot…</translation>
+    </message>
+    <message>
+        <source>Vergleichen…</source>
+        <translation>Compare…</translation>
+    </message>
+    <message>
+        <source>Die Platine mit einem gespeicherten Schnappschuss vergleichen</source>
+        <translation>Compare the board with a saved snapshot</translation>
+    </message>
+    <message>
+        <source>Kein Adapter gewählt</source>
+        <translation>No adapter chosen</translation>
+    </message>
+    <message>
+        <source>Keine Pins beobachtet: Rechtsklick auf einen Pin, „Beobachten“ (Taste B). </source>
+        <translation>No pins watched: right-click a pin, “Watch” (key B). </translation>
+    </message>
+    <message>
+        <source>%1 Aufnahmen</source>
+        <translation>%1 captures</translation>
+    </message>
+    <message>
+        <source> über %1</source>
+        <translation> over %1</translation>
+    </message>
+    <message>
+        <source> — %1 ältere Aufnahmen verworfen (Speicher für %2)</source>
+        <translation> — %1 older captures dropped (room for %2)</translation>
+    </message>
+    <message>
+        <source>„%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte). Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.</source>
+        <translation>“%1” cannot be written (the folder is missing or not writable). The recording is kept: please choose another place.</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung in „%1“ gespeichert (%2 Aufnahmen)</source>
+        <translation>Recording saved in “%1” (%2 captures)</translation>
+    </message>
+    <message>
+        <source>Schnappschuss „%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte).</source>
+        <translation>Snapshot “%1” cannot be written (the folder is missing or not writable).</translation>
+    </message>
+    <message>
+        <source>Schnappschuss in „%1“ gespeichert</source>
+        <translation>Snapshot saved in “%1”</translation>
+    </message>
+    <message>
+        <source>Schnappschuss „%1“ kann nicht gelesen werden.</source>
+        <translation>Snapshot “%1” cannot be read.</translation>
+    </message>
+    <message>
+        <source>Nicht verglichen: %1</source>
+        <translation>Not compared: %1</translation>
+    </message>
+    <message>
+        <source>Schnappschuss</source>
+        <translation>Snapshot</translation>
+    </message>
+    <message>
+        <source>Die Platine stimmt mit dem Schnappschuss überein</source>
+        <translation>The board matches the snapshot</translation>
+    </message>
+    <message>
+        <source>%1 Abweichung(en) vom Schnappschuss</source>
+        <translation>%1 difference(s) from the snapshot</translation>
+    </message>
+    <message>
+        <source>Aufzeichnung speichern</source>
+        <translation>Save recording</translation>
+    </message>
+    <message>
+        <source>Schnappschuss speichern</source>
+        <translation>Save snapshot</translation>
+    </message>
+    <message>
+        <source>Schnappschuss (*.json)</source>
+        <translation>Snapshot (*.json)</translation>
+    </message>
+    <message>
+        <source>Mit Schnappschuss vergleichen</source>
+        <translation>Compare with snapshot</translation>
+    </message>
+    <message>
+        <source>Schnappschuss (*.json);;Alle Dateien (*)</source>
+        <translation>Snapshot (*.json);;All files (*)</translation>
     </message>
 </context>
 </TS>
