@@ -759,6 +759,14 @@ Disclaimer: The software is provided without any warranty. No liability is accep
         <source>Fehler: %1</source>
         <translation>Error: %1</translation>
     </message>
+    <message>
+        <source>Weicht von seiner BSDL-Datei ab: Einzelheiten im Feld unter dem Namen.</source>
+        <translation>Disagrees with its BSDL file: details in the field under the name.</translation>
+    </message>
+    <message>
+        <source>Der simulierte Adapter hat sein Szenario abgelehnt: %1</source>
+        <translation>The simulated adapter refused its scenario: %1</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::TfScanChain</name>

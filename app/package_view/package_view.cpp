@@ -50,11 +50,10 @@ PackageView::PackageView(QWidget *parent) : PaintBox(parent) {
         draw();
         update();
     });
-    SetPinSource(
-        [this]() -> const TDrawableICPinout * { return model_ ? &model_->pinout() : nullptr; },
-        [this](const TDrawableICPin &pin) {
-            return pinToolTip(pin, model_ ? model_->device() : nullptr, captured_, conflictOf(pin));
-        });
+    SetPinSource([this]() -> const TDrawableICPinout * { return model_ ? &model_->pinout() : nullptr; },
+                 [this](const TDrawableICPin &pin) {
+                     return pinToolTip(pin, model_ ? model_->device() : nullptr, captured_, conflictOf(pin));
+                 });
 }
 
 void PackageView::setModel(PackageModel *model) {

@@ -55,7 +55,7 @@ private:
     QImage picture_;
     QtCanvas::TextCache textCache_;  // fonts and labels, kept between shifts
     bool captured_ = false;
-    bool dirty_ = true;  // draw at the next showLevels
+    bool dirty_ = true;                                                      // draw at the next showLevels
     std::vector<std::pair<const TDrawableICPin *, PinConflict>> conflicts_;  // marked over the picture
     Overlay overlay_;
     KeyHandler keyHandler_;

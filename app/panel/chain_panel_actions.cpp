@@ -160,7 +160,8 @@ void TfScanChain::cbDevicesChange() {
                  pinMapNames(dev->FBSDLDevice ? *dev->FBSDLDevice : *dev->FBSDLFile->GetDeviceByIndex(0)))
                 ui_.cbPinout->addItem(QString::fromStdString(name));
             const std::string &chosen = dev->FPins->FPinout;
-            setComboText(ui_.cbPinout, QString::fromStdString(chosen.empty() ? trimmedCopy(dev->FDefaultPinout) : chosen));
+            setComboText(ui_.cbPinout,
+                         QString::fromStdString(chosen.empty() ? trimmedCopy(dev->FDefaultPinout) : chosen));
             for (const std::string &name : offeredInstructions(*dev))
                 ui_.cbInstruction->addItem(QString::fromStdString(name));
             describeInstructions();
@@ -236,8 +237,8 @@ void TfScanChain::describeInstructions() {
 // captured then is known, so the levels are shown at once.
 void TfScanChain::acExtestAllExecute() {
     std::vector<TJTAGDevice *> put;
-    const bool done = runGuarded([&] { put = chain_->ExtestAllReleased(); },
-                                 [this](const CoreError &error) { noteError(error); });
+    const bool done =
+        runGuarded([&] { put = chain_->ExtestAllReleased(); }, [this](const CoreError &error) { noteError(error); });
     shifter_->forgetLevels();
     if (SelectedDev) setComboText(ui_.cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
     enableShiftControls();

@@ -41,7 +41,7 @@ struct ScanChainPanelUi {
     QComboBox *cbBSDLFile = nullptr;
     // In the checks' row while chips are unknown and no BSDL folder is set: a link to the folders.
     QLabel *lLibraryHint = nullptr;
-    QLabel *lHint = nullptr;    // shown while the chain has devices but none is chosen
+    QLabel *lHint = nullptr;  // shown while the chain has devices but none is chosen
     PackageView *pbPins = nullptr;
     QWidget *pView = nullptr;  // holds Splitter1 with tvPins and pbPins
     QSplitter *Splitter1 = nullptr;
@@ -55,7 +55,7 @@ struct ScanChainPanelUi {
     QLabel *lStatusRate = nullptr;
     QLabel *lStatusError = nullptr;
     QLabel *lStatusConflicts = nullptr;  // how many driven pins read the other level, when any do
-    PinSearch *edPinSearch = nullptr;  // above tvPins: finds a pin by name or designator
+    PinSearch *edPinSearch = nullptr;    // above tvPins: finds a pin by name or designator
     // Beside the instruction: the probe's TCK; null for a probe that sets its own (the Vantrel adapter).
     TckControl *tckControl = nullptr;
 };

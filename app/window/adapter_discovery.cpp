@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The adapter tree: the scan that keeps it in step with the plugged adapters and FTDI probes, the
 // refresh action and the choice of nodes.
+#include <QColor>
+#include <QFont>
+#include <algorithm>
 #include <exception>
 
 #include "link/adapter_scan.h"
+#include "link/libusb_binding.h"
 #include "link/vantrel_jtag_interface.h"
 #include "main_window.h"
 #include "model/jtag_device.h"
@@ -111,6 +115,12 @@ std::exception_ptr TfMain::scanAdapters() {
     addNewProbes(probes, failure);
     removeGonePanels();
     addOtherFirmwareNodes(found);
+    const QString simulatorNote =
+        tvMain->topLevelItemCount() == 0 ? QString::fromStdString(SimulatorLastError()) : QString();
+    if (simulatorNote != simulatorNote_) {
+        simulatorNote_ = simulatorNote;
+        retranslate();
+    }
     return failure;
 }
 
@@ -198,9 +208,9 @@ void TfMain::placePanel(TfScanChain *panel, const QString &name, const QString &
     const QString choices = QString::fromLatin1(bsdlFileChoicesSetting);
     panel->SetFileChoices(fileChoicesOf(Properties.Value(choices).toStdString(), probeId.toStdString()));
     connect(panel, &TfScanChain::BSDLFileChosen, this, [this, choices, probeId](int position, const QString &file) {
-        Properties.SetValue(choices, QString::fromStdString(withFileChoice(Properties.Value(choices).toStdString(),
-                                                                           probeId.toStdString(), position,
-                                                                           file.toStdString())));
+        Properties.SetValue(
+            choices, QString::fromStdString(withFileChoice(Properties.Value(choices).toStdString(),
+                                                           probeId.toStdString(), position, file.toStdString())));
         Properties.Save();
     });
     connect(panel, &TfScanChain::LibraryFoldersWanted, this, &TfMain::miBSDLFoldersClick);
@@ -297,6 +307,16 @@ void TfMain::describeDeviceNode(QTreeWidgetItem *node, const TJTAGDevice *device
                tr("BSDL-Datei: %1").arg(QString::fromStdString(device->MatchedFile().filename().string()));
     else
         tip += QLatin1Char('\n') + tr("Keine BSDL-Datei gefunden");
+    // A chip that disagrees with its file is marked in the tree, before anyone drives it.
+    const bool disagrees = std::any_of(device->FChecks.begin(), device->FChecks.end(),
+                                       [](const TDeviceCheck &check) { return !check.ok && !check.note; });
+    if (disagrees) {
+        tip += QLatin1Char('\n') + tr("Weicht von seiner BSDL-Datei ab: Einzelheiten im Feld unter dem Namen.");
+        node->setForeground(0, QColor(0xB0, 0x00, 0x00));
+        QFont font = node->font(0);
+        font.setItalic(true);  // seen without the colour too
+        node->setFont(0, font);
+    }
     node->setToolTip(0, tip);
 }
 

@@ -37,8 +37,10 @@ namespace {
 
 constexpr int kDesignLeft = 427;
 constexpr int kDesignTop = 177;
-constexpr int kDesignWidth = 671;
-constexpr int kDesignHeight = 495;
+// The first window shows a 64-pin package with legible labels beside the pin tree (within the
+// screen, which bounds it).
+constexpr int kDesignWidth = 960;
+constexpr int kDesignHeight = 680;
 constexpr int kDesignDivider = 256;
 const QString kSettingsFileName = QString::fromLatin1(settingsFileName);
 const QString kDefaultLanguage = QStringLiteral("Deutsch");
@@ -176,8 +178,12 @@ void TfMain::retranslate() {
     miInfo->setToolTip(tr("Programm, Lizenz, Änderungen und Systemleistung"));
     acRefresh->setToolTip(tr("Die Kette des gewählten Adapters neu einlesen"));
     BitBtn1->setToolTip(acRefresh->toolTip());
-    Label1->setText(
-        tr("Wählen Sie ein Interface aus der Liste oder schließen Sie ein Vantrel mit der JTAG Firmware an."));
+    QString hint =
+        tr("Wählen Sie ein Interface aus der Liste oder schließen Sie ein Vantrel mit der JTAG Firmware an.");
+    if (!simulatorNote_.isEmpty())
+        hint +=
+            QStringLiteral("\n\n") + tr("Der simulierte Adapter hat sein Szenario abgelehnt: %1").arg(simulatorNote_);
+    Label1->setText(hint);
     for (int i = 0; i < tvMain->topLevelItemCount(); ++i) nameAdapterNode(tvMain->topLevelItem(i));
     if (Info) retranslateInfoDialog(Info);
     if (!settingsNote_.isEmpty()) reportSettingsProblems();
@@ -349,7 +355,7 @@ void TfMain::SetBSDLFolders(const QStringList &folders) {
     if (folders == BSDLFolders()) return;
     Properties.SetValue(kBSDLFolderLines, folders.join(QLatin1Char('\n')));
     Properties.SetValue(kBSDLFolders, QString());  // an emptied list must not bring the older one back
-    Properties.Save();  // the command-line tool reads the library from the file
+    Properties.Save();                             // the command-line tool reads the library from the file
     for (TfScanChain *panel : Panels()) {
         panel->SetLibrary(BSDLFolders());
         panel->Enumerate();

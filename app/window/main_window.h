@@ -128,6 +128,9 @@ private:
     std::unique_ptr<LanguageSwitch> translation_;
     QString dataDir_;
     QString settingsNote_;
+    // Why the simulated adapter refused its scenario (empty when it did not): shown where the
+    // adapters would be, since such a scan finds none.
+    QString simulatorNote_;
     std::optional<CoreError> lastError_;
 };
 

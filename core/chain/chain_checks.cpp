@@ -193,9 +193,10 @@ void TScanChain::checkBoundaryLength(TJTAGDevice &device) {
     std::int64_t expected = 0;
     const std::string given = trimmedCopy(joinedText(*device.FBSDLDevice, "BOUNDARY_LENGTH"));
     if (!given.empty() && given.size() < 10 && IsNumeric(given)) expected = StrToInt(given);
-    // Every other chip back on what Test-Logic-Reset gives it, so that only this chip's file counts.
+    // Every other chip in BYPASS by the all-ones opcode the standard gives it, whatever its file says:
+    // a file with a wrong opcode then fails only its own chip's check, never the others'.
     moveTo(TAP_STATE_RESET);
-    for (auto *other : FPath) other->FInstruction = other->FHasIDCode ? "IDCODE" : "BYPASS";
+    for (auto *other : FPath) other->FInstruction.clear();
     try {
         LoadInstruction(device, instruction);
     } catch (const EModelError &) {

@@ -16,9 +16,9 @@ class TJTAGDevice;
 
 struct TEntitySummary {
     std::string Name;
-    std::string Idcode;  // "0x4BA00477", an X for each nibble with a don't-care bit; empty without one
+    std::string Idcode;         // "0x4BA00477", an X for each nibble with a don't-care bit; empty without one
     std::string IdcodePattern;  // the IDCODE_REGISTER text as joined (idcodeMatches); empty without one
-    int Cells = 0;       // the boundary register's length in cells
+    int Cells = 0;              // the boundary register's length in cells
     int Instructions = 0;
     std::vector<std::string> Packages;
 };

@@ -50,8 +50,8 @@ public:
     // Files that failed to read after the last candidate are not noted (a search stopping there
     // never reads them).
     TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
-                const std::vector<std::filesystem::path> &makerFolders,
-                const std::vector<std::filesystem::path> &files, const std::filesystem::path &preferred);
+                const std::vector<std::filesystem::path> &makerFolders, const std::vector<std::filesystem::path> &files,
+                const std::filesystem::path &preferred);
     // A device bound to entity `entityIndex` of an already read file, without a folder search
     // (what the model builds from a file a user hands in).
     TJTAGDevice(std::unique_ptr<TBSDLFile> file, int entityIndex);

@@ -30,8 +30,7 @@ std::filesystem::path defaultSettingsFile();
 
 // The folders of the two settings: the lines when the newer one is there (even empty), else the
 // older list; empty entries dropped.
-std::vector<std::filesystem::path> bsdlFoldersOf(const std::optional<std::string> &lines,
-                                                 const std::string &older);
+std::vector<std::filesystem::path> bsdlFoldersOf(const std::optional<std::string> &lines, const std::string &older);
 
 // What names the probe in the settings: "serial:<serial>/<channel>", or "layout:<name>/<channel>"
 // for a probe without a serial number (channel A, B, ...). Vantrel adapters have none, so all of

@@ -120,7 +120,8 @@ private:
             if (pos_ >= text_.size() || text_[pos_] != '=') fail("attribute " + name + " without a value");
             ++pos_;
             skipBlanks();
-            if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\'')) fail("attribute " + name + " not quoted");
+            if (pos_ >= text_.size() || (text_[pos_] != '"' && text_[pos_] != '\''))
+                fail("attribute " + name + " not quoted");
             const char quote = text_[pos_++];
             const size_t end = text_.find(quote, pos_);
             if (end == std::string_view::npos) fail("attribute " + name + " not closed");

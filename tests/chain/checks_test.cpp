@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Chips compared with their BSDL files through the simulator, whose chips can lie about their files:
 // each lie is named at the chip that tells it, the other chips pass, and a lie never stops the reading.
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "chain/scan_chain.h"
 #include "link/vantrel_jtag_interface.h"
@@ -72,5 +75,42 @@ INSTANTIATE_TEST_SUITE_P(Lies, FileLies,
                                            Lie{"LongerBoundaryRegister", "boundary=61", "Boundary-Länge", "61", false},
                                            Lie{"NewerVersion", "idcode=0x2D032FFF", "IDCODE-Version", "0010", true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A file whose IDCODE opcode selects another register (here BYPASS's): the other chips' boundary
+// registers are still measured right, since every other chip is put in BYPASS by the all-ones
+// opcode while one chip is measured, never by what its file calls an opcode.
+TEST(FileLiesAboutAnOpcode, OnlyItsOwnChipCanBeBlamed) {
+    namespace fs = std::filesystem;
+    vantrel::test::loadSimulatorLibrary();
+    const fs::path source = VANTREL_SOURCE_DATA_DIR;
+    const fs::path data = fs::path(::testing::TempDir()) / "vantrel_opcode_lie";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    for (const char *file : {"vt40d.bsd", "vt100q.bsd", "idcodes.dat"}) fs::copy_file(source / file, data / file);
+    std::ifstream in(source / "vt32m.bsd", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string lie = text.str();
+    const auto at = lie.find("\"IDCODE   (0001)");
+    ASSERT_NE(at, std::string::npos);
+    lie.replace(at, 16, "\"IDCODE   (1111)");
+    std::ofstream(data / "vt32m.bsd", std::ios::binary) << lie;
+    ASSERT_EQ(
+        vsim_load_scenario_text("adapter\nchip U1 bsdl=vt40d.bsd\nchip U3 bsdl=vt32m.bsd\nchip U4 bsdl=vt100q.bsd\n",
+                                VANTREL_SOURCE_DATA_DIR),
+        0)
+        << vsim_last_error();
+    const auto adapters = ScanAdapters();
+    ASSERT_EQ(adapters.size(), 1u);
+    TScanChain chain(std::make_unique<TVantrelJTAGInterface>(adapters.front()), data);
+    ASSERT_TRUE(chain.Enumerate()) << chain.Message;
+    ASSERT_EQ(chain.Count(), 3);
+    for (int i : {0, 2}) {
+        const TJTAGDevice &device = *chain.GetDevices(i);
+        ASSERT_FALSE(device.FChecks.empty()) << device.FName;
+        for (const auto &check : device.FChecks) EXPECT_TRUE(check.ok) << device.FName << " " << check.check;
+    }
+    vantrel::test::unloadSimulatorLibrary();
+}
 
 }  // namespace

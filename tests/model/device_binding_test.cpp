@@ -42,8 +42,8 @@ TEST(SetBSDLFile, InstructionsOfferedAndTheirRegisters) {
         const char *instruction, *reg;
         std::int64_t length;
     } registers[] = {
-        {"CLAMP", "BYPASS", 1},      {"DNA", "DATAREG", 57}, {"IDCODE", "DEVICE_ID", 32},
-        {"MYSTERY", "", -1},         {"ISC_ERASE", "ISC_SECTOR", 8},
+        {"CLAMP", "BYPASS", 1}, {"DNA", "DATAREG", 57},         {"IDCODE", "DEVICE_ID", 32},
+        {"MYSTERY", "", -1},    {"ISC_ERASE", "ISC_SECTOR", 8},
     };
     for (const auto &r : registers) {
         const TDataRegister reg = device->RegisterOf(r.instruction);
@@ -61,10 +61,10 @@ TEST(InstructionUse, DrivesTakesLevelsNeedsPreload) {
         const char *name;
         bool drives, takesLevels, preload;
     } cases[] = {
-        {"EXTEST", true, true, true},   {"EXTEST_PULSE", true, true, true}, {"INTEST", true, true, true},
-        {"CLAMP", true, false, true},   {"RUNBIST", true, false, true},     {"AVR_RESET", false, false, true},
-        {"SAMPLE", false, false, false}, {"PRELOAD", false, false, false},  {"BYPASS", false, false, false},
-        {"HIGHZ", false, false, false}, {"IDCODE", false, false, false},    {"", false, false, false},
+        {"EXTEST", true, true, true},    {"EXTEST_PULSE", true, true, true}, {"INTEST", true, true, true},
+        {"CLAMP", true, false, true},    {"RUNBIST", true, false, true},     {"AVR_RESET", false, false, true},
+        {"SAMPLE", false, false, false}, {"PRELOAD", false, false, false},   {"BYPASS", false, false, false},
+        {"HIGHZ", false, false, false},  {"IDCODE", false, false, false},    {"", false, false, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(instructionDrivesPins(c.name), c.drives) << c.name;

@@ -196,8 +196,10 @@ TEST(DeviceIdentify, EveryMatchingFileIsACandidateAndThePreferredOneIsBound) {
     const std::string bits = idcodeBits(0, 0x0042, 3);
     auto chip = [&bits](const std::string &package, const std::string &pin) {
         return entityText("Chip", bits,
-                          "generic (PHYSICAL_PIN_MAP : string := \"" + package + "\");\n"
-                          "constant " + package + " : PIN_MAP_STRING := \"A : " + pin + "\";\n");
+                          "generic (PHYSICAL_PIN_MAP : string := \"" + package +
+                              "\");\n"
+                              "constant " +
+                              package + " : PIN_MAP_STRING := \"A : " + pin + "\";\n");
     };
     dir.write("a_lqfp.bsd", chip("LQFP", "1"));
     const std::string broken = "entity Broken is\nattribute A of Broken : entity is\n\"never closed\" &\n";
@@ -246,6 +248,5 @@ TEST(DeviceIdentify, MakerTablesOfEveryFolder) {
     EXPECT_EQ(TJTAGDevice(3, 0, 0, std::vector{data.path(), none.path(), user.path()}, noFiles, {}).FVendorName,
               "User's maker");
     EXPECT_EQ(TJTAGDevice(5, 0, 0, std::vector{data.path(), user.path()}, noFiles, {}).FVendorName, "Other");
-    EXPECT_EQ(TJTAGDevice(3, 0, 0, std::vector{user.path(), data.path()}, noFiles, {}).FVendorName,
-              "Program's maker");
+    EXPECT_EQ(TJTAGDevice(3, 0, 0, std::vector{user.path(), data.path()}, noFiles, {}).FVendorName, "Program's maker");
 }

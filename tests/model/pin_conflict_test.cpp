@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Conflicts: a pin driven to one level that reads back the other.
+#include "model/pin_conflict.h"
+
 #include <gtest/gtest.h>
 
 #include "model/jtag_pins.h"
-#include "model/pin_conflict.h"
 
 using namespace vantrel;
 
@@ -12,8 +13,8 @@ namespace {
 // IO: output3 with a control cell and an input cell of its own; BI: one bidir cell; OUT: a two-state
 // output read back only through its output cell; IN: an input.
 const std::vector<std::string> registerLines = {
-    "6 (BC_1, *, control, 1),",       "5 (BC_1, IO, output3, X, 6, 1, Z),", "4 (BC_1, IO, input, X),",
-    "3 (BC_1, *, control, 1),",       "2 (BC_7, BI, bidir, X, 3, 1, Z),",   "1 (BC_1, OUT, output2, X),",
+    "6 (BC_1, *, control, 1),", "5 (BC_1, IO, output3, X, 6, 1, Z),", "4 (BC_1, IO, input, X),",
+    "3 (BC_1, *, control, 1),", "2 (BC_7, BI, bidir, X, 3, 1, Z),",   "1 (BC_1, OUT, output2, X),",
     "0 (BC_1, IN, input, X),",
 };
 

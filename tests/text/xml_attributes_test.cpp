@@ -26,9 +26,11 @@ TEST(XmlAttributes, FollowsThePathAndResolvesReferences) {
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n    <TApplication>\n        <fMain A=\"1\" "
          "B=\"x&#xa;y\" C=\"&lt;&amp;&gt;&quot;&apos;\"/>\n    </TApplication>\n</CONFIG>\n",
          {{"A", "1"}, {"B", "x\ny"}, {"C", "<&>\"'"}}},
-        {"literal line breaks and tabs are blanks, CR LF one", "<CONFIG><TApplication><fMain A='a\r\nb\tc'/>",
+        {"literal line breaks and tabs are blanks, CR LF one",
+         "<CONFIG><TApplication><fMain A='a\r\nb\tc'/>",
          {{"A", "a b c"}}},
-        {"character references beyond ASCII", "<CONFIG><TApplication><fMain A=\"&#228;&#x20AC;\"/>",
+        {"character references beyond ASCII",
+         "<CONFIG><TApplication><fMain A=\"&#228;&#x20AC;\"/>",
          {{"A", "\xC3\xA4\xE2\x82\xAC"}}},
         {"comments, declarations, CDATA and text passed over",
          "<!DOCTYPE x><!-- <fMain A=\"no\"/> --><CONFIG>text<![CDATA[<fMain A=\"no\"/>]]><TApplication "
@@ -38,7 +40,8 @@ TEST(XmlAttributes, FollowsThePathAndResolvesReferences) {
          "<CONFIG><Other><fMain A=\"no\"/></Other><TApplication><x><fMain A=\"deeper\"/></x></TApplication></CONFIG>",
          {}},
         {"only the first element of a name counts",
-         "<CONFIG><TApplication/><TApplication><fMain A=\"second\"/></TApplication></CONFIG>", {}},
+         "<CONFIG><TApplication/><TApplication><fMain A=\"second\"/></TApplication></CONFIG>",
+         {}},
         {"another root", "<OTHER><TApplication><fMain A=\"1\"/></TApplication></OTHER>", {}},
         {"an empty text", "", {}},
     };

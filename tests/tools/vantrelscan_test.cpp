@@ -63,7 +63,7 @@ public:
     // Runs vantrelscan with args, without a shell, capturing stdout and stderr in files.
     Result run(const std::vector<std::string> &args) const {
         const fs::path outFile = dir_ / "stdout.txt", errFile = dir_ / "stderr.txt";
-        vantrel::test::setEnv("XDG_CACHE_HOME", dir_.string());  // the BSDL library index stays here
+        vantrel::test::setEnv("XDG_CACHE_HOME", dir_.string());   // the BSDL library index stays here
         vantrel::test::setEnv("XDG_CONFIG_HOME", dir_.string());  // and the settings file is the test's own
         Result r;
         r.status = spawnAndWait(args, outFile, errFile);
@@ -599,14 +599,14 @@ TEST(VantrelscanCorpusBoard, Stm32f405PortADrivenUnderExtestAndReadBack) {
 TEST(VantrelscanCorpusBoard, PinsDrivenAgainstAShortAreConflicts) {
     Scratch scratch;
     const std::string corpus = VANTREL_CORPUS_DIR;
-    const auto scenario = scratch.write(
-        "short.scenario",
-        "adapter\nchip U1 bsdl=" + corpus + "/st/STM32F405_415_407_417_LQFP64.bsd\ntie U1.PA0 low\ntie U1.PA1 high\n");
+    const auto scenario =
+        scratch.write("short.scenario", "adapter\nchip U1 bsdl=" + corpus +
+                                            "/st/STM32F405_415_407_417_LQFP64.bsd\ntie U1.PA0 low\ntie U1.PA1 high\n");
     vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
     vantrel::test::setEnv("VANTREL_SIM_SCENARIO", scenario.string());
-    const std::vector<std::string> args{"sample", "--adapter", "0",           "--device", "0",       "--instruction",
-                                        "EXTEST", "--data",    corpus + "/st", "--set",    "PA0=on",  "--set",
-                                        "PA1=off", "--set",    "PA2=on"};
+    const std::vector<std::string> args{"sample",        "--adapter", "0",       "--device",     "0",
+                                        "--instruction", "EXTEST",    "--data",  corpus + "/st", "--set",
+                                        "PA0=on",        "--set",     "PA1=off", "--set",        "PA2=on"};
     for (const char *shifts : {"1", "2"}) {
         SCOPED_TRACE(shifts);
         std::vector<std::string> withJson = args;
@@ -1047,8 +1047,9 @@ TEST(VantrelscanCheck, SharedIdcodeIsAWarning) {
     std::string otherVersion = fixture;
     otherVersion.replace(otherVersion.find("\"0001\""), 6, "\"0111\"");
     s.write("b_fixie.bsd", otherVersion);
-    s.write("c_other.bsd", "entity Other is\nattribute IDCODE_REGISTER of Other : entity is \"0001\" & "
-                           "\"0000000000000110\" & \"00000000011\" & \"1\";\nend Other;\n");
+    s.write("c_other.bsd",
+            "entity Other is\nattribute IDCODE_REGISTER of Other : entity is \"0001\" & "
+            "\"0000000000000110\" & \"00000000011\" & \"1\";\nend Other;\n");
     Result r = s.run({"check", s.dir().string()});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string warning = "WARN IDCODE 0x10005007 in 2 files: " + (s.dir() / "a_fixie.bsd").string() + ", " +
@@ -1060,8 +1061,7 @@ TEST(VantrelscanCheck, SharedIdcodeIsAWarning) {
     const json warnings = json::parse(r.out)["warnings"];
     ASSERT_EQ(warnings.size(), 1u) << warnings.dump();
     EXPECT_EQ(warnings[0]["warning"], "shared_idcode");
-    EXPECT_EQ(warnings[0]["files"],
-              (json{(s.dir() / "a_fixie.bsd").string(), (s.dir() / "b_fixie.bsd").string()}));
+    EXPECT_EQ(warnings[0]["files"], (json{(s.dir() / "a_fixie.bsd").string(), (s.dir() / "b_fixie.bsd").string()}));
     r = s.run({"check", (s.dir() / "a_fixie.bsd").string()});
     EXPECT_EQ(r.out.find("WARN"), std::string::npos) << "one file alone shares nothing";
 }

@@ -128,7 +128,8 @@ int renderDevice(TfMain &main, TfScanChain &panel, const QDir &out, char **shot)
 
 // A chip several files of the library match, its box of files opened over the window.
 int renderCandidates(TfMain &main, TfScanChain &panel, const QDir &out, char **shot) {
-    if (const char *library = std::getenv("VANTREL_BSDL_LIBRARY")) main.SetBSDLFolders({QString::fromLocal8Bit(library)});
+    if (const char *library = std::getenv("VANTREL_BSDL_LIBRARY"))
+        main.SetBSDLFolders({QString::fromLocal8Bit(library)});
     const int device = std::atoi(shot[0]);
     if (device < 0 || device >= panel.node()->childCount()) {
         std::fprintf(stderr, "no device %s in the chain\n", shot[0]);

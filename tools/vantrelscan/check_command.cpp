@@ -42,7 +42,7 @@ std::vector<fs::path> filesOf(const Args &paths) {
 struct IdcodeOwner {
     std::string file;
     std::string entity;
-    std::string idcode;  // as the OK line shows it
+    std::string idcode;                 // as the OK line shows it
     std::uint32_t value = 0, care = 0;  // idcodeMask
 };
 
@@ -134,7 +134,8 @@ int runCheck(const Args &argsIn, std::ostream &out) {
         }
         const std::string &idcode = group.front()->idcode;
         if (json) {
-            warnings.push_back({{"warning", "shared_idcode"}, {"idcode", idcode}, {"files", files}, {"entities", entities}});
+            warnings.push_back(
+                {{"warning", "shared_idcode"}, {"idcode", idcode}, {"files", files}, {"entities", entities}});
             continue;
         }
         std::string line = "WARN IDCODE " + idcode + " in " + std::to_string(files.size()) + " files:";

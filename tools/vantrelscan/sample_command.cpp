@@ -166,14 +166,15 @@ ordered_json pinsJson(const TJTAGPins &pins, bool underDrive) {
     for (int i = 0; i < pins.Count(); ++i) {
         const TJTAGPin &pin = *pins.Get(i);
         const PinConflict conflict = pinConflict(pin, underDrive);
-        list.push_back({{"name", pin.FName},
-                        {"pin", pin.FPin},
-                        {"type", pin.CellCount() ? ordered_json(std::string(cellFunctionKeyword(pin.GetType())))
-                                                 : ordered_json(nullptr)},
-                        {"state", stateText(pin.GetState())},
-                        {"in", stateText(pin.GetInState())},
-                        {"conflict", conflict == PinConflict::None ? ordered_json(nullptr)
-                                                                   : ordered_json(std::string(conflictWords(conflict)))}});
+        list.push_back(
+            {{"name", pin.FName},
+             {"pin", pin.FPin},
+             {"type",
+              pin.CellCount() ? ordered_json(std::string(cellFunctionKeyword(pin.GetType()))) : ordered_json(nullptr)},
+             {"state", stateText(pin.GetState())},
+             {"in", stateText(pin.GetInState())},
+             {"conflict", conflict == PinConflict::None ? ordered_json(nullptr)
+                                                        : ordered_json(std::string(conflictWords(conflict)))}});
     }
     return list;
 }
@@ -223,7 +224,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
         throw UsageError("--instruction must be SAMPLE, EXTEST or INTEST");
     if (!requests.empty() && !instructionTakesLevels(upperAscii(instruction)))
         throw UsageError("--set needs an instruction that drives pins (EXTEST, INTEST); under " +
-                         upperAscii(instruction) + " the chip drives nothing of what is set",
+                             upperAscii(instruction) + " the chip drives nothing of what is set",
                          refusedStatus);
     const int adapter = parseCount(adapterText, "--adapter", 0);
     const int deviceIndex = parseCount(deviceText, "--device", 0);

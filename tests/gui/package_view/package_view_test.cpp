@@ -2,8 +2,10 @@
 // The package view of the scan-chain panel under the offscreen platform: hovering a pin, zooming
 // around the pointer and panning, the fit button, finding a pin with the search box, and
 // switching a pin by double-clicking it in a zoomed picture.
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyleOptionViewItem>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
@@ -196,7 +198,8 @@ TEST_F(ShellTest, DefaultWindowSharesTheViewBetweenReadableTreeAndPicture) {
     loadDemoBoard();
     TfMain &main = makeMain();
     QCoreApplication::processEvents();
-    ASSERT_EQ(main.size(), QSize(671, 495)) << "the default size";
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(main.size(), QSize(qMin(960, avail.width()), qMin(680, avail.height()))) << "the default size";
     TfScanChain &panel = onlyPanel();
     const struct {
         int device;

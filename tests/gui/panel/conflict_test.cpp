@@ -24,8 +24,8 @@ protected:
         ASSERT_TRUE(QFile::link(file, QDir(FData.path()).filePath(QFileInfo(file).fileName())));
         ASSERT_TRUE(QFile::copy(QStringLiteral(VANTREL_SOURCE_DATA_DIR "/idcodes.dat"),
                                 QDir(FData.path()).filePath("idcodes.dat")));
-        const std::string board = "chip U1 bsdl=" VANTREL_CORPUS_DIR
-                                  "/st/STM32F405_415_407_417_LQFP64.bsd; tie U1.PA0 low; tie U1.PA1 high";
+        const std::string board =
+            "chip U1 bsdl=" VANTREL_CORPUS_DIR "/st/STM32F405_415_407_417_LQFP64.bsd; tie U1.PA0 low; tie U1.PA1 high";
         ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, board.c_str()), 0) << vsim_last_error();
         FMain = std::make_unique<TfMain>(MainPaths{FConfig.path(), QStringLiteral("no-such-file"), {}, FData.path()});
         FMain->resize(1100, 760);
@@ -66,9 +66,9 @@ protected:
 TEST_F(ConflictPanelTest, PinsDrivenAgainstAShortAreMarkedInTreePictureAndStatus) {
     constexpr int kConflictState = 6, kReadHigh = 0;
     ASSERT_NE(row("PA0"), nullptr);
-    drive("PA0", JSON);  // against the short to ground
+    drive("PA0", JSON);   // against the short to ground
     drive("PA1", JSOFF);  // against the short to the supply
-    drive("PA2", JSON);  // free
+    drive("PA2", JSON);   // free
     // The first pass captures before the levels are out: nothing is judged yet.
     shift();
     EXPECT_TRUE(status().isHidden());

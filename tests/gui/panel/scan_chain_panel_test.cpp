@@ -143,9 +143,9 @@ TEST_F(PanelTest, ClicksInThePictureSelectAndSwitchPins) {
 // of a port whose name ends in a digit reads VCC3V3... never as one number: VCC3V3[0].
 TEST_F(PanelTest, FilterHidesEveryPinWithoutCells) {
     FMain->tvMain->setCurrentItem(panel->node()->child(0));
-    editPinMap(*panel->selectedDevice(), "DIP40",
-               {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "VCC : (10, 32),", "GND : 11,", "VCC3 : (12, 13),",
-                "RESET : 9"});
+    editPinMap(
+        *panel->selectedDevice(), "DIP40",
+        {"PA : (40, 39, 38, 37, 36, 35, 34, 33),", "VCC : (10, 32),", "GND : 11,", "VCC3 : (12, 13),", "RESET : 9"});
     panel->cbPinoutChange();
     for (const char *hidden : {"VCC", "GND", "VCC3"}) EXPECT_EQ(node(*panel, QString::fromLatin1(hidden)), nullptr);
     EXPECT_NE(node(*panel, QStringLiteral("RESET")), nullptr);

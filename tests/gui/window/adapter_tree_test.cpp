@@ -161,3 +161,37 @@ TEST_F(ShellTest, BSDLFolderOfTheUserIdentifiesChipsTheDataFolderDoesNotKnow) {
     qunsetenv("XDG_CACHE_HOME");
     QDir(root).removeRecursively();
 }
+
+// A scenario the simulated adapter refuses leaves no adapter: the window says why where the
+// adapters would be, and the reason goes once a scan finds one.
+TEST_F(ShellTest, RefusedSimulatorScenarioIsShownInTheWindow) {
+    ASSERT_NE(vsim_load_scenario_text("adapter\nchip U1 bsdl=no-such-file.bsd\n", "."), 0);
+    TfMain &main = makeMain();
+    EXPECT_EQ(main.tvMain->topLevelItemCount(), 0);
+    EXPECT_TRUE(main.Label1->text().contains(QStringLiteral("Szenario abgelehnt")))
+        << main.Label1->text().toStdString();
+    EXPECT_TRUE(main.Label1->text().contains(QStringLiteral("no-such-file.bsd"))) << main.Label1->text().toStdString();
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip D idcode=0x1D100FFF irlen=4"), 0) << vsim_last_error();
+    main.WndCallback();
+    EXPECT_EQ(main.tvMain->topLevelItemCount(), 1);
+    EXPECT_FALSE(main.Label1->text().contains(QStringLiteral("abgelehnt")));
+}
+
+// A chip that disagrees with its file (an inline chip without the boundary register its file
+// describes) is marked in the tree, in colour and in italics, and its tool tip says so.
+TEST_F(ShellTest, ChipThatDisagreesWithItsFileIsMarkedInTheTree) {
+    ASSERT_EQ(vsim_load_scenario_file(VANTREL_SOURCE_DATA_DIR "/demo.scenario"), 0) << vsim_last_error();
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, kOneChip), 1) << vsim_last_error();
+    TfMain &main = makeMain();
+    QTreeWidgetItem *honest = nullptr, *lying = nullptr;
+    for (int i = 0; i < main.tvMain->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *adapter = main.tvMain->topLevelItem(i);
+        if (adapter->childCount() == 5) honest = adapter->child(0);
+        if (adapter->childCount() == 1) lying = adapter->child(0);
+    }
+    ASSERT_TRUE(honest && lying);
+    EXPECT_TRUE(lying->font(0).italic());
+    EXPECT_TRUE(lying->toolTip(0).contains(QStringLiteral("Weicht von seiner BSDL-Datei ab")));
+    EXPECT_FALSE(honest->font(0).italic());
+    EXPECT_FALSE(honest->toolTip(0).contains(QStringLiteral("Weicht")));
+}

@@ -80,8 +80,9 @@ TEST_F(FileChoiceTest, ChosenFileIsKeptAndUsedOnEveryRead) {
     // In the settings file at once, as the command-line tool reads it.
     const StoredSettings stored = readStoredSettings(main.SettingsFile().toStdString());
     EXPECT_EQ(stored.bsdlFolders, std::vector<fs::path>{stFolder.toStdString()});
-    EXPECT_EQ(fileChoicesOf(stored.fileChoices, "layout:vantrel/A"),
-              (std::map<int, fs::path>{{0, (stFolder + QLatin1Char('/') + bga + QStringLiteral(".bsd")).toStdString()}}));
+    EXPECT_EQ(
+        fileChoicesOf(stored.fileChoices, "layout:vantrel/A"),
+        (std::map<int, fs::path>{{0, (stFolder + QLatin1Char('/') + bga + QStringLiteral(".bsd")).toStdString()}}));
 
     panel->Enumerate();
     panel->ChooseDevice(0);

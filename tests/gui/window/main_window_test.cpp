@@ -2,6 +2,8 @@
 // The main window's settings file and language menu.
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QXmlStreamReader>
 #include <map>
 
@@ -48,7 +50,11 @@ QString writeLanguages(const QString &dir) {
 
 TEST_F(ShellTest, FirstStartUsesTheDesignAndWritesAllSixValuesOnClose) {
     TfMain &main = makeMain();
-    EXPECT_EQ(main.geometry().size(), QSize(671, 495));
+    // 960x680, as far as the screen has room for it.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize first(qMin(960, avail.width()), qMin(680, avail.height()));
+    EXPECT_EQ(main.geometry().size(), first);
+    EXPECT_GE(main.width(), qMin(900, avail.width()));
     EXPECT_EQ(main.pSelect->width(), 256);
     EXPECT_EQ(main.Language, QStringLiteral("Deutsch"));
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Vantrel Boundary Scan Tool"));
@@ -58,8 +64,8 @@ TEST_F(ShellTest, FirstStartUsesTheDesignAndWritesAllSixValuesOnClose) {
     const auto values = storedValues(main.SettingsFile());
     ASSERT_EQ(values.size(), 6u);
     EXPECT_EQ(values.at("HDIVIDER"), "256");
-    EXPECT_EQ(values.at("WIDTH"), "671");
-    EXPECT_EQ(values.at("HEIGHT"), "495");
+    EXPECT_EQ(values.at("WIDTH"), QString::number(first.width()));
+    EXPECT_EQ(values.at("HEIGHT"), QString::number(first.height()));
     EXPECT_EQ(values.at("LANGUAGE"), "Deutsch");
     EXPECT_EQ(values.at("LEFT"), QString::number(main.x()));
     EXPECT_EQ(values.at("TOP"), QString::number(main.y()));
