@@ -347,7 +347,7 @@ void TfScanChain::layoutControls() {
     ui_.lInstruction->setGeometry(128, 132 + cy, 132, 15);
     ui_.cbInstruction->setGeometry(128, 147 + cy, 132, 22);
     if (ui_.tckControl) ui_.tckControl->setGeometry(272, 132 + cy, 110, 37);
-    ui_.sbExtestAll->setGeometry(390, 145 + cy, 114 + dw, 26);
+    ui_.sbExtestAll->setGeometry(390, 145 + cy, 130, 26);
     ui_.pView->setGeometry(8, 172 + cy, 494 + dw, qMax(0, 277 + dh - cy - kStatusHeight));
     // A hint that says why the chain could not be read may need more lines.
     ui_.lHint->setGeometry(0, 0, ui_.pView->width(),

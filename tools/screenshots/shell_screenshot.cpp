@@ -294,7 +294,7 @@ int main(int argc, char **argv) {
     const bool checksShot = (argc == 6 || argc == 7) && std::string(argv[2]) == "--checks";
     const bool candidatesShot = (argc == 5 || argc == 6) && std::string(argv[2]) == "--candidates";
     const bool driveShot = argc >= 7 && std::string(argv[2]) == "--drive";
-    QSize size = candidatesShot ? QSize(671, 495) : QSize(1100, 760);
+    QSize size = candidatesShot ? QSize(960, 680) : QSize(1100, 760);
     if ((checksShot || candidatesShot || driveShot) && !std::getenv("VANTREL_SIM_SCENARIO")) {
         std::fprintf(stderr, "%s needs VANTREL_SIM_SCENARIO\n", argv[2]);
         return 2;
