@@ -412,6 +412,14 @@
         <source>Beobachten</source>
         <translation>Watch</translation>
     </message>
+    <message>
+        <source>Im Vergleich beachten</source>
+        <translation>Include in comparisons</translation>
+    </message>
+    <message>
+        <source>Im Vergleich ignorieren</source>
+        <translation>Ignore in comparisons</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::PinDriveMenu</name>
@@ -1017,6 +1025,18 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
         <translation>(instruction)</translation>
     </message>
     <message>
+        <source>(Gehäuse)</source>
+        <translation>(package)</translation>
+    </message>
+    <message>
+        <source>(nur IDCODE verglichen)</source>
+        <translation>(IDCODE compared only)</translation>
+    </message>
+    <message>
+        <source>Nicht unter einer Boundary-Instruktion gelesen: die Pegel sagen nichts.</source>
+        <translation>Not read under a boundary instruction: the levels say nothing.</translation>
+    </message>
+    <message>
         <source>Schließen</source>
         <translation>Close</translation>
     </message>
@@ -1106,6 +1126,10 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
     <message>
         <source>%1 Abweichung(en) vom Schnappschuss</source>
         <translation>%1 difference(s) from the snapshot</translation>
+    </message>
+    <message>
+        <source> (%1 Baustein(e) nur nach IDCODE verglichen)</source>
+        <translation> (%1 chip(s) compared by IDCODE only)</translation>
     </message>
     <message>
         <source>Aufzeichnung speichern</source>

@@ -24,6 +24,7 @@ const QColor kWatchedText(20, 80, 200);
 const QColor kDifferentBackground(255, 190, 190);
 const QColor kDifferentMark(220, 0, 0);
 const QColor kWatchedMark(20, 80, 200);
+const QColor kIgnoredText(140, 140, 140);  // a pin left out of comparisons
 
 }  // namespace
 
@@ -38,6 +39,7 @@ PanelRecording::PanelRecording(TfScanChain *panel, std::size_t capacity)
     connect(&panel->pinDrive(), &PinDriveMenu::menuAboutToShow, this, [this](QMenu *menu, TJTAGPin *pin) {
         menu->addSeparator();
         AddMenuEntry(menu, pin);
+        AddIgnoreEntry(menu, pin);
     });
     panel->packageView().setOverlay([this](QPainter &painter) { paintMarks(painter); });
     panel->pinTree().setDecorator([this](const TJTAGPin &pin) { return decorationOf(pin); });
@@ -134,12 +136,49 @@ void PanelRecording::AddMenuEntry(QMenu *menu, const TJTAGPin *pin) {
     connect(action, &QAction::toggled, this, [this, pin](bool on) { SetWatched(pin, on); });
 }
 
+bool PanelRecording::IsIgnored(const TJTAGPin *pin) const {
+    return pin && ignored_.count(keyOf(pin)) > 0;
+}
+
+void PanelRecording::SetIgnored(const TJTAGPin *pin, bool ignored) {
+    if (!pin) return;
+    if (ignored)
+        ignored_.insert(keyOf(pin));
+    else
+        ignored_.erase(keyOf(pin));
+    MarkTree();
+}
+
+void PanelRecording::AddIgnoreEntry(QMenu *menu, const TJTAGPin *pin) {
+    const bool ignored = IsIgnored(pin);
+    QAction *action = menu->addAction(ignored ? tr("Im Vergleich beachten") : tr("Im Vergleich ignorieren"));
+    action->setEnabled(pin != nullptr);
+    connect(action, &QAction::triggered, this, [this, pin, ignored] { SetIgnored(pin, !ignored); });
+}
+
+void PanelRecording::AdoptDontCare(TSnapshot &golden, const std::string &file) {
+    const auto devices = chainDevices();
+    const std::size_t chips = std::min(devices.size(), golden.chips.size());
+    if (file != adoptedFile_) {
+        adoptedFile_ = file;
+        for (std::size_t c = 0; c < chips; ++c)
+            for (const TSnapshotPin &pin : golden.chips[c].pins)
+                if (pin.dontCare) ignored_.insert({devices[c], pin.port});
+        MarkTree();
+    }
+    for (std::size_t c = 0; c < chips; ++c)
+        for (TSnapshotPin &pin : golden.chips[c].pins) pin.dontCare = ignored_.count({devices[c], pin.port}) > 0;
+}
+
 TSnapshot PanelRecording::TakeSnapshot() const {
     std::vector<std::uint32_t> idcodes;
     const auto devices = chainDevices();
     idcodes.reserve(devices.size());
     for (int i = 0; i < static_cast<int>(devices.size()); ++i) idcodes.push_back(panel_->IDCode(i));
-    return takeSnapshot(devices, idcodes);
+    TSnapshot snapshot = takeSnapshot(devices, idcodes);
+    for (std::size_t c = 0; c < devices.size(); ++c)
+        for (TSnapshotPin &pin : snapshot.chips[c].pins) pin.dontCare = ignored_.count({devices[c], pin.port}) > 0;
+    return snapshot;
 }
 
 void PanelRecording::SetDifferences(std::vector<TSnapshotDifference> differences) {
@@ -166,6 +205,7 @@ PinDecoration PanelRecording::decorationOf(const TJTAGPin &pin) const {
     look.bold = IsWatched(&pin);
     if (look.bold) look.text = QBrush(kWatchedText);
     if (IsDifferent(&pin)) look.background = QBrush(kDifferentBackground);
+    if (IsIgnored(&pin) && !look.bold) look.text = QBrush(kIgnoredText);
     return look;
 }
 

@@ -58,7 +58,19 @@ public:
     // Adds "Beobachten" (checked when watched) for `pin` to a context menu.
     void AddMenuEntry(QMenu *menu, const TJTAGPin *pin);
 
-    // Snapshots of the whole chain: the levels of the last shift, with the chain's IDCODEs.
+    // Pins left out of snapshot comparisons ("don't care"), by chip and pin name: kept in the snapshot
+    // saved next, and honoured by the next comparison.
+    bool IsIgnored(const TJTAGPin *pin) const;
+    void SetIgnored(const TJTAGPin *pin, bool ignored);
+    int IgnoredCount() const { return static_cast<int>(ignored_.size()); }
+    // Adds "Im Vergleich ignorieren" (or "Im Vergleich beachten" for an ignored pin) to a context menu.
+    void AddIgnoreEntry(QMenu *menu, const TJTAGPin *pin);
+    // A golden snapshot loaded for a comparison: its don't-care pins join the ignored ones the first
+    // time the file is loaded, then every pin takes the window's mark (so "beachten" counts).
+    void AdoptDontCare(TSnapshot &golden, const std::string &file);
+
+    // Snapshots of the whole chain: the levels of the last shift, with the chain's IDCODEs and the
+    // ignored pins marked "don't care".
     TSnapshot TakeSnapshot() const;
     // Differences of the last comparison, marked in the tree and the picture until cleared.
     void SetDifferences(std::vector<TSnapshotDifference> differences);
@@ -85,6 +97,8 @@ private:
     std::unique_ptr<TRecording> recording_;
     std::vector<PinKey> watched_;
     int watchGeneration_ = 0;
+    std::set<PinKey> ignored_;
+    std::string adoptedFile_;  // the golden file whose don't-care pins were taken in last
     std::vector<TSnapshotDifference> differences_;
     std::set<PinKey> different_;
     // What the recording was started for: per chip, the device, its pins, package and register. A chain

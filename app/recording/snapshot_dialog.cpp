@@ -25,9 +25,10 @@ QString levelName(const std::string &level) {
 
 }  // namespace
 
-TfSnapshotDifferences::TfSnapshotDifferences(const std::vector<TSnapshotDifference> &differences, const QString &file,
+TfSnapshotDifferences::TfSnapshotDifferences(const TSnapshotComparison &comparison, const QString &file,
                                              QWidget *parent)
     : QDialog(parent) {
+    const auto &differences = comparison.differences;
     setWindowTitle(tr("Vergleich mit Schnappschuss"));
     auto *layout = new QVBoxLayout(this);
     const QString name = QFileInfo(file).fileName();
@@ -44,7 +45,7 @@ TfSnapshotDifferences::TfSnapshotDifferences(const std::vector<TSnapshotDifferen
         auto *item = new QTreeWidgetItem(tvDifferences);
         item->setText(0, chip);
         if (d.port.empty()) {
-            item->setText(1, tr("(Instruktion)"));
+            item->setText(1, d.package ? tr("(Gehäuse)") : tr("(Instruktion)"));
             item->setText(3, QString::fromStdString(d.saved));
             item->setText(4, QString::fromStdString(d.now));
         } else {
@@ -54,15 +55,25 @@ TfSnapshotDifferences::TfSnapshotDifferences(const std::vector<TSnapshotDifferen
             item->setText(4, levelName(d.now));
         }
     }
+    // A chip read on one side only: one row, its pins not compared.
+    for (const auto &chip : comparison.idcodeOnly) {
+        auto *item = new QTreeWidgetItem(tvDifferences);
+        item->setText(0, QStringLiteral("U%1 %2").arg(chip.chip + 1).arg(QString::fromStdString(chip.chipName)));
+        item->setText(1, tr("(nur IDCODE verglichen)"));
+        item->setText(3, QString::fromStdString(chip.savedInstruction));
+        item->setText(4, QString::fromStdString(chip.nowInstruction));
+        item->setToolTip(1, tr("Nicht unter einer Boundary-Instruktion gelesen: die Pegel sagen nichts."));
+    }
+    const int rows = static_cast<int>(differences.size() + comparison.idcodeOnly.size());
     tvDifferences->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tvDifferences->setVisible(!differences.empty());
+    tvDifferences->setVisible(rows > 0);
     layout->addWidget(tvDifferences);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *close = buttons->addButton(tr("Schließen"), QDialogButtonBox::RejectRole);
     close->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(520, differences.empty() ? 120 : std::min(420, 110 + 22 * static_cast<int>(differences.size())));
+    resize(520, rows == 0 ? 120 : std::min(420, 110 + 22 * rows));
 }
 
 }  // namespace vantrel

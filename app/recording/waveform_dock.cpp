@@ -200,14 +200,18 @@ bool WaveformDock::SaveSnapshot(const QString &file) {
     return true;
 }
 
+// The window compares the chips as they are: a chip that holds another instruction or shows another
+// package than the snapshot names is listed as such (the user's drive is never changed for a
+// comparison), and a chip read on one side only is compared by its IDCODE.
 int WaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
     PanelRecording *current = Current();
     if (!current) return -1;
-    std::vector<TSnapshotDifference> differences;
+    TSnapshotComparison comparison;
     try {
-        const TSnapshot saved = loadSnapshot(file.toStdString());
+        TSnapshot saved = loadSnapshot(file.toStdString());
         if (!freshCapture(current)) return -1;
-        differences = compareSnapshot(saved, current->TakeSnapshot(), file.toStdString());
+        current->AdoptDontCare(saved, file.toStdString());
+        comparison = compareBoard(saved, current->TakeSnapshot(), file.toStdString());
     } catch (const EFileOpenError &) {
         showStatus(tr("Schnappschuss „%1“ kann nicht gelesen werden.").arg(file), true);
         return -1;
@@ -217,12 +221,15 @@ int WaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
         if (showDialog) QMessageBox::warning(this, tr("Schnappschuss"), lStatus->text());
         return -1;
     }
+    const auto &differences = comparison.differences;
     current->SetDifferences(differences);
-    showStatus(differences.empty() ? tr("Die Platine stimmt mit dem Schnappschuss überein")
-                                   : tr("%1 Abweichung(en) vom Schnappschuss").arg(differences.size()),
-               !differences.empty());
+    QString status = differences.empty() ? tr("Die Platine stimmt mit dem Schnappschuss überein")
+                                         : tr("%1 Abweichung(en) vom Schnappschuss").arg(differences.size());
+    if (!comparison.idcodeOnly.empty())
+        status += tr(" (%1 Baustein(e) nur nach IDCODE verglichen)").arg(comparison.idcodeOnly.size());
+    showStatus(status, !differences.empty());
     if (showDialog) {
-        auto *dialog = new TfSnapshotDifferences(differences, file, this);
+        auto *dialog = new TfSnapshotDifferences(comparison, file, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->open();
     }

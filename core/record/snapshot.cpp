@@ -2,6 +2,7 @@
 // Taking, writing, reading and comparing snapshots.
 #include "record/snapshot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "model/jtag_device.h"
 #include "model/jtag_pins.h"
 #include "text/errors.h"
+#include "text/text_utils.h"
 
 namespace vantrel {
 
@@ -98,7 +100,9 @@ TSnapshot takeSnapshot(const std::vector<const TJTAGDevice *> &devices, const st
             chip.name = device->FName;
             chip.instruction = device->FInstruction;
             if (device->FPins) {
-                chip.package = device->FPins->FPinout;
+                // A chip shown in no package yet has its pins named by its default one.
+                chip.package = device->FPins->FPinout.empty() ? trimmedCopy(device->FDefaultPinout)
+                                                              : device->FPins->FPinout;
                 for (int p = 0; p < device->FPins->Count(); ++p) {
                     const TJTAGPin &pin = *device->FPins->Get(p);
                     const int signal = recording.SignalOf(device, p);
@@ -176,8 +180,9 @@ TSnapshot parseSnapshot(const std::string &text, const std::string &source) {
         const std::string id = r.text(entry, "idcode", where);
         chip.idcode = parseIdcode(id, ok);
         if (!ok) r.fail(where, "idcode \"" + id + "\" is not a hexadecimal number like 0x1234ABCD");
-        chip.instruction = r.text(entry, "instruction", where);
-        chip.package = r.text(entry, "package", where);
+        // Files of older versions of the tool name neither: every chip was read under SAMPLE there.
+        chip.instruction = entry.contains("instruction") ? r.text(entry, "instruction", where) : "SAMPLE";
+        if (entry.contains("package")) chip.package = r.text(entry, "package", where);
         const auto &pins = r.field(entry, "pins", where);
         if (!pins.is_array()) r.fail(where, "\"pins\" must be a list");
         std::map<std::string, int> seen;
@@ -210,8 +215,22 @@ TSnapshot loadSnapshot(const std::filesystem::path &file) {
     return parseSnapshot(text.str(), file.string());
 }
 
-std::vector<TSnapshotDifference> compareSnapshot(const TSnapshot &saved, const TSnapshot &live,
-                                                 const std::string &source) {
+bool chipWasRead(const TSnapshotChip &chip) {
+    return std::any_of(chip.pins.begin(), chip.pins.end(),
+                       [](const TSnapshotPin &pin) { return pin.level != TLevel::Unknown; });
+}
+
+namespace {
+
+// Pins are compared where both sides read the chip in the same package; a package the file does not
+// name (older files) is taken to be the one read now.
+bool comparesPins(const TSnapshotChip &saved, const TSnapshotChip &live) {
+    return chipWasRead(saved) && chipWasRead(live) && (saved.package.empty() || saved.package == live.package);
+}
+
+}  // namespace
+
+TSnapshotComparison compareBoard(const TSnapshot &saved, const TSnapshot &live, const std::string &source) {
     auto fail = [&](const std::string &what) { throw ESnapshotError(source + ": " + what + "; nothing compared"); };
     if (saved.chips.size() != live.chips.size())
         fail("the snapshot holds " + std::to_string(saved.chips.size()) + " chips, the chain " +
@@ -222,9 +241,7 @@ std::vector<TSnapshotDifference> compareSnapshot(const TSnapshot &saved, const T
         if (s.idcode != l.idcode)
             fail(chipLabel(static_cast<int>(c), l.name) + ": IDCODE " + hex32(l.idcode) + ", the snapshot has " +
                  hex32(s.idcode) + " (another board?)");
-        if (s.package != l.package)
-            fail(chipLabel(static_cast<int>(c), l.name) + ": package \"" + l.package + "\", the snapshot has \"" +
-                 s.package + "\"");
+        if (!comparesPins(s, l)) continue;
         std::string unknown;
         for (const auto &pin : s.pins) {
             const bool found =
@@ -235,32 +252,55 @@ std::vector<TSnapshotDifference> compareSnapshot(const TSnapshot &saved, const T
             fail(chipLabel(static_cast<int>(c), l.name) + " has no pin " + unknown + " in package \"" + l.package +
                  "\"");
     }
-    std::vector<TSnapshotDifference> differences;
+    TSnapshotComparison result;
     for (std::size_t c = 0; c < saved.chips.size(); ++c) {
         const auto &s = saved.chips[c];
         const auto &l = live.chips[c];
         const int index = static_cast<int>(c);
         if (s.instruction != l.instruction)
-            differences.push_back({index, l.name, "", "", s.instruction, l.instruction});
+            result.differences.push_back({index, l.name, "", "", s.instruction, l.instruction});
+        if (!chipWasRead(s) || !chipWasRead(l)) {
+            result.idcodeOnly.push_back(
+                {index, l.name, s.instruction, l.instruction, !s.pins.empty() || !l.pins.empty()});
+            continue;
+        }
+        if (!comparesPins(s, l)) {
+            result.differences.push_back({index, l.name, "", "", s.package, l.package, true});
+            continue;
+        }
         std::map<std::string, const TSnapshotPin *> now;
         for (const auto &pin : l.pins) now.emplace(pin.port, &pin);
         for (const auto &pin : s.pins) {
             if (pin.dontCare) continue;
+            ++result.pinsCompared;
             const TSnapshotPin &current = *now.at(pin.port);
             if (current.level != pin.level)
-                differences.push_back({index, l.name, pin.port, current.designator, std::string(levelText(pin.level)),
-                                       std::string(levelText(current.level))});
+                result.differences.push_back({index, l.name, pin.port, current.designator,
+                                              std::string(levelText(pin.level)), std::string(levelText(current.level))});
         }
     }
-    return differences;
+    return result;
+}
+
+std::vector<TSnapshotDifference> compareSnapshot(const TSnapshot &saved, const TSnapshot &live,
+                                                 const std::string &source) {
+    return compareBoard(saved, live, source).differences;
 }
 
 std::string differenceText(const TSnapshotDifference &d) {
     std::string text = chipLabel(d.chip, d.chipName);
-    if (d.port.empty()) return text + ": instruction " + d.saved + " saved, " + d.now + " now";
+    if (d.port.empty())
+        return text + (d.package ? ": package " : ": instruction ") + d.saved + " saved, " + d.now + " now" +
+               (d.package ? " (pins not compared)" : "");
     text += " pin " + d.port;
     if (!d.designator.empty()) text += " [" + d.designator + "]";
     return text + ": saved " + d.saved + ", now " + d.now;
+}
+
+std::string idcodeOnlyText(const TSnapshotIdcodeOnly &chip) {
+    if (!chip.described) return chipLabel(chip.chip, chip.chipName) + ": no pins described, compared by IDCODE only";
+    return chipLabel(chip.chip, chip.chipName) + ": not read under a boundary instruction (saved " +
+           chip.savedInstruction + ", now " + chip.nowInstruction + "), compared by IDCODE only";
 }
 
 }  // namespace vantrel

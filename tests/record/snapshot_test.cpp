@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "record_fixture.h"
 #include "text/errors.h"
@@ -101,7 +102,6 @@ TEST(Snapshot, BadFilesSayWhatIsWrong) {
         {replaced("\"idcode\":\"0x00DDBA11\"", "\"idcode\":\"0x00DDBA12\""),
          "chip 2 (Chip): IDCODE 0x00DDBA11, the snapshot has 0x00DDBA12 (another board?); nothing compared"},
         {replaced("\"port\":\"IN\"", "\"port\":\"NOPE\""), "chip 0 (Chip) has no pin NOPE in package \"PKG\""},
-        {replaced("\"package\":\"PKG\"", "\"package\":\"BGA\""), "package \"PKG\", the snapshot has \"BGA\""},
     };
     for (const auto &[text, message] : compareCases) {
         try {
@@ -114,4 +114,81 @@ TEST(Snapshot, BadFilesSayWhatIsWrong) {
     TSnapshot fewer = board.take();
     fewer.chips.pop_back();
     EXPECT_THROW(compareSnapshot(fewer, board.take(), "g"), ESnapshotError);
+}
+
+// Each case changes the saved or the live snapshot of the board; the comparison's lines, the chips
+// compared by IDCODE alone first. A chip read on one side only never lists its pins as unknown, and a
+// package only counts where both sides read the chip.
+TEST(Snapshot, ChipsReadOnOneSideOrInAnotherPackage) {
+    Board board;
+    auto unread = [](TSnapshotChip &chip, const std::string &instruction, const std::string &package) {
+        chip.instruction = instruction;
+        chip.package = package;
+        for (auto &pin : chip.pins) pin.level = TLevel::Unknown;
+    };
+    const struct {
+        const char *name;
+        std::function<void(TSnapshot &saved, TSnapshot &live)> change;
+        std::vector<std::string> lines;
+        std::size_t pinsCompared;
+    } cases[] = {
+        {"the same board", [](TSnapshot &, TSnapshot &) {}, {}, 10},
+        {"saved in IDCODE, read now",
+         [&](TSnapshot &saved, TSnapshot &) { unread(saved.chips[0], "IDCODE", "PKG"); },
+         {"chip 0 (Chip): not read under a boundary instruction (saved IDCODE, now SAMPLE), compared by IDCODE only",
+          "chip 0 (Chip): instruction IDCODE saved, SAMPLE now"},
+         5},
+        {"read in a package never shown now",
+         [&](TSnapshot &, TSnapshot &live) { unread(live.chips[0], "BYPASS", "OTHER"); },
+         {"chip 0 (Chip): not read under a boundary instruction (saved SAMPLE, now BYPASS), compared by IDCODE only",
+          "chip 0 (Chip): instruction SAMPLE saved, BYPASS now"},
+         5},
+        {"unread on both sides",
+         [&](TSnapshot &saved, TSnapshot &live) {
+             unread(saved.chips[0], "IDCODE", "");
+             unread(live.chips[0], "IDCODE", "PKG");
+         },
+         {"chip 0 (Chip): not read under a boundary instruction (saved IDCODE, now IDCODE), compared by IDCODE only"},
+         5},
+        {"read in another package",
+         [](TSnapshot &saved, TSnapshot &) {
+             saved.chips[0].package = "BGA";
+             saved.chips[0].pins[0].port = "A1";  // a pin of that package only
+         },
+         {"chip 0 (Chip): package BGA saved, PKG now (pins not compared)"},
+         5},
+        {"an older file naming no package",
+         [](TSnapshot &saved, TSnapshot &) { saved.chips[2].package.clear(); },
+         {},
+         10},
+    };
+    for (const auto &c : cases) {
+        TSnapshot saved = board.take(), live = board.take();
+        c.change(saved, live);
+        const TSnapshotComparison result = compareBoard(saved, live, "golden.json");
+        std::vector<std::string> lines;
+        for (const auto &chip : result.idcodeOnly) lines.push_back(idcodeOnlyText(chip));
+        for (const auto &d : result.differences) lines.push_back(differenceText(d));
+        // Chip 1 has no description on either side.
+        std::vector<std::string> expected = c.lines;
+        const bool chip0Unread = !expected.empty() && expected[0].find("compared by IDCODE") != std::string::npos;
+        expected.insert(expected.begin() + (chip0Unread ? 1 : 0), "chip 1: no pins described, compared by IDCODE only");
+        EXPECT_EQ(lines, expected) << c.name;
+        EXPECT_EQ(result.pinsCompared, c.pinsCompared) << c.name;
+    }
+}
+
+// A chip shown in no package is saved with its default package's name; a file without instruction and
+// package (older versions) reads as SAMPLE in the package read now.
+TEST(Snapshot, PackageAndInstructionAlwaysNamed) {
+    auto chip = recordChip();
+    chip->FPins->FPinout.clear();
+    chip->FDefaultPinout = " PKG ";
+    EXPECT_EQ(takeSnapshot({chip.get()}, {0x1000A0B1}).chips[0].package, "PKG");
+
+    const TSnapshot old = parseSnapshot(
+        R"({"format": "vantrel-snapshot", "version": 1, "chips": [{"name": "Chip", "idcode": "0x1000A0B1", "pins": []}]})",
+        "old.json");
+    EXPECT_EQ(old.chips[0].instruction, "SAMPLE");
+    EXPECT_EQ(old.chips[0].package, "");
 }

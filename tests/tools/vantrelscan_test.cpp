@@ -778,6 +778,8 @@ TEST(VantrelscanSnapshot, SaveCompareAndBadFiles) {
 
     json other = snap;
     other["chips"][1]["idcode"] = "0x12345678";
+    json noSuch = snap;
+    noSuch["chips"][0]["instruction"] = "NOPE";
     json unknownPin = snap;
     unknownPin["chips"][0]["pins"][0]["port"] = "NOSUCHPIN";
     const struct {
@@ -788,7 +790,39 @@ TEST(VantrelscanSnapshot, SaveCompareAndBadFiles) {
         {scratch.write("other.json", other.dump()), "IDCODE"},
         {scratch.write("unknown.json", unknownPin.dump()), "has no pin NOSUCHPIN"},
         {scratch.dir() / "missing.json", "cannot read snapshot"},
+        {scratch.write("nosuch.json", noSuch.dump()), "has no instruction NOPE"},
     };
+    // Each chip is read under the instruction it was saved in (SAMPLE for older files naming none): one
+    // saved in IDCODE is compared by its IDCODE alone, in one line.
+    // U4's clock and counter run on their own; another sequence of loads reads them elsewhere.
+    json steady = snap;
+    for (auto &pin : steady["chips"][3]["pins"])
+        if (pin["port"] == "CLK" || std::string(pin["port"]).rfind("DIN(", 0) == 0) pin["dontcare"] = true;
+    json idcodeOnly = steady;
+    idcodeOnly["chips"][1]["instruction"] = "IDCODE";
+    for (auto &pin : idcodeOnly["chips"][1]["pins"]) pin["level"] = "x";
+    json older = steady;
+    for (auto &chip : older["chips"]) {
+        chip.erase("instruction");
+        chip.erase("package");
+    }
+    const struct {
+        fs::path file;
+        int status;
+        std::string out;
+    } kept[] = {
+        {scratch.write("idcode.json", idcodeOnly.dump()), 0,
+         "chip 1 (" + std::string(snap["chips"][1]["name"]) +
+             "): not read under a boundary instruction (saved IDCODE, now IDCODE), compared by IDCODE only\n"},
+        {scratch.write("older.json", older.dump()), 0, ""},
+    };
+    useDemoBoard(scratch);
+    for (const auto &c : kept) {
+        r = scratch.run({"snapshot", "compare", c.file.string()});
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << r.out;
+        EXPECT_NE(r.out.find("The board matches"), std::string::npos) << r.out;
+    }
     for (const auto &c : bad) {
         r = scratch.run({"snapshot", "compare", c.file.string()});
         EXPECT_EQ(r.status, 1) << c.message;

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "error_text.h"
 #include "record/snapshot.h"
+#include "record/snapshot_setup.h"
 #include "text/errors.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
@@ -30,9 +31,10 @@ int parseIndex(const std::string &text, const std::string &option) {
     return std::stoi(text);
 }
 
-// Every described chip in SAMPLE with the package asked for (its default when none), two passes, then
-// the levels of every chip. `packages` gives a package per chip index (empty: the default).
-TSnapshot sampleChain(TScanChain &chain, const std::vector<std::string> &packages) {
+// Every described chip put as the snapshot read it (package and instruction; SAMPLE in its default
+// package when saving, or for a chip the file does not describe), two passes, then the levels of every
+// chip.
+TSnapshot sampleChain(TScanChain &chain, const TSnapshot &saved, const std::string &source) {
     std::vector<const TJTAGDevice *> devices;
     std::vector<std::uint32_t> idcodes;
     TJTAGDevice *shifter = nullptr;
@@ -41,17 +43,11 @@ TSnapshot sampleChain(TScanChain &chain, const std::vector<std::string> &package
         devices.push_back(device);
         idcodes.push_back(chain.IDCode(i));
         if (!device || !device->FBSDLFile) continue;
-        std::string package = i < static_cast<int>(packages.size()) ? packages[static_cast<size_t>(i)] : "";
-        if (package.empty()) package = trimmedCopy(device->FDefaultPinout);
-        const auto offered = pinMapNames(*device->FBSDLFile);
-        if (std::find(offered.begin(), offered.end(), package) != offered.end()) device->FPins->SetPinout(package);
-        if (device->OpcodeOf("SAMPLE").empty()) continue;
-        device->SetInstruction("SAMPLE");
-        if (device->FInstruction != "SAMPLE")
-            throw UsageError("loading SAMPLE into device " + std::to_string(i) + " (" + device->FName + ") failed");
+        const auto at = static_cast<std::size_t>(i);
+        applySnapshotChip(*device, at < saved.chips.size() ? &saved.chips[at] : nullptr, i, source);
         shifter = device;
     }
-    if (!shifter) throw UsageError("no device of the chain offers SAMPLE (no BSDL description?)");
+    if (!shifter) throw UsageError("no device of the chain has a BSDL description");
     for (int pass = 0; pass < kPasses; ++pass) shifter->ShiftInOut();
     return takeSnapshot(devices, idcodes);
 }
@@ -86,9 +82,16 @@ int runSnapshot(const Args &argsIn, std::ostream &out) {
         throw UsageError("reading the chain of adapter " + std::to_string(adapter) + " failed" +
                          messageSuffix(*entry.chain));
 
-    std::vector<std::string> packages;
-    for (const auto &chip : saved.chips) packages.push_back(chip.package);
-    const TSnapshot live = sampleChain(*entry.chain, packages);
+    // A snapshot of another board (chip count, IDCODEs) is refused before any instruction is loaded.
+    if (!save) {
+        TSnapshot identities;
+        for (int i = 0; i < entry.chain->Count(); ++i) {
+            const TJTAGDevice *device = entry.chain->GetDevices(i);
+            identities.chips.push_back({device ? device->FName : "", entry.chain->IDCode(i), "", "", {}});
+        }
+        compareBoard(saved, identities, file.string());
+    }
+    const TSnapshot live = sampleChain(*entry.chain, saved, file.string());
     if (save) {
         try {
             saveSnapshot(file, live);
@@ -100,12 +103,11 @@ int runSnapshot(const Args &argsIn, std::ostream &out) {
         out << "Saved " << pins << " pins of " << live.chips.size() << " chips to " << file.string() << '\n';
         return 0;
     }
-    const auto differences = compareSnapshot(saved, live, file.string());
+    const TSnapshotComparison comparison = compareBoard(saved, live, file.string());
+    const auto &differences = comparison.differences;
+    for (const auto &chip : comparison.idcodeOnly) out << idcodeOnlyText(chip) << '\n';
     for (const auto &d : differences) out << differenceText(d) << '\n';
-    std::size_t compared = 0;
-    for (const auto &chip : saved.chips)
-        compared += static_cast<std::size_t>(
-            std::count_if(chip.pins.begin(), chip.pins.end(), [](const TSnapshotPin &p) { return !p.dontCare; }));
+    const std::size_t compared = comparison.pinsCompared;
     if (!differences.empty()) {
         out << differences.size() << (differences.size() == 1 ? " difference" : " differences") << " from "
             << file.string() << '\n';

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProcess>
 #include <QTreeWidgetItemIterator>
 
 #include "model/jtag_pins.h"
@@ -162,4 +163,89 @@ TEST_F(RecordingTest, DockGrowsToShowEveryWatchedTrace) {
     EXPECT_GT(dock().height(), low);
     EXPECT_GE(view.height(), view.sizeHint().height()) << "all six traces in view";
     EXPECT_LE(dock().height(), main.height() / 2);
+}
+
+namespace {
+
+// vantrelscan over its own simulated demo board (the same board, in a process of its own).
+int runVantrelscan(const QStringList &args, const QString &home, QString *out = nullptr) {
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VANTREL_LIBUSB"), QStringLiteral(VANTREL_USBSIM_LIB));
+    env.remove(QStringLiteral("VANTREL_SIM_SCENARIO"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    tool.setProcessEnvironment(env);
+    tool.start(QStringLiteral(VANTRELSCAN_PROGRAM),
+               QStringList{QStringLiteral("snapshot")} + args +
+                   QStringList{QStringLiteral("--data"), QStringLiteral(VANTREL_SOURCE_DATA_DIR)});
+    if (!tool.waitForFinished(60000)) return -1;
+    if (out) *out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+    return tool.exitCode();
+}
+
+}  // namespace
+
+// One file for both front ends: vantrelscan's snapshot compares in the window once the chips show the
+// instruction and package it names, and the window's snapshot (with the pins marked "don't care"
+// from the pin menu) compares in vantrelscan, which loads each chip's saved instruction and package.
+TEST_F(RecordingTest, SnapshotsCompareAcrossWindowAndCommandLine) {
+    loadDemoBoard();
+    makeMain();
+    TfScanChain &panel = onlyPanel();
+    QTemporaryDir files;
+    const QString fromTool = files.filePath(QStringLiteral("tool.json"));
+    QString said;
+    ASSERT_EQ(runVantrelscan({QStringLiteral("save"), fromTool}, files.path(), &said), 0) << said.toStdString();
+    const TSnapshot toolSnapshot = loadSnapshot(fromTool.toStdString());
+    ASSERT_EQ(toolSnapshot.chips.size(), 5u);
+
+    // Chips left in IDCODE are compared by IDCODE alone: no pin of theirs is a difference.
+    dock().Update();
+    PanelRecording *recording = dock().Current();
+    ASSERT_NE(recording, nullptr);
+    EXPECT_GT(dock().CompareSnapshot(fromTool, false), 0);
+    EXPECT_TRUE(dock().lStatus->text().contains(QStringLiteral("nur nach IDCODE verglichen")))
+        << dock().lStatus->text().toStdString();
+    for (const auto &d : recording->Differences()) EXPECT_TRUE(d.port.empty()) << differenceText(d);
+
+    for (int i = 0; i < 5; ++i) {
+        const auto &chip = toolSnapshot.chips[static_cast<size_t>(i)];
+        EXPECT_FALSE(chip.package.empty()) << i;
+        choose(panel, i, QString::fromStdString(chip.package), QString::fromStdString(chip.instruction));
+    }
+    // U4's clock and counter run on their own: left out through the pin menu.
+    FMain->tvMain->setCurrentItem(panel.node()->child(3));
+    const TJTAGPins &u4 = *panel.GetDevices(3)->FPins;
+    for (int p = 0; p < u4.Count(); ++p) {
+        TJTAGPin *pin = u4.Get(p);
+        if (pin->FName != "CLK" && pin->FName.rfind("DIN(", 0) != 0) continue;
+        std::unique_ptr<QMenu> menu(panel.pinDrive().menuFor(pin, &panel));
+        QAction *ignore = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == QStringLiteral("Im Vergleich ignorieren")) ignore = action;
+        ASSERT_NE(ignore, nullptr) << pin->FName;
+        ignore->trigger();
+        EXPECT_TRUE(recording->IsIgnored(pin));
+        std::unique_ptr<QMenu> again(panel.pinDrive().menuFor(pin, &panel));
+        QStringList texts;
+        for (const QAction *action : again->actions()) texts << action->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Im Vergleich beachten"))) << texts.join(u'|').toStdString();
+    }
+    ASSERT_GT(recording->IgnoredCount(), 0);
+    EXPECT_EQ(dock().CompareSnapshot(fromTool, false), 0) << dock().lStatus->text().toStdString();
+
+    // The window's file keeps the marks, and vantrelscan finds the board as it was.
+    const QString fromWindow = files.filePath(QStringLiteral("window.json"));
+    ASSERT_TRUE(dock().SaveSnapshot(fromWindow));
+    const TSnapshot windowSnapshot = loadSnapshot(fromWindow.toStdString());
+    int dontCare = 0;
+    for (std::size_t c = 0; c < 5; ++c) {
+        EXPECT_EQ(windowSnapshot.chips[c].instruction, toolSnapshot.chips[c].instruction) << c;
+        EXPECT_EQ(windowSnapshot.chips[c].package, toolSnapshot.chips[c].package) << c;
+        for (const auto &pin : windowSnapshot.chips[c].pins) dontCare += pin.dontCare;
+    }
+    EXPECT_EQ(dontCare, recording->IgnoredCount());
+    EXPECT_EQ(runVantrelscan({QStringLiteral("compare"), fromWindow}, files.path(), &said), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("The board matches"))) << said.toStdString();
 }
