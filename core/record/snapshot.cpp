@@ -101,8 +101,8 @@ TSnapshot takeSnapshot(const std::vector<const TJTAGDevice *> &devices, const st
             chip.instruction = device->FInstruction;
             if (device->FPins) {
                 // A chip shown in no package yet has its pins named by its default one.
-                chip.package = device->FPins->FPinout.empty() ? trimmedCopy(device->FDefaultPinout)
-                                                              : device->FPins->FPinout;
+                chip.package =
+                    device->FPins->FPinout.empty() ? trimmedCopy(device->FDefaultPinout) : device->FPins->FPinout;
                 for (int p = 0; p < device->FPins->Count(); ++p) {
                     const TJTAGPin &pin = *device->FPins->Get(p);
                     const int signal = recording.SignalOf(device, p);
@@ -276,7 +276,8 @@ TSnapshotComparison compareBoard(const TSnapshot &saved, const TSnapshot &live, 
             const TSnapshotPin &current = *now.at(pin.port);
             if (current.level != pin.level)
                 result.differences.push_back({index, l.name, pin.port, current.designator,
-                                              std::string(levelText(pin.level)), std::string(levelText(current.level))});
+                                              std::string(levelText(pin.level)),
+                                              std::string(levelText(current.level))});
         }
     }
     return result;

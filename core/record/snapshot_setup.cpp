@@ -16,7 +16,8 @@ void applySnapshotChip(TJTAGDevice &device, const TSnapshotChip *saved, int inde
     if (!device.FBSDLFile || !device.FPins) return;
     const auto offered = pinMapNames(device.FBSDLDevice ? *device.FBSDLDevice : *device.FBSDLFile->GetDeviceByIndex(0));
     std::string package = saved ? saved->package : std::string();
-    if (std::find(offered.begin(), offered.end(), package) == offered.end()) package = trimmedCopy(device.FDefaultPinout);
+    if (std::find(offered.begin(), offered.end(), package) == offered.end())
+        package = trimmedCopy(device.FDefaultPinout);
     if (std::find(offered.begin(), offered.end(), package) != offered.end()) device.FPins->SetPinout(package);
 
     const std::string instruction = saved && !saved->instruction.empty() ? saved->instruction : "SAMPLE";

@@ -78,7 +78,7 @@ int renderRecording(TfMain &main, TfScanChain &panel, const QDir &out) {
     dock->CompareSnapshot(golden, false);
     QCoreApplication::processEvents();
     QImage shot = main.grab().toImage();
-    TfSnapshotDifferences dialog(recording->Differences(), golden, &main);
+    TfSnapshotDifferences dialog(TSnapshotComparison{recording->Differences(), {}, 0}, golden, &main);
     dialog.show();
     QCoreApplication::processEvents();
     {

@@ -284,7 +284,7 @@ TEST_F(LanguageTest, RecordingDockAndDifferencesFollowTheLanguage) {
         EXPECT_EQ(dock->btClear->text(), QString::fromUtf8(c.clear));
         EXPECT_TRUE(dock->lStatus->text().startsWith(QString::fromUtf8(c.status)))
             << dock->lStatus->text().toStdString();
-        TfSnapshotDifferences dialog({difference}, QStringLiteral("golden.json"), &main);
+        TfSnapshotDifferences dialog(TSnapshotComparison{{difference}, {}, 0}, QStringLiteral("golden.json"), &main);
         EXPECT_EQ(dialog.tvDifferences->headerItem()->text(0), QString::fromUtf8(c.header));
         ASSERT_EQ(dialog.tvDifferences->topLevelItemCount(), 1);
         EXPECT_EQ(dialog.tvDifferences->topLevelItem(0)->text(3), QString::fromUtf8(c.saved));
