@@ -100,7 +100,7 @@ std::string netRefusedText(const ErrorInfo &info) {
                    ", the pin read " + (info.high ? "0" : "1") +
                    " (a tie or another driver on the net). The pin was switched off at once and the check stopped.";
     }
-    return what;
+    return {};
 }
 
 }  // namespace
