@@ -274,6 +274,65 @@
         <source>FTDI-Sonden suchen: %1</source>
         <translation>searching for FTDI probes: %1</translation>
     </message>
+    <message>
+        <source>Das Netz von %1 wird nicht gesucht: %2</source>
+        <translation>The net of %1 is not looked for: %2</translation>
+    </message>
+    <message>
+        <source>%1 hat kein Boundary-Register oder kein EXTEST.</source>
+        <translation>%1 has no boundary register or no EXTEST.</translation>
+    </message>
+    <message>
+        <source>der Pin hat keine Ausgangszelle. Einen Ausgangs- oder bidirektionalen Pin wählen.</source>
+        <translation>the pin has no output cell. Choose an output or bidirectional pin.</translation>
+    </message>
+    <message>
+        <source>der Pin hat keine Steuerzelle: sein Treiber ließe sich nicht wieder abschalten und könnte gegen einen anderen Treiber am Netz arbeiten.</source>
+        <translation>the pin has no control cell: its driver could not be switched off again and might fight another driver on the net.</translation>
+    </message>
+    <message>
+        <source>seine Steuerzelle schaltet auch %1, die dann ebenfalls treiben würden. Einen Pin mit eigener Steuerzelle wählen.</source>
+        <translation>its control cell also switches %1, which would drive as well. Choose a pin with a control cell of its own.</translation>
+    </message>
+    <message>
+        <source>Das Netz von %1 wird festgehalten: auf %2 getrieben, las der Pin %3 (eine feste Verbindung oder ein anderer Treiber am Netz). Der Pin wurde sofort abgeschaltet, die Suche beendet.</source>
+        <translation>The net of %1 is held: driven %2, the pin read %3 (a tie or another driver on the net). The pin was switched off at once and the check stopped.</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::NetDialog</name>
+    <message>
+        <source>kein Boundary-Register</source>
+        <translation>no boundary register</translation>
+    </message>
+    <message>
+        <source>kein EXTEST</source>
+        <translation>no EXTEST</translation>
+    </message>
+    <message>
+        <source>kein Gehäuse gewählt</source>
+        <translation>no package chosen</translation>
+    </message>
+    <message>
+        <source>Netz von %1</source>
+        <translation>Net of %1</translation>
+    </message>
+    <message>
+        <source>Netz von %1: kein anderer Pin folgt.</source>
+        <translation>Net of %1: no other pin follows.</translation>
+    </message>
+    <message>
+        <source>Netz von %1: %2</source>
+        <translation>Net of %1: %2</translation>
+    </message>
+    <message>
+        <source>Nicht geprüft: %1</source>
+        <translation>Not checked: %1</translation>
+    </message>
+    <message>
+        <source>Alle Bausteine bleiben in EXTEST, alle Ausgänge aus.</source>
+        <translation>Every chip stays in EXTEST, all outputs off.</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::PaintBox</name>
@@ -470,6 +529,22 @@
     <message>
         <source>1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus.</source>
         <translation>1, 0 or Z on this pin switches the drivers of all pins of this control cell on or off.</translation>
+    </message>
+    <message>
+        <source>Netz dieses Pins finden</source>
+        <translation>Find this pin's net</translation>
+    </message>
+    <message>
+        <source>Erst das Dauerschieben anhalten.</source>
+        <translation>Stop the continuous shift first.</translation>
+    </message>
+    <message>
+        <source>Alle Bausteine in EXTEST mit allen Ausgängen aus, nur dieser Pin treibt abwechselnd 1 und 0: die Pins, die jedes Mal folgen, liegen an seinem Netz. Danach bleibt alles in EXTEST, alle Ausgänge aus.</source>
+        <translation>Every chip in EXTEST with all outputs off, only this pin drives 1 and 0 in turn: the pins that follow each time are on its net. Afterwards everything stays in EXTEST, all outputs off.</translation>
+    </message>
+    <message>
+        <source>Dieser Pin kann nicht treiben.</source>
+        <translation>This pin cannot drive.</translation>
     </message>
 </context>
 <context>
@@ -968,6 +1043,13 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
     <message>
         <source>Die Instruktion, die im Baustein gilt. EXTEST treibt die vorgegebenen Pegel an die Pins, SAMPLE liest nur, BYPASS überbrückt den Baustein. Jeder Eintrag sagt, was er tut.</source>
         <translation>The instruction in force in the chip. EXTEST drives the requested levels onto the pins, SAMPLE only reads, BYPASS bridges the chip. Each entry tells what it does.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Netz von %1: %n Pin(s) gefunden; alle Bausteine in EXTEST, alle Ausgänge aus.</source>
+        <translation>
+            <numerusform>Net of %1: %n pin found; every chip in EXTEST, all outputs off.</numerusform>
+            <numerusform>Net of %1: %n pins found; every chip in EXTEST, all outputs off.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,7 @@ private:
     static QString stuckTdo(const ErrorInfo &info);
     static QString impossibleCauses();
     static QString refused(const ErrorInfo &info);
+    static QString netRefused(const ErrorInfo &info);
 };
 
 // When a channel was found not to answer as an MPSSE does.
@@ -219,6 +220,30 @@ QString CoreMessages::refused(const ErrorInfo &info) {
         .arg(instruction, chip, file, number(info.opcodeBits), number(info.registerBits), file);
 }
 
+QString CoreMessages::netRefused(const ErrorInfo &info) {
+    const QString pin = name(info.chip) + QLatin1Char('.') + name(info.pin);
+    const QString what = tr("Das Netz von %1 wird nicht gesucht: %2").arg(pin);
+    switch (info.netRefusal) {
+        case NetRefusal::ChipWithoutExtest:
+            return what.arg(tr("%1 hat kein Boundary-Register oder kein EXTEST.").arg(name(info.chip)));
+        case NetRefusal::NotDrivable:
+            return what.arg(tr("der Pin hat keine Ausgangszelle. Einen Ausgangs- oder bidirektionalen Pin wählen."));
+        case NetRefusal::NotReleasable:
+            return what.arg(tr("der Pin hat keine Steuerzelle: sein Treiber ließe sich nicht wieder abschalten und "
+                               "könnte gegen einen anderen Treiber am Netz arbeiten."));
+        case NetRefusal::SharesControl:
+            return what.arg(tr("seine Steuerzelle schaltet auch %1, die dann ebenfalls treiben würden. Einen Pin "
+                               "mit eigener Steuerzelle wählen.")
+                                .arg(name(info.otherPins)));
+        case NetRefusal::PinHeld:
+            return tr("Das Netz von %1 wird festgehalten: auf %2 getrieben, las der Pin %3 (eine feste Verbindung "
+                      "oder ein anderer Treiber am Netz). Der Pin wurde sofort abgeschaltet, die Suche beendet.")
+                .arg(pin, info.high ? QStringLiteral("1") : QStringLiteral("0"),
+                     info.high ? QStringLiteral("0") : QStringLiteral("1"));
+    }
+    return what.arg(QString());
+}
+
 // A probe's failures, and the adapter's, say first that it does not answer, then which probe it is.
 QString CoreMessages::text(const ErrorInfo &info) {
     switch (info.kind) {
@@ -244,6 +269,8 @@ QString CoreMessages::text(const ErrorInfo &info) {
             return tr("%1 kann nicht in %2 geladen werden: die Länge des Befehlsregisters von %3 ist unbekannt "
                       "(BSDL-Datei fehlt, die Kette misst sie nicht eindeutig).")
                 .arg(name(info.instruction), name(info.chip), name(info.fileOf));
+        case ErrorKind::NetCheckRefused:
+            return netRefused(info);
         case ErrorKind::ProbeSearchFailed:
             return tr("Adapter antwortet nicht: %1")
                 .arg(tr("FTDI-Sonden suchen: %1")

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <exception>
 
+#include "chain/net_check.h"
 #include "chain/scan_chain.h"
 #include "drawing/package_model.h"
 #include "guarded_action.h"
@@ -16,6 +17,7 @@
 #include "model/instruction_use.h"
 #include "model/jtag_device.h"
 #include "model/pin_map.h"
+#include "net_dialog.h"
 #include "package_view.h"
 #include "pin_drive_menu.h"
 #include "pin_tree.h"
@@ -237,19 +239,63 @@ void TfScanChain::describeInstructions() {
 // captured then is known, so the levels are shown at once.
 void TfScanChain::acExtestAllExecute() {
     std::vector<TJTAGDevice *> put;
-    const bool done =
-        runGuarded([&] { put = chain_->ExtestAllReleased(); }, [this](const CoreError &error) { noteError(error); });
+    const bool done = runGuarded([&] { put = chain_->ExtestAllReleased(); },
+                                 [this](const CoreError &error) { noteError(error); });
+    showChainInExtest(done, put.empty() ? tr("Kein Baustein der Kette hat EXTEST.")
+                                        : tr("%n Baustein(e) in EXTEST, alle Ausgänge aus.", "",
+                                             static_cast<int>(put.size())));
+}
+
+// The chain was put in EXTEST with its outputs released (or an error stopped it on the way): the
+// instruction box shows what the chosen chip holds now and, when done, a capture the levels.
+void TfScanChain::showChainInExtest(bool done, const QString &doneNote) {
     shifter_->forgetLevels();
     if (SelectedDev) setComboText(ui_.cbInstruction, QString::fromStdString(SelectedDev->FInstruction));
     enableShiftControls();
     if (done) {
-        note_ = put.empty() ? tr("Kein Baustein der Kette hat EXTEST.")
-                            : tr("%n Baustein(e) in EXTEST, alle Ausgänge aus.", "", static_cast<int>(put.size()));
+        note_ = doneNote;
         shiftAndShow(1);
     }
     refreshDriveHints();
     updateStatus();
     DisplayData();
+}
+
+// The check leaves the chain as acExtestAllExecute does, and the panel shows it the same way.
+void TfScanChain::findNet(TJTAGPin *pin) {
+    if (!pin || shifter_->running()) return;
+    const QString pinName =
+        QString::fromStdString(pin->FParent->FParent->FName) + QLatin1Char('.') + QString::fromStdString(pin->FName);
+    NetCheckResult result;
+    const bool done = runGuarded(
+        [&] {
+            // A chip never shown has the package the panel would show it with.
+            for (int i = 0; i < chain_->Count(); ++i)
+                if (TJTAGDevice *dev = chain_->GetDevices(i);
+                    dev->FBSDLFile && dev->FPins->FPinout.empty() && !trimmedCopy(dev->FDefaultPinout).empty())
+                    dev->FPins->SetPinout(trimmedCopy(dev->FDefaultPinout));
+            result = followingPins(*chain_, *pin);
+        },
+        [this](const CoreError &error) { noteError(error); });
+    showChainInExtest(done, tr("Netz von %1: %n Pin(s) gefunden; alle Bausteine in EXTEST, alle Ausgänge aus.", "",
+                               static_cast<int>(result.following.size()))
+                                .arg(pinName));
+    if (!done) return;
+    delete findChild<NetDialog *>();  // one list at a time
+    auto *dialog = new NetDialog(pinName, result, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &NetDialog::pinChosen, this, &TfScanChain::showPin);
+    dialog->show();
+}
+
+void TfScanChain::showPin(int chip, const QString &pin) {
+    TJTAGDevice *dev = GetDevices(chip);
+    if (!dev) return;
+    if (ui_.cbDevices->currentIndex() != chip) ChooseDevice(chip);
+    if (PinNode *node = ui_.tvPins->nodeOf(dev->FPins->GetPin(pin.toStdString()))) {
+        ui_.tvPins->setCurrentItem(node);
+        ui_.tvPins->scrollToItem(node);
+    }
 }
 
 void TfScanChain::enableShiftControls() {

@@ -151,6 +151,16 @@ QMenu *PinDriveMenu::menuFor(TJTAGPin *pin, QWidget *parent) {
         note->setToolTip(
             tr("1, 0 oder Z an diesem Pin schaltet die Treiber aller Pins dieser Steuerzelle ein oder aus."));
     }
+    menu->addSeparator();
+    QAction *net = menu->addAction(tr("Netz dieses Pins finden"));
+    net->setEnabled(pin->CanDrive() && !shifter_.running());
+    net->setToolTip(shifter_.running() ? tr("Erst das Dauerschieben anhalten.")
+                    : pin->CanDrive()
+                        ? tr("Alle Bausteine in EXTEST mit allen Ausgängen aus, nur dieser Pin treibt abwechselnd 1 "
+                             "und 0: die Pins, die jedes Mal folgen, liegen an seinem Netz. Danach bleibt alles in "
+                             "EXTEST, alle Ausgänge aus.")
+                        : tr("Dieser Pin kann nicht treiben."));
+    connect(net, &QAction::triggered, this, act([this](TJTAGPin *p) { Q_EMIT netWanted(p); }));
     Q_EMIT menuAboutToShow(menu, pin);
     return menu;
 }

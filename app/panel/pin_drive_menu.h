@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Driving pins: the levels a pin may be given under the instruction in force, the pin's context
-// menu (1, 0, Z, "wie gelesen übernehmen" and the pins sharing its control cell), the keys and the
-// double-click cycle of the pin tree.
+// menu (1, 0, Z, "wie gelesen übernehmen", the pins sharing its control cell and the search for its
+// net), the keys and the double-click cycle of the pin tree.
 #pragma once
 
 #include <QObject>
@@ -44,6 +44,8 @@ Q_SIGNALS:
     void driven();
     // Why a level could not be asked (the status line shows it).
     void noted(const QString &note);
+    // "Netz dieses Pins finden" was chosen for the pin (the panel runs the check).
+    void netWanted(TJTAGPin *pin);
     // The menu of a pin is built: others (the recording) add their entries to it.
     void menuAboutToShow(QMenu *menu, TJTAGPin *pin);
 

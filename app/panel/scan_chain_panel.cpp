@@ -254,6 +254,7 @@ void TfScanChain::connectParts() {
     connect(pinDrive_, &PinDriveMenu::driven, shifter_, &ShiftController::levelsAsked);
     connect(pinDrive_, &PinDriveMenu::driven, this, &TfScanChain::DisplayData);
     connect(pinDrive_, &PinDriveMenu::noted, this, &TfScanChain::note);
+    connect(pinDrive_, &PinDriveMenu::netWanted, this, &TfScanChain::findNet);
 }
 
 bool TfScanChain::handlePinKey(TJTAGPin *pin, int key) {

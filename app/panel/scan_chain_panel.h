@@ -115,6 +115,12 @@ public Q_SLOTS:
     void acResetExecute();
     void acSingleShiftExecute();
     void acExtestAllExecute();
+    // Finds the pins on the pin's net (followingPins): each chip not yet shown takes its default
+    // package first; afterwards every chip is in EXTEST with its outputs released. The pins found
+    // are listed in a dialog (a child of the panel) and counted in the status line.
+    void findNet(TJTAGPin *pin);
+    // Shows the chip at the chain position and selects its pin in the tree.
+    void showPin(int chip, const QString &pin);
     void sbContinousShiftClick();
     void cbPinoutChange();
     void cbOnlyJTAGablePinsChange();
@@ -161,6 +167,8 @@ private:
     void showConflictCount(int conflicts);
     // The shift controls (single and continuous) are enabled while the instruction box shows one.
     void enableShiftControls();
+    // After the chain was put in EXTEST with its outputs released: box, controls, a capture, the note.
+    void showChainInExtest(bool done, const QString &doneNote);
     // Each entry of the instruction box tells what its instruction does (tool tip).
     void describeInstructions();
     void updateStatus();

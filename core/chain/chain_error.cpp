@@ -58,6 +58,15 @@ ErrorInfo unknownRegisterLengthInfo(const std::string &instruction, const std::s
     return info;
 }
 
+ErrorInfo netRefusedInfo(NetRefusal why, const std::string &chip, const std::string &pin) {
+    ErrorInfo info;
+    info.kind = ErrorKind::NetCheckRefused;
+    info.netRefusal = why;
+    info.chip = chip;
+    info.pin = pin;
+    return info;
+}
+
 ErrorInfo tapStateFailedInfo(const std::string &tapState) {
     ErrorInfo info;
     info.kind = ErrorKind::AdapterNoAnswer;

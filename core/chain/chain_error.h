@@ -18,6 +18,8 @@ ErrorInfo impossibleIdcodeInfo(const std::string &chip, std::uint32_t idcode);
 ErrorInfo instructionRefusedInfo(const std::string &instruction, const std::string &chip, int opcodeBits,
                                  int registerBits, const std::string &fileOf, bool ownOpcode = false);
 ErrorInfo unknownRegisterLengthInfo(const std::string &instruction, const std::string &chip, const std::string &fileOf);
+// The net of chip's pin is not looked for, or the look stopped (see NetRefusal).
+ErrorInfo netRefusedInfo(NetRefusal why, const std::string &chip, const std::string &pin);
 // A walk of the Vantrel adapter to a named state that failed.
 ErrorInfo tapStateFailedInfo(const std::string &tapState);
 

@@ -46,6 +46,8 @@ const char *errorKindId(ErrorKind kind) {
             return "probe_wrong_chip";
         case ErrorKind::ProbeSearchFailed:
             return "probe_search_failed";
+        case ErrorKind::NetCheckRefused:
+            return "net_check_refused";
     }
     return "";
 }

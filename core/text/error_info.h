@@ -29,6 +29,17 @@ enum class ErrorKind : std::uint8_t {
     ProbeWrongChip,         // the layout names another chip: probe*, layoutChip, layoutFile, and
                             // probeChip (the chip found) or detail (the command it rejected) and step
     ProbeSearchFailed,      // listing the FTDI probes failed: detail
+    NetCheckRefused,        // a pin's net cannot be found by driving it: netRefusal, chip, pin, and
+                            // otherPins (SharesControl) or high (PinHeld: the level driven)
+};
+
+// Why the net of a pin is not looked for by driving it, or why the look stopped.
+enum class NetRefusal : std::uint8_t {
+    ChipWithoutExtest,  // the pin's chip has no boundary register or no EXTEST
+    NotDrivable,        // the pin has no output cell
+    NotReleasable,      // no control cell: its driver could not be switched off again
+    SharesControl,      // its control cell switches other pins (otherPins) as well
+    PinHeld,            // driven, the pin read the other level back: the net is held by a tie or a driver
 };
 
 // When TDO was found at one level.
@@ -121,6 +132,10 @@ struct ErrorInfo {
     int registerBits = -1;
     std::string fileOf;      // the chip whose BSDL file is in question
     bool ownOpcode = false;  // InstructionRefused: the target's own opcode is at fault, not another chip's
+    // The net of a pin
+    NetRefusal netRefusal = NetRefusal::NotDrivable;
+    std::string pin;
+    std::string otherPins;  // comma-separated
     // Probe layouts
     std::string layoutChip;
     std::string probeChip;

@@ -81,6 +81,28 @@ std::string wrongChipText(const ErrorInfo &info) {
            info.layoutFile + " says. Choose a layout for this chip.";
 }
 
+std::string netRefusedText(const ErrorInfo &info) {
+    const std::string what = "the net of " + info.chip + "." + info.pin + " is not looked for: ";
+    switch (info.netRefusal) {
+        case NetRefusal::ChipWithoutExtest:
+            return what + info.chip + " has no boundary register or no EXTEST.";
+        case NetRefusal::NotDrivable:
+            return what + "the pin has no output cell to drive it. Choose an output or bidirectional pin.";
+        case NetRefusal::NotReleasable:
+            return what +
+                   "the pin has no control cell, so its driver could not be switched off again and might fight "
+                   "another driver on the net.";
+        case NetRefusal::SharesControl:
+            return what + "its control cell also switches " + info.otherPins +
+                   ", which would drive as well. Choose a pin with a control cell of its own.";
+        case NetRefusal::PinHeld:
+            return "the net of " + info.chip + "." + info.pin + " is held: driven " + (info.high ? "1" : "0") +
+                   ", the pin read " + (info.high ? "0" : "1") +
+                   " (a tie or another driver on the net). The pin was switched off at once and the check stopped.";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string noAnswerText(const std::string &request) {
@@ -136,6 +158,8 @@ std::string errorText(const ErrorInfo &info) {
             return probe + wrongChipText(info);
         case ErrorKind::ProbeSearchFailed:
             return "searching for FTDI probes failed" + detailSuffix(info);
+        case ErrorKind::NetCheckRefused:
+            return netRefusedText(info);
     }
     return {};
 }

@@ -117,6 +117,23 @@ TEST(ErrorText, EveryKindWithItsValues) {
                                     "says. Choose a layout for this chip."},
         {withDetail(ofKind(ErrorKind::ProbeSearchFailed), "libusb_init() failed"),
          "searching for FTDI probes failed (libusb_init() failed)"},
+        {netRefusedInfo(NetRefusal::NotReleasable, "VT40D", "LED"),
+         "the net of VT40D.LED is not looked for: the pin has no control cell, so its driver could not be switched "
+         "off again and might fight another driver on the net."},
+        {[] {
+             ErrorInfo info = netRefusedInfo(NetRefusal::SharesControl, "VT40D", "PB(0)");
+             info.otherPins = "PB(1), PB(2)";
+             return info;
+         }(),
+         "the net of VT40D.PB(0) is not looked for: its control cell also switches PB(1), PB(2), which would drive "
+         "as well. Choose a pin with a control cell of its own."},
+        {[] {
+             ErrorInfo info = netRefusedInfo(NetRefusal::PinHeld, "VT40D", "PA(2)");
+             info.high = true;
+             return info;
+         }(),
+         "the net of VT40D.PA(2) is held: driven 1, the pin read 0 (a tie or another driver on the net). The pin "
+         "was switched off at once and the check stopped."},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(errorText(c.info), c.text) << errorKindId(c.info.kind);

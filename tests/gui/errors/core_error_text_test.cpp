@@ -72,6 +72,13 @@ ErrorInfo searchFailed(std::string detail) {
     return info;
 }
 
+ErrorInfo netRefused(NetRefusal why, std::string otherPins = {}, bool high = false) {
+    ErrorInfo info = netRefusedInfo(why, "VT40D", "PA(2)");
+    info.otherPins = std::move(otherPins);
+    info.high = high;
+    return info;
+}
+
 const std::string causesDe =
     "Eine BSDL-Datei passt nicht zu ihrem Baustein (siehe den Abgleich unter Hersteller und Gerät), TDO hängt fest "
     "oder die Kette ist unterbrochen.";
@@ -220,6 +227,30 @@ const std::vector<Case> &cases() {
          "The adapter does not answer: searching for FTDI probes: libusb_init() failed"},
         {searchFailed({}), "Adapter antwortet nicht: FTDI-Sonden suchen: libftdi1 lässt sich nicht einrichten",
          "The adapter does not answer: searching for FTDI probes: libftdi1 cannot be set up"},
+        // A pin's net
+        {netRefused(NetRefusal::ChipWithoutExtest),
+         "Das Netz von VT40D.PA(2) wird nicht gesucht: VT40D hat kein Boundary-Register oder kein EXTEST.",
+         "The net of VT40D.PA(2) is not looked for: VT40D has no boundary register or no EXTEST."},
+        {netRefused(NetRefusal::NotDrivable),
+         "Das Netz von VT40D.PA(2) wird nicht gesucht: der Pin hat keine Ausgangszelle. Einen Ausgangs- oder "
+         "bidirektionalen Pin wählen.",
+         "The net of VT40D.PA(2) is not looked for: the pin has no output cell. Choose an output or bidirectional "
+         "pin."},
+        {netRefused(NetRefusal::NotReleasable),
+         "Das Netz von VT40D.PA(2) wird nicht gesucht: der Pin hat keine Steuerzelle: sein Treiber ließe sich nicht "
+         "wieder abschalten und könnte gegen einen anderen Treiber am Netz arbeiten.",
+         "The net of VT40D.PA(2) is not looked for: the pin has no control cell: its driver could not be switched "
+         "off again and might fight another driver on the net."},
+        {netRefused(NetRefusal::SharesControl, "PB(1), PB(2)"),
+         "Das Netz von VT40D.PA(2) wird nicht gesucht: seine Steuerzelle schaltet auch PB(1), PB(2), die dann "
+         "ebenfalls treiben würden. Einen Pin mit eigener Steuerzelle wählen.",
+         "The net of VT40D.PA(2) is not looked for: its control cell also switches PB(1), PB(2), which would drive "
+         "as well. Choose a pin with a control cell of its own."},
+        {netRefused(NetRefusal::PinHeld, {}, true),
+         "Das Netz von VT40D.PA(2) wird festgehalten: auf 1 getrieben, las der Pin 0 (eine feste Verbindung oder "
+         "ein anderer Treiber am Netz). Der Pin wurde sofort abgeschaltet, die Suche beendet.",
+         "The net of VT40D.PA(2) is held: driven 1, the pin read 0 (a tie or another driver on the net). The pin "
+         "was switched off at once and the check stopped."},
     };
     return all;
 }
@@ -230,7 +261,7 @@ TEST(CoreErrorText, EveryKindInGermanAsTheWindowHasAlwaysShownIt) {
         EXPECT_EQ(coreErrorText(c.info).toStdString(), c.german) << errorKindId(c.info.kind);
         kinds.insert(c.info.kind);
     }
-    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(ErrorKind::ProbeSearchFailed)) << "every kind but None";
+    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(ErrorKind::NetCheckRefused)) << "every kind but None";
     EXPECT_TRUE(coreErrorText(ErrorInfo{}).isEmpty());
 }
 

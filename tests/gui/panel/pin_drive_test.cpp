@@ -129,12 +129,13 @@ TEST_F(DriveTest, ContextMenuDrivesAndNamesTheSharedControlCell) {
     ASSERT_EQ(pa0->GetInState(), JSON);
     ASSERT_EQ(vsim_drive_pin("U1", "PA(0)", -1), 0);
     menu.reset(panel->pinDrive().menuFor(pa0, panel));
-    // Its control cell serves PA0 alone: the four driving entries and no note (the recording's
-    // "Beobachten" and "Im Vergleich ignorieren" join once the waveform dock's timer has seen the panel).
+    // Its control cell serves PA0 alone: the four driving entries, no note, and the search for its net
+    // (the recording's "Beobachten" and "Im Vergleich ignorieren" join once the waveform dock's timer
+    // has seen the panel).
     QStringList own = actionTexts(*menu);
     own.removeAll(QStringLiteral("Beobachten"));
     own.removeAll(QStringLiteral("Im Vergleich ignorieren"));
-    EXPECT_EQ(own, QStringList({"1", "0", "Z", "wie gelesen übernehmen"}));
+    EXPECT_EQ(own, QStringList({"1", "0", "Z", "wie gelesen übernehmen", "Netz dieses Pins finden"}));
     menuAction(*menu, QStringLiteral("wie gelesen übernehmen"))->trigger();
     EXPECT_EQ(pa0->GetState(), JSON);
     shiftTwice();
