@@ -229,8 +229,9 @@ QString CoreMessages::netRefused(const ErrorInfo &info) {
         case NetRefusal::NotDrivable:
             return what.arg(tr("der Pin hat keine Ausgangszelle. Einen Ausgangs- oder bidirektionalen Pin wählen."));
         case NetRefusal::NotReleasable:
-            return what.arg(tr("der Pin hat keine Steuerzelle: sein Treiber ließe sich nicht wieder abschalten und "
-                               "könnte gegen einen anderen Treiber am Netz arbeiten."));
+            return what.arg(
+                tr("der Pin hat keine Steuerzelle: sein Treiber ließe sich nicht wieder abschalten und "
+                   "könnte gegen einen anderen Treiber am Netz arbeiten."));
         case NetRefusal::SharesControl:
             return what.arg(tr("seine Steuerzelle schaltet auch %1, die dann ebenfalls treiben würden. Einen Pin "
                                "mit eigener Steuerzelle wählen.")

@@ -239,11 +239,11 @@ void TfScanChain::describeInstructions() {
 // captured then is known, so the levels are shown at once.
 void TfScanChain::acExtestAllExecute() {
     std::vector<TJTAGDevice *> put;
-    const bool done = runGuarded([&] { put = chain_->ExtestAllReleased(); },
-                                 [this](const CoreError &error) { noteError(error); });
-    showChainInExtest(done, put.empty() ? tr("Kein Baustein der Kette hat EXTEST.")
-                                        : tr("%n Baustein(e) in EXTEST, alle Ausgänge aus.", "",
-                                             static_cast<int>(put.size())));
+    const bool done =
+        runGuarded([&] { put = chain_->ExtestAllReleased(); }, [this](const CoreError &error) { noteError(error); });
+    showChainInExtest(done, put.empty()
+                                ? tr("Kein Baustein der Kette hat EXTEST.")
+                                : tr("%n Baustein(e) in EXTEST, alle Ausgänge aus.", "", static_cast<int>(put.size())));
 }
 
 // The chain was put in EXTEST with its outputs released (or an error stopped it on the way): the

@@ -110,8 +110,7 @@ NetCheckResult followingPins(TScanChain &chain, TJTAGPin &pin, const std::functi
 
     for (const Watched &w : watched)
         if (w.follows)
-            result.following.push_back(
-                {w.chip, chain.GetDevices(w.chip)->FName, w.pin->FName, w.pin->FDesignator});
+            result.following.push_back({w.chip, chain.GetDevices(w.chip)->FName, w.pin->FName, w.pin->FDesignator});
     return result;
 }
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a pin's net by driving it alone, on a simulated board of the demo chips: who follows, what
 // is refused before anything is sent, and that no output but the driven pin is ever enabled.
+#include "chain/net_check.h"
+
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 
-#include "chain/net_check.h"
 #include "chain/scan_chain.h"
 #include "link/vantrel_jtag_interface.h"
 #include "sim_fixture.h"
@@ -133,8 +134,8 @@ TEST_F(NetCheck, RefusesPinsThatCannotBeDrivenAlone) {
         NetRefusal why;
         const char *otherPins;
     } cases[] = {
-        {"PD(0)", NetRefusal::NotDrivable, ""},    // an input
-        {"LED", NetRefusal::NotReleasable, ""},    // output2 without a control cell
+        {"PD(0)", NetRefusal::NotDrivable, ""},  // an input
+        {"LED", NetRefusal::NotReleasable, ""},  // output2 without a control cell
         {"PB(0)", NetRefusal::SharesControl, "PB(1), PB(2), PB(3), PB(4), PB(5), PB(6), PB(7)"},
     };
     for (const auto &c : cases) {

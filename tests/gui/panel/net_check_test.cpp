@@ -45,7 +45,8 @@ TEST_F(NetMenuTest, ListsThePinsOnTheNetAndLeavesTheChainInExtest) {
         << dialog->list()->item(0)->text().toStdString();
     EXPECT_TRUE(dialog->summary().startsWith(QStringLiteral("Netz von VT40D.PA(0): VT32M.PA(0) [")))
         << dialog->summary().toStdString();
-    EXPECT_TRUE(panel->ui().lStatusRate->text().startsWith(QStringLiteral("Netz von VT40D.PA(0): 1 Pin(s) gefunden; alle Bausteine in EXTEST")))
+    EXPECT_TRUE(panel->ui().lStatusRate->text().startsWith(
+        QStringLiteral("Netz von VT40D.PA(0): 1 Pin(s) gefunden; alle Bausteine in EXTEST")))
         << panel->ui().lStatusRate->text().toStdString();
     EXPECT_EQ(panel->ui().cbInstruction->currentText(), QStringLiteral("EXTEST"));
     for (const char *chip : {"U1", "U2", "U3", "U4", "U5"}) {
@@ -70,8 +71,9 @@ TEST_F(NetMenuTest, RefusesAPinWhoseControlCellSwitchesOthers) {
     findNetOf(QStringLiteral("PB0"));
     application().SetErrorSink({});
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Das Netz von VT40D.PB(0) wird nicht gesucht: seine Steuerzelle "
-                                                   "schaltet auch PB(1)")))
+    EXPECT_TRUE(
+        shown[0].startsWith(QStringLiteral("Das Netz von VT40D.PB(0) wird nicht gesucht: seine Steuerzelle "
+                                           "schaltet auch PB(1)")))
         << shown[0].toStdString();
     EXPECT_EQ(panel->findChild<NetDialog *>(), nullptr);
     EXPECT_STREQ(vsim_chip_instruction_name("U1"), "SAMPLE");
