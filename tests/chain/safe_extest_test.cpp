@@ -46,11 +46,13 @@ class SafeExtest : public SimTest {
 protected:
     // The chip alone in a chain, its file the only one of the data folder; its own logic drives
     // nothing, so every driven pin comes from the boundary register.
+    // A folder per file: a file just read may still be open where open files cannot be removed.
     std::unique_ptr<TScanChain> readChip(const fs::path &file) {
-        dataDir = fs::path(::testing::TempDir()) / "vantrel_safe_extest";
-        fs::remove_all(dataDir);
+        dataDir = fs::path(::testing::TempDir()) / ("vantrel_safe_extest_" + std::to_string(++files));
+        std::error_code ignored;
+        fs::remove_all(dataDir, ignored);
         fs::create_directories(dataDir);
-        fs::copy_file(file, dataDir / "chip.bsd");
+        fs::copy_file(file, dataDir / "chip.bsd", fs::copy_options::overwrite_existing);
         if (!vsim_load_scenario_text("adapter\nchip u bsdl=chip.bsd core=off\n", dataDir.string().c_str())) {
             auto chain = std::make_unique<TScanChain>(std::make_unique<TVantrelJTAGInterface>(onlyAdapter()), dataDir);
             if (chain->Enumerate() && chain->Count() == 1 && chain->GetDevices(0)->FBSDLFile) return chain;
@@ -58,6 +60,7 @@ protected:
         return nullptr;
     }
     fs::path dataDir;
+    int files = 0;
 };
 
 // After the chain was read (its checks leave the marker run in the latches) and after a user drove
@@ -104,7 +107,8 @@ TEST_F(SafeExtest, NoOutputIsEnabledThatTheUserDidNotDrive) {
 // EXTEST with its outputs released leaves no output of any chip enabled.
 TEST_F(SafeExtest, TheWholeChainGoesToExtestWithEveryOutputReleased) {
     dataDir = fs::path(::testing::TempDir()) / "vantrel_safe_extest_chain";
-    fs::remove_all(dataDir);
+    std::error_code ignored;
+    fs::remove_all(dataDir, ignored);
     fs::create_directories(dataDir);
     const char *files[] = {"atmel/ATMEGA128.bsdl", "st/STM32F405_415_407_417_LQFP64.bsd", "xilinx/xc7a35t_csg324.bsd",
                            "altera/EP4CE6E22.bsd", "lattice/BSDLLCMXO2-256HCQFN32.BSM"};

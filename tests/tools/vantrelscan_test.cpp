@@ -1021,6 +1021,9 @@ TEST(VantrelscanLibrary, CandidatesAndTheWindowsChoice) {
     EXPECT_NE(r.out.find("      3 files match: vt40d.bsd (used), vt40d_dip.bsd, vt40d_tqfp.bsd\n"), std::string::npos)
         << r.out;
 
+#ifdef _WIN32
+    GTEST_SKIP() << "the window's settings file lies in the local application data there, out of the scratch folder";
+#endif
     const std::string choice = "/0=" + percentEncoded((lib / "vt40d_tqfp.bsd").string());
     for (const auto &[id, file, package] :
          {std::tuple{"layout:vantrel/A", "vt40d_tqfp.bsd", "TQFP44"}, {"serial:X1/A", "vt40d.bsd", "DIP40"}}) {
@@ -1054,6 +1057,9 @@ TEST(VantrelscanLibrary, WindowFoldersAndSeveralDataFolders) {
     EXPECT_EQ(doc["candidates"], json::parse(R"j(["fixie.bsd","fixie_copy.bsd"])j"));
     EXPECT_EQ(doc["vendor"], "Fairchild") << "the data folder's maker table";
 
+#ifdef _WIN32
+    GTEST_SKIP() << "the window's settings file lies in the local application data there, out of the scratch folder";
+#endif
     writeSettings(s, "BSDLFOLDERLINES=\"" + two.string() + "&#xa;" + (s.dir() / "gone").string() + "\"");
     r = s.run({"identify", "0x70005007", "--data", one.string(), "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
