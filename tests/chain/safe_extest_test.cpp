@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "chain/scan_chain.h"
+#include "corpus_files.h"
 #include "link/vantrel_jtag_interface.h"
 #include "model/instruction_use.h"
 #include "sim_fixture.h"
@@ -15,15 +16,8 @@ namespace {
 using namespace vantrel;
 namespace fs = std::filesystem;
 
-const fs::path corpusDir = VANTREL_CORPUS_DIR;
-
-std::vector<fs::path> corpusFiles() {
-    std::vector<fs::path> files;
-    for (const auto &entry : fs::recursive_directory_iterator(corpusDir))
-        if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using vantrel::test::corpusDir;
+using vantrel::test::corpusFiles;
 
 struct Enabled {
     int count = 0;

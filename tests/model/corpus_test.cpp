@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "corpus_files.h"
 #include "model/bsdl_check.h"
 #include "model/jtag_device.h"
 #include "model/pin_map.h"
@@ -18,15 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path corpusDir = VANTREL_CORPUS_DIR;
-
-std::vector<fs::path> corpusFiles() {
-    std::vector<fs::path> files;
-    for (const auto &entry : fs::recursive_directory_iterator(corpusDir))
-        if (entry.is_regular_file() && entry.path().extension() != ".md") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using vantrel::test::corpusDir;
+using vantrel::test::corpusFiles;
 
 // Runs f; an exception of the model's types is returned as its message, anything else escapes.
 template <typename F>
