@@ -20,7 +20,9 @@ std::vector<TestNet> boardOf(int netCount) {
     std::vector<TestNet> nets;
     for (int net = 0; net < netCount; ++net) {
         const int first = net * receiversPerNet;
-        nets.push_back({"N" + std::to_string(net), first, {first, first + 1, first + 2, first + 3}});
+        std::string name = "N";  // appended, not "N" + ...: GCC 12 sees an overlapping copy there
+        name += std::to_string(net);
+        nets.push_back({name, first, {first, first + 1, first + 2, first + 3}});
     }
     return nets;
 }
@@ -42,7 +44,8 @@ Responses withFaults(const std::vector<TestNet> &nets, const VectorPlan &plan) {
         auto &levels = responses[static_cast<std::size_t>(v)];
         const std::uint8_t bridged = plan.level(v, 10) && plan.level(v, 20) ? 1 : 0;
         for (int net : {10, 20})
-            for (int pin : nets[static_cast<std::size_t>(net)].receivers) levels[static_cast<std::size_t>(pin)] = bridged;
+            for (int pin : nets[static_cast<std::size_t>(net)].receivers)
+                levels[static_cast<std::size_t>(pin)] = bridged;
         for (int pin : nets[30].receivers) levels[static_cast<std::size_t>(pin)] = 0;
         levels[static_cast<std::size_t>(nets[40].receivers[2])] = 1;
     }

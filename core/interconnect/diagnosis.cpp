@@ -48,7 +48,7 @@ struct NetReadings {
     bool readBack = false;       // the driver reads its own pad
     int readBackLevel = -1;      // its constant level, -1 where it varies
     bool readBackFollows = false;
-    bool odd = false;            // some receiver read something else
+    bool odd = false;  // some receiver read something else
 };
 
 Fault netFault(FaultKind kind, int net, std::vector<int> pins, bool atDriver = false) {
@@ -82,7 +82,8 @@ void addConstantFault(std::vector<Fault> &faults, int net, const TestNet &testNe
         // Without the driver's read-back, receivers floating at that level read the same.
         if (!r.readBack) {
             fault.alternatives.push_back({{FaultKind::Open, {net}, Wired::None, true}});
-            if (testNet.receivers.size() == 1) fault.alternatives.push_back({{FaultKind::Open, {net}, Wired::None, false}});
+            if (testNet.receivers.size() == 1)
+                fault.alternatives.push_back({{FaultKind::Open, {net}, Wired::None, false}});
         }
         faults.push_back(std::move(fault));
         return;
@@ -99,8 +100,8 @@ void addConstantFault(std::vector<Fault> &faults, int net, const TestNet &testNe
 
 std::vector<Fault> diagnose(const std::vector<TestNet> &nets, const VectorPlan &plan, const Responses &responses) {
     checkShapes(nets, plan, responses);
-    const std::uint64_t ones = plan.vectorCount() >= 64 ? ~std::uint64_t{0}
-                                                        : (std::uint64_t{1} << plan.vectorCount()) - 1;
+    const std::uint64_t ones =
+        plan.vectorCount() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << plan.vectorCount()) - 1;
     std::vector<Fault> faults;
     std::vector<OddReading> odd;
     std::vector<bool> followed(nets.size(), false);

@@ -12,7 +12,9 @@ namespace {
 // A response holds 2 * width vectors in one 64-bit word.
 constexpr int maxWidth = 32;
 
-std::uint64_t lowBits(int count) { return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1; }
+std::uint64_t lowBits(int count) {
+    return count >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+}
 
 }  // namespace
 

@@ -19,10 +19,10 @@ struct Bridge {
 };
 
 struct BoardFaults {
-    std::map<int, bool> stuck = {};  // net -> the level it is held at
-    std::vector<Bridge> bridges = {};  // nets on disjoint bridges
+    std::map<int, bool> stuck = {};     // net -> the level it is held at
+    std::vector<Bridge> bridges = {};   // nets on disjoint bridges
     std::map<int, bool> openPins = {};  // receiver pin -> the level it floats at
-    std::set<int> liftedDrivers = {};  // nets whose driver pin is off the board: the rest float high
+    std::set<int> liftedDrivers = {};   // nets whose driver pin is off the board: the rest float high
 };
 
 inline int pinCountOf(const std::vector<TestNet> &nets) {

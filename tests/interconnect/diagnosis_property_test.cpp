@@ -42,10 +42,14 @@ struct PlacedFault {
 
 bool isCause(const FaultCause &cause, const PlacedFault &placed) {
     switch (placed.kind) {
-        case Placed::OpenPin: return cause.kind == FaultKind::Open && cause.nets == placed.nets && !cause.atDriver;
-        case Placed::LiftedDriver: return cause.kind == FaultKind::Open && cause.nets == placed.nets && cause.atDriver;
-        case Placed::Stuck0: return cause.kind == FaultKind::Stuck0 && cause.nets == placed.nets;
-        case Placed::Stuck1: return cause.kind == FaultKind::Stuck1 && cause.nets == placed.nets;
+        case Placed::OpenPin:
+            return cause.kind == FaultKind::Open && cause.nets == placed.nets && !cause.atDriver;
+        case Placed::LiftedDriver:
+            return cause.kind == FaultKind::Open && cause.nets == placed.nets && cause.atDriver;
+        case Placed::Stuck0:
+            return cause.kind == FaultKind::Stuck0 && cause.nets == placed.nets;
+        case Placed::Stuck1:
+            return cause.kind == FaultKind::Stuck1 && cause.nets == placed.nets;
         case Placed::AndShort:
             return cause.kind == FaultKind::Short && cause.nets == placed.nets && cause.wired == Wired::And;
         case Placed::OrShort:
@@ -93,12 +97,24 @@ BoardFaults boardFaults(const std::vector<PlacedFault> &placed) {
     BoardFaults faults;
     for (const PlacedFault &p : placed) {
         switch (p.kind) {
-            case Placed::OpenPin: faults.openPins[p.pin] = true; break;
-            case Placed::LiftedDriver: faults.liftedDrivers.insert(p.nets.front()); break;
-            case Placed::Stuck0: faults.stuck[p.nets.front()] = false; break;
-            case Placed::Stuck1: faults.stuck[p.nets.front()] = true; break;
-            case Placed::AndShort: faults.bridges.push_back({p.nets, Wired::And}); break;
-            case Placed::OrShort: faults.bridges.push_back({p.nets, Wired::Or}); break;
+            case Placed::OpenPin:
+                faults.openPins[p.pin] = true;
+                break;
+            case Placed::LiftedDriver:
+                faults.liftedDrivers.insert(p.nets.front());
+                break;
+            case Placed::Stuck0:
+                faults.stuck[p.nets.front()] = false;
+                break;
+            case Placed::Stuck1:
+                faults.stuck[p.nets.front()] = true;
+                break;
+            case Placed::AndShort:
+                faults.bridges.push_back({p.nets, Wired::And});
+                break;
+            case Placed::OrShort:
+                faults.bridges.push_back({p.nets, Wired::Or});
+                break;
         }
     }
     return faults;

@@ -20,8 +20,8 @@ namespace {
 // Six nets with the 3-bit codes 1 .. 6, so A/F, B/E and C/D carry complementary codes.
 // Pin 0 reads A's driver back, pin 6 C's and pin 10 E's.
 std::vector<TestNet> board() {
-    return {{"A", 0, {0, 1, 2}},  {"B", 3, {4, 5}},        {"C", 6, {6, 7}},
-            {"D", 8, {9}},        {"E", 10, {10, 11, 12}}, {"F", 13, {14, 15}}};
+    return {{"A", 0, {0, 1, 2}}, {"B", 3, {4, 5}},        {"C", 6, {6, 7}},
+            {"D", 8, {9}},       {"E", 10, {10, 11, 12}}, {"F", 13, {14, 15}}};
 }
 
 // The same with a net that nothing reads (G) and one that nothing drives (H).
@@ -34,10 +34,14 @@ std::vector<TestNet> boardWithUntestedNets() {
 
 const char *kindName(FaultKind kind) {
     switch (kind) {
-        case FaultKind::Open: return "Open";
-        case FaultKind::Short: return "Short";
-        case FaultKind::Stuck0: return "Stuck0";
-        case FaultKind::Stuck1: return "Stuck1";
+        case FaultKind::Open:
+            return "Open";
+        case FaultKind::Short:
+            return "Short";
+        case FaultKind::Stuck0:
+            return "Stuck0";
+        case FaultKind::Stuck1:
+            return "Stuck1";
     }
     return "?";
 }
@@ -48,7 +52,10 @@ void writeList(std::ostream &out, const std::vector<int> &values) {
 
 void writeCause(std::ostream &out, const FaultCause &cause) {
     out << kindName(cause.kind) << (cause.atDriver ? "@driver" : "")
-        << (cause.wired == Wired::And ? "/and" : cause.wired == Wired::Or ? "/or" : "") << " nets ";
+        << (cause.wired == Wired::And  ? "/and"
+            : cause.wired == Wired::Or ? "/or"
+                                       : "")
+        << " nets ";
     writeList(out, cause.nets);
 }
 
@@ -115,8 +122,7 @@ TEST(InterconnectDiagnosis, EachFaultAloneIsNamedWithItsPins) {
          {.bridges = {{{0, 3}, Wired::Or}}},
          fault({FaultKind::Short, {0, 3}, Wired::Or}, {0, 1, 2, 9})},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(text(diagnoseBoard(board(), c.faults)), text({c.expected})) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(text(diagnoseBoard(board(), c.faults)), text({c.expected})) << c.what;
 }
 
 TEST(InterconnectDiagnosis, ShortAndOpenElsewhereAreTwoFaults) {
@@ -130,7 +136,7 @@ TEST(InterconnectDiagnosis, TwoShortsReadingAlikeFitOneShortOfAllFour) {
     const BoardFaults faults{.bridges = {{{0, 5}, Wired::And}, {{1, 4}, Wired::And}}};
     EXPECT_EQ(text(diagnoseBoard(board(), faults)),
               text({fault({FaultKind::Short, {0, 1, 4, 5}, Wired::And}, {0, 1, 2, 4, 5, 10, 11, 12, 14, 15},
-                           {{{FaultKind::Short, {0, 5}, Wired::And}, {FaultKind::Short, {1, 4}, Wired::And}}})}));
+                          {{{FaultKind::Short, {0, 5}, Wired::And}, {FaultKind::Short, {1, 4}, Wired::And}}})}));
 }
 
 TEST(InterconnectDiagnosis, ShortToANetNothingReadsNamesThatNet) {
