@@ -118,7 +118,8 @@ std::vector<Fault> explainOddReadings(std::vector<OddReading> readings, const Sh
     if (readings.empty()) return faults;
     std::unordered_map<std::uint64_t, int> netOfResponse;
     for (int net = 0; net < static_cast<int>(context.nets.size()); ++net)
-        netOfResponse.emplace(context.plan.response(net), net);
+        if (context.nets[static_cast<std::size_t>(net)].driver >= 0)
+            netOfResponse.emplace(context.plan.response(net), net);
     std::ranges::sort(readings, [](const OddReading &a, const OddReading &b) {
         if (a.word != b.word) return a.word < b.word;
         return a.net != b.net ? a.net < b.net : a.pin < b.pin;

@@ -145,15 +145,20 @@ TEST(InterconnectDiagnosis, ShortToANetNothingReadsNamesThatNet) {
               text({fault({FaultKind::Short, {1, 6}, Wired::And}, {4, 5})}));
 }
 
-TEST(InterconnectDiagnosis, ReadingThatFitsNothingKeepsItsPin) {
+TEST(InterconnectDiagnosis, ReadingThatFitsNoRuleKeepsItsPin) {
     const auto nets = board();
     const VectorPlan plan = planVectors(nets.size());
     auto responses = readBack(nets, plan);
-    // D's only receiver sees a pulse in the first vector alone; A's pin 1 misses the first high level.
-    for (int v = 0; v < plan.vectorCount(); ++v) responses[v][9] = v == 0 ? 1 : 0;
+    // D's only receiver sees a pulse in the first vector alone; A's pin 1 misses the first high level;
+    // E's pin 12 follows F instead (cut off from E, its stub bridged to F).
+    for (int v = 0; v < plan.vectorCount(); ++v) {
+        responses[v][9] = v == 0 ? 1 : 0;
+        responses[v][12] = responses[v][14];
+    }
     responses[0][1] = 0;
     EXPECT_EQ(text(diagnose(nets, plan, responses)),
-              text({fault({FaultKind::Short, {0}, Wired::And}, {1}), fault({FaultKind::Short, {3}}, {9})}));
+              text({fault({FaultKind::Short, {0}, Wired::And}, {1}), fault({FaultKind::Short, {3}}, {9}),
+                    fault({FaultKind::Short, {4, 5}}, {12})}));
 }
 
 TEST(InterconnectDiagnosis, ResponsesOfTheWrongShapeAreRefused) {
