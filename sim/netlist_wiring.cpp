@@ -71,9 +71,11 @@ std::vector<std::vector<int>> netlistNodes(const World &world, const Netlist &ne
                                            const NetlistMapping &mapping,
                                            const std::map<std::string, ChipSource> &sources) {
     for (const auto &[ref, package] : mapping.packageOfRef)
-        if (!mapping.chipOfRef.count(ref))
-            throw std::runtime_error("package " + ref + "=" + package + ": " + ref + " is not mapped to a chip (map " +
-                                     ref + "=CHIP)");
+        if (!mapping.chipOfRef.count(ref)) {
+            std::string message = "package " + ref;
+            message.append("=").append(package).append(": ").append(ref).append(" is not mapped to a chip (map ");
+            throw std::runtime_error(message.append(ref).append("=CHIP)"));
+        }
     std::map<std::string, PartPins> parts;
     for (const auto &[ref, chipName] : mapping.chipOfRef) {
         const auto package = mapping.packageOfRef.find(ref);
