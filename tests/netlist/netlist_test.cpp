@@ -29,7 +29,7 @@ using Strings = std::vector<std::string>;
 
 TEST(KicadNetlist, VersionEightQuotesEverythingAndKeepsEveryPart) {
     const char *text = R"net((export (version "E")
-  (design (source "/home/b/board.kicad_sch") (tool "Eeschema 8.0.1"))
+  (design (source "board.kicad_sch") (tool "Eeschema 8.0.1"))
   (components
     (comp (ref "U1") (value "VT40D") (fields (field (name "Footprint") "TQFP44")))
     (comp (ref "R1") (value "10k")))
