@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "chip_loader.h"
+#include "netlist_wiring.h"
 #include "text/errors.h"
 
 namespace vantrel::sim {
@@ -94,7 +96,7 @@ public:
                 try {
                     const Words words = split(piece.substr(0, semi));
                     if (!words.empty()) {
-                        if (words[0] == "net" || words[0] == "tie" || words[0] == "pull" || words[0] == "toggle")
+                        if (isWiring(words[0]))
                             wiring.emplace_back(lineNo, words);  // chips may be listed further down
                         else
                             statement(words);
@@ -114,9 +116,18 @@ public:
                 throw ScenarioError("line " + std::to_string(no) + ": " + e.what());
             }
         }
+        // Lifted last, so that every line joining the port, before or after the open line, joins
+        // its pad instead.
+        for (const auto &[chipName, port] : FOpen) FWorld.liftPort(chipName, port);
     }
 
 private:
+    static bool isWiring(const std::string &keyword) {
+        for (const char *k : {"net", "tie", "pull", "toggle", "open", "short", "netlist"})
+            if (keyword == k) return true;
+        return false;
+    }
+
     // key=value options after the fixed words; every key must be one the statement knows.
     std::map<std::string, std::string> options(const Words &words, size_t from, const std::vector<std::string> &known) {
         std::map<std::string, std::string> result;
@@ -241,7 +252,9 @@ private:
         ChipDefinition def;
         if (o.count("bsdl")) {
             // Options beside a file describe a chip whose file lies about it.
-            def = chipFromBsdl(name, findBsdl(o["bsdl"]), o["entity"]);
+            const std::string path = findFile(o["bsdl"], "BSDL");
+            def = chipFromBsdl(name, path, o["entity"]);
+            FSources[name] = ChipSource{path, o["entity"]};
             ChipOverrides lies;
             if (o.count("irlen")) lies.irLength = static_cast<int>(number(o["irlen"], "irlen"));
             if (o.count("capture")) lies.irCapture = o["capture"];
@@ -274,11 +287,11 @@ private:
         FWorld.addChip(std::move(def), *FChain);
     }
 
-    std::string findBsdl(const std::string &file) {
+    std::string findFile(const std::string &file, const std::string &what) {
         if (fileExists(joinPath(FBase, file))) return joinPath(FBase, file);
         for (const auto &dir : FDataDirs)
             if (fileExists(joinPath(dir, file))) return joinPath(dir, file);
-        throw ScenarioError("BSDL file not found: " + file);
+        throw ScenarioError(what + " file not found: " + file);
     }
 
     int endpoint(const std::string &text) {
@@ -296,6 +309,24 @@ private:
             if (w.size() < 3) throw ScenarioError("net joins at least two ports");
             const int first = endpoint(w[1]);
             for (size_t i = 2; i < w.size(); ++i) FWorld.board.connect(first, endpoint(w[i]));
+            return;
+        }
+        if (w[0] == "short") {
+            if (w.size() != 3) throw ScenarioError("short takes two chip.port");
+            const int a = endpoint(w[1]), b = endpoint(w[2]);
+            if (a == b) throw ScenarioError("short needs two different ports");
+            FWorld.board.connect(a, b);
+            return;
+        }
+        if (w[0] == "open") {
+            if (w.size() != 2) throw ScenarioError("open takes one chip.port");
+            endpoint(w[1]);
+            const size_t dot = w[1].find('.');
+            FOpen.emplace(w[1].substr(0, dot), w[1].substr(dot + 1));
+            return;
+        }
+        if (w[0] == "netlist") {
+            netlist(w);
             return;
         }
         if (w[0] == "toggle") {
@@ -322,10 +353,37 @@ private:
             FWorld.board.setPull(node, high ? 1 : 0);
     }
 
+    // netlist FILE [map REFDES=CHIP ...] [package REFDES=PINMAP ...]: each net's mapped members
+    // joined like a net line.
+    void netlist(const Words &w) {
+        if (w.size() < 2 || w[1].find('=') != std::string::npos) throw ScenarioError("netlist needs a file");
+        NetlistMapping mapping;
+        std::map<std::string, std::string> *pairs = nullptr;
+        for (size_t i = 2; i < w.size(); ++i) {
+            if (w[i] == "map" || w[i] == "package") {
+                pairs = w[i] == "map" ? &mapping.chipOfRef : &mapping.packageOfRef;
+                continue;
+            }
+            const size_t eq = w[i].find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == w[i].size())
+                throw ScenarioError("netlist: expected map REFDES=CHIP or package REFDES=PINMAP, got '" + w[i] + "'");
+            if (!pairs) throw ScenarioError("netlist: '" + w[i] + "' needs map or package before it");
+            if (!pairs->emplace(w[i].substr(0, eq), w[i].substr(eq + 1)).second)
+                throw ScenarioError("netlist: " + w[i].substr(0, eq) + " given twice");
+        }
+        if (mapping.chipOfRef.empty()) throw ScenarioError("netlist maps no part to a chip (map REFDES=CHIP)");
+        const std::string path = findFile(w[1], "netlist");
+        const Netlist list = readNetlistFile(path);
+        for (const auto &nodes : netlistNodes(FWorld, list, path, mapping, FSources))
+            for (size_t i = 1; i < nodes.size(); ++i) FWorld.board.connect(nodes[0], nodes[i]);
+    }
+
     World &FWorld;
     std::string FBase;
     JtagChain *FChain;  // where chip lines go: the last adapter's or FTDI probe's chain
     std::vector<std::string> FDataDirs;
+    std::map<std::string, ChipSource> FSources;           // the BSDL file of each chip read from one
+    std::set<std::pair<std::string, std::string>> FOpen;  // chip and port of each open line
 };
 
 }  // namespace

@@ -61,6 +61,8 @@ public:
 
     const ChipDefinition &definition() const { return FDef; }
     const std::string &name() const { return FDef.name; }
+    // Moves a port to another board node: a pin lifted from its pad becomes a net of its own.
+    void setBoardId(size_t port, int boardId) { FDef.ports[port].boardId = boardId; }
 
     // TAP events, called by the adapter as its controller enters the state.
     void testLogicReset();

@@ -52,6 +52,18 @@ int World::node(const std::string &chipName, const std::string &port) const {
     return -1;
 }
 
+bool World::liftPort(const std::string &chipName, const std::string &port) {
+    SimChip *c = chip(chipName);
+    if (!c) return false;
+    const auto &ports = c->definition().ports;
+    for (size_t p = 0; p < ports.size(); ++p)
+        if (ports[p].name == port) {
+            c->setBoardId(p, board.addNode());
+            return true;
+        }
+    return false;
+}
+
 int World::nextDevnum(int bus) const {
     int highest = 1;  // address 1 is the root hub's
     for (const auto &a : adapters)

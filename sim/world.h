@@ -41,6 +41,9 @@ public:
     SimChip *chip(const std::string &name) const;
     // Board node of a chip's port, -1 when the chip or port is unknown.
     int node(const std::string &chipName, const std::string &port) const;
+    // Lifts the port from its pad: the port gets a node of its own; the pad keeps its net with
+    // whatever was joined, tied or pulled through the port's name. False for an unknown port.
+    bool liftPort(const std::string &chipName, const std::string &port);
     int addAdapter(int firmwareType, int bus, int devnum);
     int addOther(int vendor, int product, int bus, int devnum);
     // An FTDI device whose chain sits on one channel (0 for A); only the libusb-1.0 side lists it.

@@ -168,6 +168,58 @@ TEST_F(BoardTest, TogglesChangeAtEveryCapture) {
     EXPECT_EQ(driven, "00011100") << "the board drive wins over A's core driving O0 low";
 }
 
+// A lifted pin leaves its net (and whatever drives the net through its name) and floats high;
+// a short joins two nets, where low wins.
+TEST_F(BoardTest, OpenAndShortChangeWhatTheReceivingChipCaptures) {
+    struct Case {
+        const char *extra;  // lines added to the fixture's board
+        int bI0, aI0, aI1;  // what B.I0 (A.O0 drives it low), A.I0 (tied high), A.I1 (tied low) capture
+    };
+    const Case cases[] = {
+        {"", 0, 1, 0},
+        {"open B.I0\n", 1, 1, 0},
+        {"open A.I1\n", 0, 1, 1},
+        {"short A.I0 A.I1\n", 0, 0, 0},
+        {"short A.I0 B.I0\n", 1, 1, 0},
+        {"short A.I0 B.I0\nopen A.I0\n", 1, 1, 0},  // the tie named through A.I0 stays on the net
+    };
+    for (const auto &c : cases) {
+        link.reset();
+        // The open and short lines stand before the net and tie lines they change.
+        const std::string text = std::string("adapter\nchip A bsdl=tiny.bsd core=low\n") + c.extra +
+                                 "chip B bsdl=tiny.bsd core=high\nnet A.O0 B.I0\ntie A.I0 high\ntie A.I1 low\n";
+        ASSERT_EQ(vsim_load_scenario_text(text.c_str(), dir.string().c_str()), 0) << vsim_last_error();
+        link = std::make_unique<UsbLink>();
+        load(kSample, kSample);
+        const auto cells = shiftCells();
+        EXPECT_EQ(cells[6 + 5], c.bI0) << c.extra;
+        EXPECT_EQ(cells[5], c.aI0) << c.extra;
+        EXPECT_EQ(cells[4], c.aI1) << c.extra;
+    }
+    // The lifted pin is a net of its own: driving it leaves the net it was lifted from alone.
+    EXPECT_EQ(vsim_drive_pin("A", "I0", 0), 0);
+    EXPECT_EQ(vsim_pin_level("A", "I0"), 0);
+    EXPECT_EQ(vsim_pin_level("B", "I0"), 1);
+}
+
+TEST_F(BoardTest, OpenAndShortTakeExistingPorts) {
+    struct Case {
+        const char *line, *message;
+    };
+    const Case cases[] = {
+        {"open A.NOPE", "line 4: chip 'A' has no port 'NOPE'"},
+        {"open A.I0 B.I0", "line 4: open takes one chip.port"},
+        {"short A.I0", "line 4: short takes two chip.port"},
+        {"short A.I0 A.I0", "line 4: short needs two different ports"},
+        {"short A.I0 Z.I0", "line 4: unknown chip 'Z'"},
+    };
+    for (const auto &c : cases) {
+        const std::string text = std::string("adapter\nchip A bsdl=tiny.bsd\nchip B bsdl=tiny.bsd\n") + c.line + "\n";
+        EXPECT_EQ(vsim_load_scenario_text(text.c_str(), dir.string().c_str()), -1) << c.line;
+        EXPECT_NE(std::string(vsim_last_error()).find(c.message), std::string::npos) << vsim_last_error();
+    }
+}
+
 TEST_F(BoardTest, UnknownChipOrPortIsRefused) {
     EXPECT_EQ(vsim_pin_level("A", "NOPE"), -1);
     EXPECT_EQ(vsim_pin_level("Z", "I0"), -1);
