@@ -244,6 +244,10 @@ bool TJTAGPin::CanDrive() const {
     return FCellCount != 0 && drives(cell(0).CELLFUNCTION);
 }
 
+bool TJTAGPin::drivesAfterUpdate() const {
+    return CanDrive() && (!hasControlCell() || cell(1).VALUE != disabledControlValue());
+}
+
 std::int32_t TJTAGPin::controlCellNumber() const {
     return hasControlCell() ? cell(1).CELLNUMBER : -1;
 }

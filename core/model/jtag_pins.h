@@ -108,6 +108,9 @@ public:
     TJTAGPinState GetInState() const;
     // True when the pin has a cell that drives it (output2, output3, bidir).
     bool CanDrive() const;
+    // True when the pin's driver is on after the next Update-DR: a data cell that drives with its
+    // control cell enabled, or an output2, which no control cell switches off.
+    bool drivesAfterUpdate() const;
     // True when a control cell switches the pin's driver, so the pin can be released (Z).
     bool hasControlCell() const { return FHasControl; }
     // The control cell's value that releases the driver (only with a control cell).

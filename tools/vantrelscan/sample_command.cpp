@@ -12,6 +12,7 @@
 #include "json_text.h"
 #include "model/instruction_use.h"
 #include "model/jtag_device.h"
+#include "model/package_choice.h"
 #include "model/pin_conflict.h"
 #include "model/pin_map.h"
 #include "sample_recording.h"
@@ -123,18 +124,11 @@ TJTAGDevice &pickDevice(const std::vector<AdapterChain> &chains, int adapter, in
     return *device;
 }
 
-void choosePackage(TJTAGDevice &device, std::string package) {
-    const auto packages = device.FBSDLDevice ? pinMapNames(*device.FBSDLDevice) : std::vector<std::string>{};
-    if (package.empty()) package = trimmedCopy(device.FDefaultPinout);
-    const auto found =
-        std::find_if(packages.begin(), packages.end(), [&](const std::string &p) { return equalsNoCase(p, package); });
-    if (found != packages.end()) package = *found;
-    if (found == packages.end()) {
-        std::string list;
-        for (const auto &p : packages) list += (list.empty() ? "" : ", ") + p;
-        throw UsageError("package \"" + package + "\" not found; " + device.FName +
-                         " offers: " + (list.empty() ? "none" : list));
-    }
+void choosePackage(TJTAGDevice &device, const std::string &wanted) {
+    const std::string package = packageNamed(device, wanted);
+    if (package.empty())
+        throw UsageError("package \"" + (wanted.empty() ? trimmedCopy(device.FDefaultPinout) : wanted) +
+                         "\" not found; " + device.FName + " offers: " + packageListText(device));
     device.FPins->SetPinout(package);
 }
 
