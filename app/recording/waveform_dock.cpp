@@ -31,15 +31,23 @@ QString writeFailureText(const std::exception &e) {
     const auto *failed = dynamic_cast<const EFileWriteError *>(&e);
     if (!failed) return QString::fromStdString(e.what());
     switch (failed->failure()) {
-        case WriteFailure::DiskFull: return WaveformDock::tr("der Datenträger ist voll");
-        case WriteFailure::NoPermission: return WaveformDock::tr("keine Schreibrechte in diesem Ordner");
-        case WriteFailure::ReadOnlyFile: return WaveformDock::tr("die Datei ist schreibgeschützt");
-        case WriteFailure::ReadOnlyFileSystem: return WaveformDock::tr("das Dateisystem ist schreibgeschützt");
+        case WriteFailure::DiskFull:
+            return WaveformDock::tr("der Datenträger ist voll");
+        case WriteFailure::NoPermission:
+            return WaveformDock::tr("keine Schreibrechte in diesem Ordner");
+        case WriteFailure::ReadOnlyFile:
+            return WaveformDock::tr("die Datei ist schreibgeschützt");
+        case WriteFailure::ReadOnlyFileSystem:
+            return WaveformDock::tr("das Dateisystem ist schreibgeschützt");
         case WriteFailure::NotRegularFile:
-            return WaveformDock::tr("keine gewöhnliche Datei: ein Gerät, eine Pipe oder ein Ordner wird nie überschrieben");
-        case WriteFailure::FolderMissing: return WaveformDock::tr("der Ordner fehlt");
-        case WriteFailure::BrokenLink: return WaveformDock::tr("eine Verknüpfung auf eine Datei, die es nicht gibt");
-        case WriteFailure::Other: break;
+            return WaveformDock::tr(
+                "keine gewöhnliche Datei: ein Gerät, eine Pipe oder ein Ordner wird nie überschrieben");
+        case WriteFailure::FolderMissing:
+            return WaveformDock::tr("der Ordner fehlt");
+        case WriteFailure::BrokenLink:
+            return WaveformDock::tr("eine Verknüpfung auf eine Datei, die es nicht gibt");
+        case WriteFailure::Other:
+            break;
     }
     return QString::fromStdString(failed->reason());
 }
@@ -209,8 +217,7 @@ bool WaveformDock::SaveSnapshot(const QString &file) {
         saveSnapshot(file.toStdString(), current->TakeSnapshot());
     } catch (const std::exception &e) {
         // A file of that name stays as it was.
-        showStatus(tr("Schnappschuss „%1“ kann nicht geschrieben werden (%2).").arg(file, writeFailureText(e)),
-                   true);
+        showStatus(tr("Schnappschuss „%1“ kann nicht geschrieben werden (%2).").arg(file, writeFailureText(e)), true);
         return false;
     }
     showStatus(tr("Schnappschuss in „%1“ gespeichert").arg(file), false);

@@ -3,6 +3,9 @@
 // program did not create is ever opened for writing), written, synced, closed and renamed.
 #include "text/safe_file_write.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -11,9 +14,6 @@
 #include <optional>
 #include <random>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #ifdef _WIN32
 #include <io.h>
@@ -41,19 +41,26 @@ WriteFailure failureOf(int err, std::string &detail) {
 #endif
             return WriteFailure::DiskFull;
         case EACCES:
-        case EPERM: return WriteFailure::NoPermission;
-        case EROFS: return WriteFailure::ReadOnlyFileSystem;
+        case EPERM:
+            return WriteFailure::NoPermission;
+        case EROFS:
+            return WriteFailure::ReadOnlyFileSystem;
         case ENOENT:
-        case ENOTDIR: return WriteFailure::FolderMissing;
-        case EISDIR: return WriteFailure::NotRegularFile;
-        default: detail = std::generic_category().message(err); return WriteFailure::Other;
+        case ENOTDIR:
+            return WriteFailure::FolderMissing;
+        case EISDIR:
+            return WriteFailure::NotRegularFile;
+        default:
+            detail = std::generic_category().message(err);
+            return WriteFailure::Other;
     }
 }
 
 // A name no file beside the target has yet: ".<name>.<random>.tmp".
 fs::path temporaryName(const fs::path &target) {
-    static std::mt19937_64 random(std::random_device{}() ^
-                                  static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    static std::mt19937_64 random(
+        std::random_device{}() ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     static const char digits[] = "0123456789abcdef";
     std::string suffix;
     for (std::uint64_t bits = random(); suffix.size() < 12; bits >>= 4) suffix += digits[bits & 15];
@@ -212,12 +219,17 @@ void SafeFileWriter::commit() {
     if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         switch (error) {
-            case ERROR_ACCESS_DENIED: fail(WriteFailure::NoPermission);
+            case ERROR_ACCESS_DENIED:
+                fail(WriteFailure::NoPermission);
             case ERROR_DISK_FULL:
-            case ERROR_HANDLE_DISK_FULL: fail(WriteFailure::DiskFull);
-            case ERROR_PATH_NOT_FOUND: fail(WriteFailure::FolderMissing);
-            case ERROR_WRITE_PROTECT: fail(WriteFailure::ReadOnlyFileSystem);
-            default: fail(WriteFailure::Other, std::system_category().message(static_cast<int>(error)));
+            case ERROR_HANDLE_DISK_FULL:
+                fail(WriteFailure::DiskFull);
+            case ERROR_PATH_NOT_FOUND:
+                fail(WriteFailure::FolderMissing);
+            case ERROR_WRITE_PROTECT:
+                fail(WriteFailure::ReadOnlyFileSystem);
+            default:
+                fail(WriteFailure::Other, std::system_category().message(static_cast<int>(error)));
         }
     }
 #else

@@ -40,8 +40,8 @@ private:
     [[noreturn]] void fail(WriteFailure failure, const std::string &detail = {});
     void discard() noexcept;
 
-    std::string name_;                // the target as given, for messages
-    std::filesystem::path target_;    // where the file goes (a link's target resolved)
+    std::string name_;              // the target as given, for messages
+    std::filesystem::path target_;  // where the file goes (a link's target resolved)
     std::filesystem::path temporary_;
     int fd_ = -1;
     std::uintmax_t written_ = 0;

@@ -36,8 +36,8 @@ const std::string oldIndex = "vantrel-bsdl-index 2\nF 10 5 0 gone.bsd\nE 0000000
 struct Writer {
     const char *name;
     std::function<void(const fs::path &)> write;
-    std::string old;      // what the target held before
-    bool quiet = false;   // a cache: a failed write is no error
+    std::string old;     // what the target held before
+    bool quiet = false;  // a cache: a failed write is no error
 };
 
 std::vector<Writer> writers() {

@@ -769,16 +769,16 @@ TEST(VantrelscanSnapshot, FailedSaveLeavesTheGolden) {
     Result r = scratch.run({"snapshot", "save", golden.string()});
     fs::permissions(golden, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write snapshot \"" + golden.string() + "\": the file is read-only"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("cannot write snapshot \"" + golden.string() + "\": the file is read-only"), std::string::npos)
         << r.err;
     EXPECT_EQ(slurp(golden), saved);
 
 #ifndef _WIN32
     // Files of at most 512 bytes; the signal ignored, so that the write fails instead of the process.
     const fs::path err = scratch.dir() / "limited.txt";
-    const std::string command = "trap '' XFSZ; ulimit -f 1; exec '" + (fs::path(VANTREL_BIN_DIR) / "vantrelscan").string() +
-                                "' snapshot save '" + golden.string() + "' 2>'" + err.string() + "' >/dev/null";
+    const std::string command = "trap '' XFSZ; ulimit -f 1; exec '" +
+                                (fs::path(VANTREL_BIN_DIR) / "vantrelscan").string() + "' snapshot save '" +
+                                golden.string() + "' 2>'" + err.string() + "' >/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
