@@ -93,7 +93,10 @@ std::string BoundBoard::netMembersText(const BoardNet &net) const {
     for (const int p : net.pins)
         text +=
             (text.empty() ? "" : ", ") + pins[static_cast<size_t>(p)].ref + " pin " + pins[static_cast<size_t>(p)].pin;
-    for (const std::string &other : net.others) text += (text.empty() ? "" : ", ") + other;
+    for (const std::string &other : net.others) {  // "R3.1" as "R3 pin 1"
+        const size_t dot = other.rfind('.');
+        text += (text.empty() ? "" : ", ") + other.substr(0, dot) + " pin " + other.substr(dot + 1);
+    }
     return text;
 }
 

@@ -56,7 +56,8 @@ public:
             case FaultKind::Stuck1:
                 return "net " + netNames(c.nets) + " stuck at 1";
             case FaultKind::Open:
-                return c.atDriver ? "open at the driver of net " + netNames(c.nets) : "open on net " + netNames(c.nets);
+                return c.atDriver ? "the driver of net " + netNames(c.nets) + " off the net"
+                                  : "a receiver of net " + netNames(c.nets) + " off the net";
         }
         return {};
     }
@@ -89,10 +90,13 @@ InterconnectFault describeFault(const BoundBoard &board, const std::vector<int> 
             break;
         }
         case FaultKind::Open:
-            if (fault.atDriver)
+            if (fault.atDriver && fault.pins.size() == 1)  // one pin reads wrong: the break is on either side
+                out.text = "open: " + words.pinList(fault.pins) + " does not follow net " + words.net(first).name +
+                           "; it or the driver " + words.pin(words.net(first).driver).text() + " is off the net";
+            else if (fault.atDriver)
                 out.text = "open: net " + words.net(first).name + " does not follow its driver " +
-                           words.pin(words.net(first).driver).text() + " (read wrong: " + words.pinList(fault.pins) +
-                           ")";
+                           words.pin(words.net(first).driver).text() + " (" + words.pinList(fault.pins) +
+                           " read wrong)";
             else
                 out.text = "open: " + words.pinList(fault.pins) + (fault.pins.size() == 1 ? " does" : " do") +
                            " not follow net " + words.net(first).name;
@@ -104,7 +108,12 @@ InterconnectFault describeFault(const BoundBoard &board, const std::vector<int> 
                        " whatever " + words.pin(words.net(first).driver).text() + " drives";
             break;
     }
+    const bool eitherSide = fault.kind == FaultKind::Open && fault.atDriver && fault.pins.size() == 1;
     for (const auto &alternative : fault.alternatives) {
+        // The line says already that the receiver may be the one off the net.
+        if (eitherSide && alternative.size() == 1 && alternative[0].kind == FaultKind::Open &&
+            alternative[0].nets == fault.nets)
+            continue;
         std::string text;
         for (const FaultCause &c : alternative) text += (text.empty() ? "" : " together with ") + words.cause(c);
         out.alternatives.push_back(text);

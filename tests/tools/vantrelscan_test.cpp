@@ -1180,3 +1180,118 @@ TEST(VantrelscanCheck, SharedIdcodeIsAWarning) {
     r = s.run({"check", (s.dir() / "a_fixie.bsd").string()});
     EXPECT_EQ(r.out.find("WARN"), std::string::npos) << "one file alone shares nothing";
 }
+
+namespace {
+
+// The interconnect test of a board of two corpus chips wired by a KiCad netlist: the faulty board
+// fails with each fault named (exit 1), the same board without faults passes (exit 0), a board file
+// made from the chain learns the nets, and a netlist that does not fit is refused with its line
+// (exit 2: the test could not run).
+class InterconnectBoard {
+public:
+    InterconnectBoard() {
+        const fs::path docs = fs::path(VANTREL_SOURCE_DATA_DIR) / ".." / "docs" / "scenarios";
+        fs::copy_file(docs / "board-test.net", scratch.dir() / "board-test.net");
+        fs::copy_file(docs / "board-test.json", scratch.dir() / "board.json");
+        std::string scenario = slurp(docs / "board-test.scenario");
+        const std::string corpus = VANTREL_CORPUS_DIR;
+        for (size_t at; (at = scenario.find("../../../shared/bsdl-corpus")) != std::string::npos;)
+            scenario.replace(at, std::string("../../../shared/bsdl-corpus").size(), corpus);
+        faulty = scratch.write("faulty.scenario", scenario);
+        std::string good;
+        for (std::istringstream lines(scenario); std::getline(lines, scenario);)
+            if (scenario.rfind("short", 0) && scenario.rfind("open", 0) && scenario.rfind("tie", 0))
+                good += scenario + "\n";
+        this->good = scratch.write("good.scenario", good);
+        vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+    }
+    ~InterconnectBoard() {
+        vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
+        vantrel::test::unsetEnv("VANTREL_LIBUSB");
+    }
+    Result run(const fs::path &scenario, std::vector<std::string> args) {
+        vantrel::test::setEnv("VANTREL_SIM_SCENARIO", scenario.string());
+        const std::string corpus = VANTREL_CORPUS_DIR;
+        args.insert(args.begin(), "interconnect");
+        for (const char *folder : {"/atmel", "/st"}) {
+            args.push_back("--data");
+            args.push_back(corpus + folder);
+        }
+        return scratch.run(args);
+    }
+    Scratch scratch;
+    fs::path faulty, good;
+};
+
+TEST(VantrelscanInterconnect, FaultsNamedAndAGoodBoardPasses) {
+    InterconnectBoard board;
+    const std::string boardFile = (board.scratch.dir() / "board.json").string();
+    const Result bad = board.run(board.faulty, {"--board", boardFile, "--json"});
+    ASSERT_EQ(bad.status, 1) << bad.err;
+    const json doc = json::parse(bad.out);
+    EXPECT_FALSE(doc["passed"]);
+    EXPECT_EQ(doc["nets"], 8);
+    EXPECT_LE(doc["vectors"], 2 * 4 + 2);
+    std::map<std::string, json> faults;
+    for (const auto &fault : doc["faults"]) faults[fault["kind"]] = fault;
+    ASSERT_EQ(faults.size(), 3u) << bad.out;
+    EXPECT_EQ(faults["short"]["nets"], json::parse(R"(["/SCL", "/IRQ"])"));
+    EXPECT_EQ(faults["short"]["wired"], "and");
+    EXPECT_EQ(faults["open"]["nets"], json::parse(R"(["/ADDR3"])"));
+    EXPECT_NE(std::find(faults["open"]["pins"].begin(), faults["open"]["pins"].end(), "U2.17"),
+              faults["open"]["pins"].end());
+    EXPECT_EQ(faults["stuck0"]["nets"], json::parse(R"(["/LED0"])"));
+
+    const Result text = board.run(board.faulty, {"--board", boardFile});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("short: net /SCL (U1 pin 11, U2 pin 27) with net /IRQ (U1 pin 12, U2 pin 28)"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("stuck at 0: net /LED0 (U1 pin 35, U2 pin 41, D1 pin 2)"), std::string::npos) << text.out;
+
+    const Result good =
+        board.run(board.good, {"--board", boardFile, "--junit", (board.scratch.dir() / "j.xml").string()});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.out.rfind("PASS: 8 nets tested", 0), 0u) << good.out;
+    EXPECT_NE(slurp(board.scratch.dir() / "j.xml").find("tests=\"8\" failures=\"0\""), std::string::npos);
+}
+
+TEST(VantrelscanInterconnect, BoardFileFromTheChainLearnsTheNets) {
+    InterconnectBoard board;
+    const std::string boardFile = (board.scratch.dir() / "made.json").string();
+    const std::string learned = (board.scratch.dir() / "learned.csv").string();
+    ASSERT_EQ(board.run(board.good, {"--init", boardFile}).status, 0);
+    const json made = json::parse(slurp(boardFile));
+    ASSERT_EQ(made["parts"].size(), 2u);
+    EXPECT_EQ(made["parts"][0]["ref"], "U1");
+    EXPECT_EQ(made["parts"][1]["position"], 1);
+    EXPECT_EQ(board.run(board.good, {"--init", boardFile}).status, 2);  // never over an existing file
+
+    const Result learn = board.run(board.good, {"--board", boardFile, "--learn", learned});
+    ASSERT_EQ(learn.status, 0) << learn.err;
+    EXPECT_EQ(learn.out, "learned 8 nets, written to " + learned + "\n");
+    // The learned nets test the good board and find the faults of the faulty one.
+    EXPECT_EQ(board.run(board.good, {"--board", boardFile, "--netlist", learned}).status, 0);
+    EXPECT_EQ(board.run(board.faulty, {"--board", boardFile, "--netlist", learned}).status, 1);
+}
+
+TEST(VantrelscanInterconnect, ANetlistThatDoesNotFitIsRefusedWithItsLine) {
+    InterconnectBoard board;
+    const std::string boardFile = (board.scratch.dir() / "board.json").string();
+    const struct {
+        const char *csv, *message;
+    } cases[] = {
+        {"refdes,pin,net\nU1,51,A\nU1,99,A\n", "bad.csv:3: U1 has no pin \"99\" in package TQFP"},
+        {"refdes,pin,net\nU1,51\n", "bad.csv:2:"},
+    };
+    for (const auto &c : cases) {
+        const fs::path netlist = board.scratch.write("bad.csv", c.csv);
+        const Result r = board.run(board.good, {"--board", boardFile, "--netlist", netlist.string()});
+        EXPECT_EQ(r.status, 2) << c.csv;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    const Result missing = board.run(board.good, {"--board", (board.scratch.dir() / "none.json").string()});
+    EXPECT_EQ(missing.status, 2);
+}
+
+}  // namespace

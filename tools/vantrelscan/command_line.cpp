@@ -22,6 +22,15 @@ constexpr const char *usageText =
     "           the error and its line, and a WARN line for files whose entities share an IDCODE (legal: one\n"
     "           file per package, say; the window lets the user choose); exit status 1 when any file fails\n"
     "       vantrelscan identify IDCODE [--data DIR ...] [--json]\n"
+    "       vantrelscan interconnect --board FILE [--netlist FILE] [--learn OUT] [--json] [--junit FILE]\n"
+    "                                [--report FILE] [--adapter N] [--probe NAME|SERIAL] [--tck FREQ] [--data DIR "
+    "...]\n"
+    "       vantrelscan interconnect --init FILE [--adapter N] [--probe NAME|SERIAL] [--data DIR ...]\n"
+    "           tests the board's nets (KiCad .net, IPC-D-356 or CSV refdes,pin,net) through the chain: each\n"
+    "           net driven by one pin with a code of its own, read back by every pin on it; prints PASS or FAIL\n"
+    "           and one line per short, open or stuck net; exit 0 pass, 1 faults found, 2 the test could not\n"
+    "           run; --learn drives each pin alone on a known-good board and writes the nets found (CSV);\n"
+    "           --init writes a board file naming the chain's chips U1, U2, ... (device 0 first)\n"
     "       vantrelscan render FILE.bsd --package NAME [--size WxH] [--states FILE] -o OUT.png\n"
     "           draws a package (pin map NAME of the file's first entity), 201x275 by default;\n"
     "           the states file holds lines PIN=on|off|z|unknown, PIN a pin name (VCC0 for element 0\n"
@@ -66,6 +75,7 @@ const std::map<std::string, Command> &commands() {
         {"check", runCheck},
         {"chain", runChain},
         {"identify", runIdentify},
+        {"interconnect", runInterconnect},
         {"render", runRenderCompanion},
         {"sample", runSample},
         {"snapshot", runSnapshot},

@@ -25,6 +25,7 @@ int runBsdl(const Args &args, std::ostream &out);
 int runChain(const Args &args, std::ostream &out);
 int runCheck(const Args &args, std::ostream &out);
 int runIdentify(const Args &args, std::ostream &out);
+int runInterconnect(const Args &args, std::ostream &out);
 int runSample(const Args &args, std::ostream &out);
 int runSnapshot(const Args &args, std::ostream &out);
 // Draws with the GUI toolkit, so it lives in the companion program vantrelscan-render.
