@@ -131,7 +131,12 @@ TEST_F(Interconnect, FindsAndNamesEachFault) {
         {"net U2.PA(0) U2.PA(1)", "", "short", {"D4", "D5"}, {}, "short: net D4 (U2 pin 1, U1 pin 13) with net D5"},
         {"", "U3.PB(0)", "open", {"D0"}, {"U3.13"}, "open: U3 pin 13 (PB(0)) does not follow net D0"},
         // With one receiver besides the driver's own read-back, a cut receiver and a cut driver read alike.
-        {"", "U2.PB(1)", "open", {"D1"}, {"U1.39", "U2.13"}, "open: net D1 does not follow its driver U1 pin 39"},
+        {"",
+         "U2.PB(1)",
+         "open",
+         {"D1"},
+         {"U1.39", "U2.13"},
+         "open: U2 pin 13 (PB(1)) does not follow net D1; it or the driver U1 pin 39 (PA(1)) is off the net"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);

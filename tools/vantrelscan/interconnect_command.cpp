@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan interconnect: the interconnect test of a board (shorts, opens, stuck pins) against its
 // netlist, the learning of a known-good board's nets, and a starting board file from the chain.
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -119,6 +121,20 @@ void applyBoardFiles(const BoardFile &board, AdapterChain &entry) {
         cannotRun("reading the chain again with the board's BSDL files failed" + messageSuffix(*entry.chain));
 }
 
+// Ctrl+C during a run: the run stops before its next pass and releases every output first.
+std::atomic<bool> interrupted{false};
+extern "C" void onInterrupt(int) {
+    interrupted = true;
+}
+
+struct InterruptGuard {
+    InterruptGuard() { previous = std::signal(SIGINT, onInterrupt); }
+    ~InterruptGuard() { std::signal(SIGINT, previous); }
+    InterruptGuard(const InterruptGuard &) = delete;
+    InterruptGuard &operator=(const InterruptGuard &) = delete;
+    void (*previous)(int);
+};
+
 // A line on stderr per tenth of the run, when stderr is a terminal.
 std::function<void(int, int)> terminalProgress(const std::string &what) {
     if (!isatty(fileno(stderr))) return {};
@@ -145,7 +161,9 @@ std::string today() {
 
 int learn(const BoardFile &board, AdapterChain &entry, const std::filesystem::path &out) {
     const std::vector<BoundPart> parts = bindParts(board, *entry.chain);
-    const LearnedBoard learned = learnNets(*entry.chain, parts, terminalProgress("learning"));
+    const InterruptGuard guard;
+    const LearnedBoard learned =
+        learnNets(*entry.chain, parts, terminalProgress("learning"), [] { return interrupted.load(); });
     for (const std::string &note : learned.notes) std::cerr << "note: " << note << '\n';
     writeOutput(out, csvNetlistText(learnedNetlist(learned)));
     std::cout << "learned " << learned.nets.size() << " nets, written to " << out.string() << '\n';
@@ -163,6 +181,8 @@ int test(const BoardFile &board, AdapterChain &entry, const std::filesystem::pat
 
     InterconnectObserver observer;
     observer.progress = terminalProgress("interconnect test");
+    observer.cancelled = [] { return interrupted.load(); };
+    const InterruptGuard guard;
     const InterconnectReport report = runInterconnect(*entry.chain, bound, observer);
 
     const ReportSource source{board.file, netlistFile, crc32Of(netlistText), today()};
@@ -220,6 +240,8 @@ int runInterconnect(const Args &args, std::ostream &out) {
         return runInterconnectCommand(args, out);
     } catch (const UsageError &e) {
         throw UsageError(e.message, couldNotRun);
+    } catch (const InterconnectCancelled &) {
+        throw UsageError("cancelled: no verdict; every output was released", couldNotRun);
     } catch (const std::exception &e) {
         throw UsageError(errorText(e), couldNotRun);
     }
