@@ -76,6 +76,17 @@ long long number(const std::string &text, const std::string &what) {
     throw ScenarioError(what + " is not a number: " + text);
 }
 
+// A number that must lie in lo..hi: an option out of range is an error, never taken as something else.
+long long number(const std::string &text, const std::string &what, long long lo, long long hi) {
+    const long long v = number(text, what);
+    if (v < lo || v > hi)
+        throw ScenarioError(what + " " + text + " out of range (" + std::to_string(lo) + ".." + std::to_string(hi) +
+                            ")");
+    return v;
+}
+
+constexpr long long maxCount = 1'000'000'000;
+
 class Parser {
 public:
     Parser(World &world, std::string baseDir, int adapter)
@@ -153,7 +164,7 @@ private:
             const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
             const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
             const int fw =
-                o.count("firmware") ? static_cast<int>(number(o["firmware"], "firmware")) : VSIM_FIRMWARE_JTAG;
+                o.count("firmware") ? static_cast<int>(number(o["firmware"], "firmware", 0, 255)) : VSIM_FIRMWARE_JTAG;
             checkAddress(bus, dev);
             Adapter &added = *FWorld.adapters[static_cast<size_t>(FWorld.addAdapter(fw, bus, dev))];
             FChain = &added.Chain;
@@ -163,8 +174,8 @@ private:
         } else if (keyword == "usbdevice") {
             auto o = options(w, 1, {"vendor", "product", "bus", "device"});
             if (!o.count("vendor") || !o.count("product")) throw ScenarioError("usbdevice needs vendor= and product=");
-            FWorld.addOther(static_cast<int>(number(o["vendor"], "vendor")) & 0xFFFF,
-                            static_cast<int>(number(o["product"], "product")) & 0xFFFF,
+            FWorld.addOther(static_cast<int>(number(o["vendor"], "vendor", 0, 0xFFFF)) & 0xFFFF,
+                            static_cast<int>(number(o["product"], "product", 0, 0xFFFF)) & 0xFFFF,
                             o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1,
                             o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0);
         } else if (keyword == "chip") {
@@ -198,10 +209,10 @@ private:
         if (o.count("unplugged")) t.plugged = false;
         // A transfer that fails after so many, say in the middle of continuous shifting.
         if (o.count("fail_after"))
-            t.faults.add(
-                {FaultKind::Error, -1, -1, static_cast<int>(number(o["fail_after"], "fail_after")), 1, t.failError});
+            t.faults.add({FaultKind::Error, -1, -1,
+                          static_cast<int>(number(o["fail_after"], "fail_after", 0, maxCount)), 1, t.failError});
         if (o.count("unplug_after"))
-            t.countdown.unplugAfter = static_cast<int>(number(o["unplug_after"], "unplug_after"));
+            t.countdown.unplugAfter = static_cast<int>(number(o["unplug_after"], "unplug_after", 0, maxCount));
         // TDO stuck at a level from the start, or from a request on (say in the middle of a shift).
         if (o.count("tdo_stuck_after") && !o.count("tdo_stuck"))
             throw ScenarioError("tdo_stuck_after needs tdo_stuck=0 or 1");
@@ -235,8 +246,8 @@ private:
         const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
         checkAddress(bus, dev);
         FtdiProbe &probe = *FWorld.ftdiProbes[static_cast<size_t>(FWorld.addFtdi(*type, c, bus, dev))];
-        if (o.count("vid")) probe.vendor = static_cast<int>(number(o["vid"], "vid")) & 0xFFFF;
-        if (o.count("pid")) probe.product = static_cast<int>(number(o["pid"], "pid")) & 0xFFFF;
+        if (o.count("vid")) probe.vendor = static_cast<int>(number(o["vid"], "vid", 0, 0xFFFF)) & 0xFFFF;
+        if (o.count("pid")) probe.product = static_cast<int>(number(o["pid"], "pid", 0, 0xFFFF)) & 0xFFFF;
         if (o.count("serial")) probe.serial = o["serial"];
         if (o.count("description")) probe.description = o["description"];
         FChain = &probe.chain;
@@ -257,10 +268,11 @@ private:
             def = chipFromBsdl(name, path, o["entity"]);
             FSources[name] = ChipSource{path, o["entity"]};
             ChipOverrides lies;
-            if (o.count("irlen")) lies.irLength = static_cast<int>(number(o["irlen"], "irlen"));
+            if (o.count("irlen")) lies.irLength = static_cast<int>(number(o["irlen"], "irlen", 2, 63));
             if (o.count("capture")) lies.irCapture = o["capture"];
-            if (o.count("boundary")) lies.boundaryLength = static_cast<int>(number(o["boundary"], "boundary"));
-            if (o.count("idcode")) lies.idcode = number(o["idcode"], "idcode");
+            if (o.count("boundary"))
+                lies.boundaryLength = static_cast<int>(number(o["boundary"], "boundary", 1, 1'000'000));
+            if (o.count("idcode")) lies.idcode = number(o["idcode"], "idcode", 0, 0xFFFFFFFFLL);
             if (lies.idcode > 0xFFFFFFFFLL) throw ScenarioError("idcode wider than 32 bits");
             applyOverrides(def, lies);
         } else {
@@ -268,7 +280,7 @@ private:
             if (!o.count("irlen")) throw ScenarioError("chip '" + name + "' needs bsdl= or irlen=");
             const long long ir = number(o["irlen"], "irlen");
             if (ir < 2 || ir > 63) throw ScenarioError("irlen out of range (2..63)");
-            const long long id = o.count("idcode") ? number(o["idcode"], "idcode") : -1;
+            const long long id = o.count("idcode") ? number(o["idcode"], "idcode", 0, 0xFFFFFFFFLL) : -1;
             if (id > 0xFFFFFFFFLL) throw ScenarioError("idcode wider than 32 bits");
             def = inlineChip(name, id, static_cast<int>(ir));
         }

@@ -40,6 +40,12 @@ TEST(Scenario, BadInputGivesAClearErrorAndAnEmptyWorld) {
         {"ftdi chip=ft232h tdo_stuck=5\n", "tdo_stuck must be 0 or 1"},
         {"\nftdi chip=ft232h description=\"open\n", "line 2: unterminated quote"},
         {"ftdi chip=ft232h bus=300\n", "bus or device number out of range"},
+        // Options out of range are errors, not taken for "none" or cut to fit.
+        {"adapter\nchip A irlen=4 idcode=-5\n", "line 2: idcode -5 out of range"},
+        {"adapter firmware=256\n", "firmware 256 out of range (0..255)"},
+        {"adapter fail_after=-1\n", "fail_after -1 out of range"},
+        {"adapter\nchip A bsdl=vt40d.bsd boundary=-1\n", "boundary -1 out of range"},
+        {"ftdi chip=ft232h pid=0x10000\n", "pid 0x10000 out of range"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(vsim_load_scenario_text(c.text, VANTREL_SOURCE_DATA_DIR), -1) << c.text;

@@ -253,6 +253,16 @@ TEST(VantrelscanIdentify, JsonMatchAndNoMatch) {
     EXPECT_TRUE(doc["candidates"].empty());
     EXPECT_EQ(doc["vendor"], "Atmel") << "--data adds to the data folder, whose maker table stays";
     EXPECT_EQ(doc["name"], "Unbekanntes IC Herst.:1F Part.: 9403 Version: 1");
+
+    // Values a chain reads that are no IDCODE: a note says so.
+    for (const auto &[value, note] :
+         {std::pair{"1D040FFE", "bit 0 is 0: not an IDCODE"}, std::pair{"FFFFFFFF", "past the chain's end"}}) {
+        r = s.run({"identify", value, "--data", s.dir().string(), "--json"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        doc = json::parse(r.out);
+        ASSERT_FALSE(doc["notes"].empty()) << value;
+        EXPECT_NE(doc["notes"][0].get<std::string>().find(note), std::string::npos) << doc["notes"];
+    }
 }
 
 // Each case: arguments (with @ for the scratch folder), the text the single stderr line must hold.
@@ -282,6 +292,9 @@ TEST(VantrelscanErrors, OneStderrLineAndExitStatus1) {
         {{"bsdl", at}, at},
         {{"identify", "xyz"}, "\"xyz\""},
         {{"identify", "123456789"}, "123456789"},
+        // An empty value is not taken for "not given".
+        {{"sample", "--adapter", "0", "--device", "0", "--count", "5", "--vcd", ""}, "option --vcd is empty"},
+        {{"identify", "0x70005007", "--data", ""}, "option --data is empty"},
     };
     for (const auto &c : cases) {
         const Result r = s.run(c.args);
@@ -478,13 +491,13 @@ TEST(VantrelscanChain, FailedReadIsWordedInEnglishWithItsKind) {
         const std::string sentence = std::string("TDO stays at ") + level +
                                      ": no chip answers. Check the TDO line, the cable and the board's power.";
         const Result j = board.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
-        ASSERT_EQ(j.status, 0) << j.err;
+        ASSERT_EQ(j.status, 1) << "a chain not read fails the command\n" << j.err;
         const json adapter = json::parse(j.out)["adapters"][0];
         EXPECT_EQ(adapter["device_count"], -1);
         EXPECT_EQ(adapter["message_kind"], "stuck_tdo");
         EXPECT_EQ(adapter["message"], sentence);
         const Result t = board.scratch.run({"chain", "--data", VANTREL_SOURCE_DATA_DIR});
-        ASSERT_EQ(t.status, 0) << t.err;
+        ASSERT_EQ(t.status, 1) << t.err;
         EXPECT_NE(t.out.find("chain not readable (no device count)\n  reading the chain failed: " + sentence + "\n"),
                   std::string::npos)
             << t.out;

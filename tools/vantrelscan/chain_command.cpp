@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // vantrelscan chain [--probe NAME|SERIAL] [--tck FREQ] [--data DIR ...] [--json]: every probe found,
 // its device count and every device.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -134,7 +135,9 @@ int runChain(const Args &argsIn, std::ostream &out) {
         printJson(chains, out);
     else
         printText(chains, out);
-    return 0;
+    // As check does for files: a chain that could not be read to its end fails the command.
+    const bool allRead = std::all_of(chains.begin(), chains.end(), [](const AdapterChain &c) { return c.complete; });
+    return allRead ? 0 : 1;
 }
 
 }  // namespace vantrelscan

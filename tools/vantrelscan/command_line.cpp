@@ -39,7 +39,7 @@ constexpr const char *usageText =
     "           chain --json prints {adapters: [{index, probe, device_count, devices: [{idcode, vendor, name,\n"
     "           file, candidates, checks: [{check, ok, expected, measured, note}]}]}]}, check one of\n"
     "           ir_length, ir_capture, boundary_length, idcode_version; a failed read adds message (English)\n"
-    "           and message_kind\n"
+    "           and message_kind; exit status 1 when a chain could not be read to its end\n"
     "           (stuck_tdo, chain_unreadable, adapter_no_answer, probe_no_access, probe_busy, ...)\n"
     "       vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
     "                          [--probe NAME|SERIAL] [--tck FREQ]\n"
@@ -97,6 +97,8 @@ std::string takeOption(Args &args, const std::string &name, const std::string &f
     if (it == args.end()) return fallback;
     if (it + 1 == args.end()) throw UsageError("option " + name + " needs a value");
     std::string value = *(it + 1);
+    // An empty value would pass for "not given" (--vcd "" recording nothing, --pins "" every pin).
+    if (value.empty()) throw UsageError("option " + name + " is empty; give it a value");
     args.erase(it, it + 2);
     return value;
 }

@@ -69,6 +69,13 @@ int runIdentify(const Args &argsIn, std::ostream &out) {
     } catch (const std::exception &e) {
         throw UsageError(library.folders.front().string() + ": " + e.what());
     }
+    // Values a chain reads that are no chip's IDCODE: said, since a script may have read them itself.
+    if (idcode == 0xFFFFFFFFu)
+        device->FNotes.insert(device->FNotes.begin(),
+                              "all ones is what TDO reads past the chain's end, not a chip's IDCODE");
+    else if ((idcode & 1u) == 0)
+        device->FNotes.insert(device->FNotes.begin(),
+                              "bit 0 is 0: not an IDCODE (every IDCODE ends in 1; a chip in BYPASS reads a 0 there)");
     const std::string file = device->MatchedFile().empty() ? "" : device->MatchedFile().filename().string();
     std::vector<std::string> candidates;
     for (const auto &path : device->CandidateFiles()) candidates.push_back(path.filename().string());
