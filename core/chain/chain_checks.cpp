@@ -168,9 +168,13 @@ void TScanChain::checkInstructionPath() {
                                                  "? (Kette " + std::to_string(InstructionPathLength) + " Bits)"));
             if (located) {
                 const std::string file = bitsOf(joinedText(*device.FBSDLDevice, "INSTRUCTION_CAPTURE"));
-                const bool ok = offset + 1 < capture.size() && capture[offset] == 1 && capture[offset + 1] == 0;
-                device.FChecks.push_back(finding(checkIRCapture, ok, file.empty() ? "...01" : file,
-                                                 writtenBits(capture, offset, static_cast<size_t>(actual[i]))));
+                const std::string read = writtenBits(capture, offset, static_cast<size_t>(actual[i]));
+                bool ok = offset + 1 < capture.size() && capture[offset] == 1 && capture[offset + 1] == 0;
+                // Every bit the file gives counts, X bits aside; a pattern of another length is the
+                // length check's business, so there only the standard's ...01 is compared.
+                if (ok && file.size() == read.size())
+                    for (size_t b = 0; b < file.size(); ++b) ok = ok && (file[b] == 'X' || file[b] == read[b]);
+                device.FChecks.push_back(finding(checkIRCapture, ok, file.empty() ? "...01" : file, read));
             }
         }
         offset += static_cast<size_t>(actual[i]);

@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Lies, FileLies,
                                            Lie{"LongerInstructionRegister", "irlen=6", "IR-Länge", "6", false},
                                            Lie{"ShorterInstructionRegister", "irlen=3", "IR-Länge", "3", false},
                                            Lie{"CapturePattern", "capture=0010", "IR-Capture", "0010", false},
+                                           // Ends in 01 as the standard asks, but the file says 0001.
+                                           Lie{"CaptureHighBits", "capture=0101", "IR-Capture", "0101", false},
                                            Lie{"ShorterBoundaryRegister", "boundary=40", "Boundary-Länge", "40", false},
                                            Lie{"LongerBoundaryRegister", "boundary=61", "Boundary-Länge", "61", false},
                                            Lie{"NewerVersion", "idcode=0x2D032FFF", "IDCODE-Version", "0010", true}),
