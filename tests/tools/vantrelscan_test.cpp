@@ -870,6 +870,9 @@ TEST(VantrelscanSnapshot, SaveCompareAndBadFiles) {
     noSuch["chips"][0]["instruction"] = "NOPE";
     json unknownPin = snap;
     unknownPin["chips"][0]["pins"][0]["port"] = "NOSUCHPIN";
+    json nothing = snap;  // every pin marked dontcare: nothing left to compare is no match
+    for (auto &chip : nothing["chips"])
+        for (auto &pin : chip["pins"]) pin["dontcare"] = true;
     const struct {
         fs::path file;
         const char *message;
@@ -879,6 +882,7 @@ TEST(VantrelscanSnapshot, SaveCompareAndBadFiles) {
         {scratch.write("unknown.json", unknownPin.dump()), "has no pin NOSUCHPIN"},
         {scratch.dir() / "missing.json", "cannot read snapshot"},
         {scratch.write("nosuch.json", noSuch.dump()), "has no instruction NOPE"},
+        {scratch.write("nothing.json", nothing.dump()), "nothing compared"},
     };
     // Each chip is read under the instruction it was saved in (SAMPLE for older files naming none): one
     // saved in IDCODE is compared by its IDCODE alone, in one line.

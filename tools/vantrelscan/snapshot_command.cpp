@@ -113,6 +113,10 @@ int runSnapshot(const Args &argsIn, std::ostream &out) {
             << file.string() << '\n';
         return 1;
     }
+    // A snapshot without a pin to compare proves nothing: never a match.
+    if (compared == 0)
+        throw UsageError("nothing compared: " + file.string() +
+                         " holds no pin that is not marked dontcare; save the snapshot again from a good board");
     out << "The board matches " << file.string() << " (" << compared << " pins compared)\n";
     return 0;
 }
