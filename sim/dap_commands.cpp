@@ -41,8 +41,7 @@ constexpr std::uint8_t kInfoPacketCount = 0xFE;
 constexpr std::uint8_t kInfoPacketSize = 0xFF;
 
 // DAP_SWJ_Pins' bits.
-constexpr std::uint8_t kPinTck = 0x01, kPinTms = 0x02, kPinTdi = 0x04, kPinTdo = 0x08, kPinTrst = 0x20,
-                       kPinSrst = 0x80;
+constexpr std::uint8_t kPinTck = 0x01, kPinTms = 0x02, kPinTdi = 0x04, kPinTdo = 0x08, kPinTrst = 0x20, kPinSrst = 0x80;
 
 // DAP_JTAG_Sequence's info byte.
 constexpr std::uint8_t kSequenceClocks = 0x3F;

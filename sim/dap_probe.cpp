@@ -44,12 +44,11 @@ constexpr const char *kDefaultProduct = "Vantrel CMSIS-DAP";
 
 // A vendor-defined report of 64 bytes each way, as CMSIS-DAP v1 probes describe theirs.
 const std::vector<std::uint8_t> kReportDescriptor = {
-    0x06, 0x00, 0xFF,  // usage page (vendor)
-    0x09, 0x01,        // usage 1
-    0xA1, 0x01,        // collection (application)
-    0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x40,
-    0x09, 0x01, 0x81, 0x02,  // input: 64 bytes
-    0x95, 0x40, 0x09, 0x01, 0x91, 0x02,  // output: 64 bytes
+    0x06, 0x00, 0xFF,                                                              // usage page (vendor)
+    0x09, 0x01,                                                                    // usage 1
+    0xA1, 0x01,                                                                    // collection (application)
+    0x15, 0x00, 0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x40, 0x09, 0x01, 0x81, 0x02,  // input: 64 bytes
+    0x95, 0x40, 0x09, 0x01, 0x91, 0x02,                                            // output: 64 bytes
     0xC0,
 };
 
@@ -62,7 +61,9 @@ int answer(std::uint8_t *data, int size, const std::vector<std::uint8_t> &bytes)
 }  // namespace
 
 DapProbe::DapProbe(Board &board, DapSettings s)
-    : UsbProbe(board), settings(std::move(s)), productString(settings.product.empty() ? kDefaultProduct : settings.product) {
+    : UsbProbe(board),
+      settings(std::move(s)),
+      productString(settings.product.empty() ? kDefaultProduct : settings.product) {
     vendor = kDapDefaultVendor;
     product = kDapDefaultProduct;
 }
@@ -104,7 +105,8 @@ std::vector<std::uint8_t> DapProbe::configDescriptor() const {
     InterfaceFields i{0, kVendorClass, 0, 0, kInterfaceString, {}};
     if (settings.version == 1) {
         i.interfaceClass = kHidClass;
-        i.endpoints = {{kEndpointIn, kInterrupt, settings.packetSize, 1}, {kEndpointOut, kInterrupt, settings.packetSize, 1}};
+        i.endpoints = {{kEndpointIn, kInterrupt, settings.packetSize, 1},
+                       {kEndpointOut, kInterrupt, settings.packetSize, 1}};
     } else {
         i.endpoints = {{kEndpointOut, kBulk, usbPacket, 0}, {kEndpointIn, kBulk, usbPacket, 0}};
     }

@@ -17,11 +17,11 @@ constexpr int kDapDefaultVendor = 0x2E8A;
 constexpr int kDapDefaultProduct = 0x000C;
 
 struct DapSettings {
-    int version = 2;          // 1: HID, 2: bulk
-    int packetSize = 512;     // DAP_Info's packet size; the HID report size for version 1
-    int packetCount = 4;      // commands the probe buffers before it takes no more
-    bool jtag = true;         // the JTAG bit of the capabilities, and the JTAG commands
-    std::string product;      // the product string; empty: the default of the version
+    int version = 2;       // 1: HID, 2: bulk
+    int packetSize = 512;  // DAP_Info's packet size; the HID report size for version 1
+    int packetCount = 4;   // commands the probe buffers before it takes no more
+    bool jtag = true;      // the JTAG bit of the capabilities, and the JTAG commands
+    std::string product;   // the product string; empty: the default of the version
 };
 
 class DapProbe : public UsbProbe {

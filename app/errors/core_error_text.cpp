@@ -179,8 +179,9 @@ QString CoreMessages::probeText(const ErrorInfo &info) {
                       "spricht mit ihm.")
                 .arg(channel, name(info.detail), syncWhen(info.step));
         case ErrorKind::ProbeNoJtag:
-            return tr("die Sonde kann kein JTAG (nur SWD), der Boundary-Scan braucht JTAG. Eine Sonde mit JTAG "
-                      "verwenden.");
+            return tr(
+                "die Sonde kann kein JTAG (nur SWD), der Boundary-Scan braucht JTAG. Eine Sonde mit JTAG "
+                "verwenden.");
         case ErrorKind::DapShortAnswer:
             return tr("die Antwort auf %1 ist zu kurz: %2 Bytes erwartet, %3 erhalten. Die Sonde neu einstecken.")
                 .arg(name(info.dapCommand), number(info.bytes), number(info.got));

@@ -259,8 +259,8 @@ void TfMain::nameProbeNode(QTreeWidgetItem *node) const {
         if (serial.isEmpty())
             node->setText(0, tr("%1, CMSIS-DAP (Bus %2, Gerät %3)").arg(description, at[0], at[1]));
         else
-            node->setText(0, tr("%1, CMSIS-DAP, Seriennummer %2 (Bus %3, Gerät %4)").arg(description, serial, at[0],
-                                                                                          at[1]));
+            node->setText(
+                0, tr("%1, CMSIS-DAP, Seriennummer %2 (Bus %3, Gerät %4)").arg(description, serial, at[0], at[1]));
         node->setToolTip(0, node->text(0) + QLatin1Char('\n') +
                                 tr("CMSIS-DAP-Sonde an Bus %1, Gerät %2. Auswählen und mit dem Knopf darüber die "
                                    "Kette neu einlesen.")

@@ -92,9 +92,9 @@ enum class RequestStep : std::uint8_t {
     SetLatencyTimer,
     ResetBitMode,
     EnableMpsse,
-    ReadProbeInfo,   // a CMSIS-DAP probe's DAP_Info
-    ConnectJtag,     // DAP_Connect in JTAG mode and the pins' first levels
-    JtagSequences,   // DAP_JTAG_Sequence commands not named otherwise
+    ReadProbeInfo,  // a CMSIS-DAP probe's DAP_Info
+    ConnectJtag,    // DAP_Connect in JTAG mode and the pins' first levels
+    JtagSequences,  // DAP_JTAG_Sequence commands not named otherwise
 };
 
 // A request's purpose as the scan layer hands it to a probe, which names it in its errors. A step

@@ -163,8 +163,9 @@ std::string errorText(const ErrorInfo &info) {
         case ErrorKind::NetCheckRefused:
             return netRefusedText(info);
         case ErrorKind::ProbeNoJtag:
-            return probe + "the probe has no JTAG (it offers SWD only), and boundary scan needs JTAG. Use a probe "
-                           "with JTAG.";
+            return probe +
+                   "the probe has no JTAG (it offers SWD only), and boundary scan needs JTAG. Use a probe "
+                   "with JTAG.";
         case ErrorKind::DapShortAnswer:
             return probe + "the answer to " + info.dapCommand + " is too short: " + bytesText(info.bytes) +
                    " expected, " + std::to_string(info.got) + " came. Plug the probe in again.";

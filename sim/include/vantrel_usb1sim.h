@@ -40,13 +40,13 @@ int usb1sim_is_plugged(int probe); /* 1, 0, or -1 for a bad index */
 
 /* What a probe has done since the world was made or its counters were reset. */
 typedef struct usb1sim_counters {
-    long long bulk_out;  /* bulk OUT transfers (each submission or libusb_bulk_transfer; the
-                            interrupt transfers of a CMSIS-DAP v1 probe) */
-    long long bulk_in;   /* bulk IN transfers */
-    long long control;   /* control transfers */
-    long long out_bytes; /* bytes the chip took from bulk OUT */
-    long long in_bytes;  /* data bytes delivered on bulk IN, without the modem-status bytes */
-    long long tck;       /* TCK periods driven onto the pins */
+    long long bulk_out;    /* bulk OUT transfers (each submission or libusb_bulk_transfer; the
+                              interrupt transfers of a CMSIS-DAP v1 probe) */
+    long long bulk_in;     /* bulk IN transfers */
+    long long control;     /* control transfers */
+    long long out_bytes;   /* bytes the chip took from bulk OUT */
+    long long in_bytes;    /* data bytes delivered on bulk IN, without the modem-status bytes */
+    long long tck;         /* TCK periods driven onto the pins */
     long long round_trips; /* OUT transfers that follow an IN transfer (or come first): the host's
                               waits for answers */
 } usb1sim_counters;

@@ -11,9 +11,9 @@
 #include "usb1_state.h"
 
 using vantrel::sim::UsbProbe;
-using vantrel::sim::usb1::State;
 using vantrel::sim::usb1::Clock;
 using vantrel::sim::usb1::InFlight;
+using vantrel::sim::usb1::State;
 using vantrel::sim::usb1::state;
 using vantrel::sim::usb1::statusOf;
 

@@ -2,11 +2,12 @@
 // The packing of scans into DAP_JTAG_Sequence packets, judged by a probe that loops TDI back to
 // TDO: every packet and answer within the packet size, every bit back in its place (the ones at a
 // packet's end too), the last bit of a scan that leaves the shift state on TMS 1.
+#include "probe/cmsisdap/dap_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "probe/cmsisdap/dap_encoder.h"
 #include "probe/cmsisdap/dap_protocol.h"
 
 namespace {

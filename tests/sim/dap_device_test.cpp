@@ -91,7 +91,7 @@ TEST(DapDevice, VersionTwoIsAVendorInterfaceWithBulkEndpointsNamedCmsisDap) {
     EXPECT_EQ(infoText(link.exchange({0x00, 0x03})), "D2");
     EXPECT_EQ(link.exchange({0x00, 0xFF}), (Bytes{0x00, 2, 0x00, 0x04}));  // packet size 1024
     EXPECT_EQ(link.exchange({0x00, 0xF0}), (Bytes{0x00, 1, 0x03}));        // SWD and JTAG
-    EXPECT_EQ(link.exchange({0x05, 0x00}), (Bytes{0xFF}));                // DAP_Transfer: DAP_Invalid
+    EXPECT_EQ(link.exchange({0x05, 0x00}), (Bytes{0xFF}));                 // DAP_Transfer: DAP_Invalid
 }
 
 TEST(DapDevice, JtagSequencesReadTheIdcodeOnlyOnceConnected) {

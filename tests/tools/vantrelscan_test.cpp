@@ -1011,8 +1011,9 @@ TEST(VantrelscanCmsisDap, BothVersionsListTheSameDevicesAndChecksAsTheAdapter) {
 // --probe by serial or product name, --tck as asked; a probe without JTAG is refused with a
 // message that says so, as a chain that cannot be read.
 TEST(VantrelscanCmsisDap, ProbeOptionTckAndAProbeWithoutJtag) {
-    TwoProbeBoard board("cmsisdap version=2 serial=DAPX product=\"Bench DAP\"\nchip A bsdl=vt40d.bsd\n"
-                        "cmsisdap version=1 serial=SWD1 jtag=no\nchip B bsdl=vt40d.bsd\n");
+    TwoProbeBoard board(
+        "cmsisdap version=2 serial=DAPX product=\"Bench DAP\"\nchip A bsdl=vt40d.bsd\n"
+        "cmsisdap version=1 serial=SWD1 jtag=no\nchip B bsdl=vt40d.bsd\n");
     for (const std::string pick : {"DAPX", "bench dap"}) {
         const Result r = board.run({"chain", "--json", "--probe", pick, "--tck", "2M"});
         ASSERT_EQ(r.status, 0) << pick << ": " << r.err;

@@ -105,9 +105,10 @@ std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptio
     }
     throwSimulatorError(chains);
     if (chains.empty() && !options.probe.empty())
-        throw UsageError("--probe " + options.probe +
-                         ": no such probe found (give a layout name such as tigard, a CMSIS-DAP probe's product name, or a "
-                         "serial number)");
+        throw UsageError(
+            "--probe " + options.probe +
+            ": no such probe found (give a layout name such as tigard, a CMSIS-DAP probe's product name, or a "
+            "serial number)");
     return chains;
 }
 

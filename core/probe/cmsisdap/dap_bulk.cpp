@@ -128,7 +128,8 @@ void BulkTransport::send(std::span<const std::uint8_t> packet, const RequestPurp
     int done = 0;
     const int rc = libusb_bulk_transfer(handle_, out_, const_cast<unsigned char *>(packet.data()),
                                         static_cast<int>(packet.size()), &done, transferTimeoutMs);
-    if (rc != 0 || done != static_cast<int>(packet.size())) transferFailed(Transfer::Write, packet.size(), done, rc, what);
+    if (rc != 0 || done != static_cast<int>(packet.size()))
+        transferFailed(Transfer::Write, packet.size(), done, rc, what);
 }
 
 // The buffer is a whole number of USB packets, so that an answer never overflows it.
@@ -136,8 +137,8 @@ std::size_t BulkTransport::receive(std::span<std::uint8_t> answer, const Request
     if (!handle_) transferFailed(Transfer::Read, answer.size(), -1, 0, what);
     int got = 0;
     const int length = static_cast<int>(answer.size()) / usbPacket_ * usbPacket_;
-    const int rc = libusb_bulk_transfer(handle_, in_, answer.data(), length > 0 ? length : static_cast<int>(answer.size()),
-                                        &got, transferTimeoutMs);
+    const int rc = libusb_bulk_transfer(handle_, in_, answer.data(),
+                                        length > 0 ? length : static_cast<int>(answer.size()), &got, transferTimeoutMs);
     if (rc != 0) transferFailed(Transfer::Read, answer.size(), got, rc, what);
     return static_cast<std::size_t>(got);
 }

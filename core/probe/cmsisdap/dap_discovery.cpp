@@ -19,8 +19,8 @@ constexpr int vendorClass = LIBUSB_CLASS_VENDOR_SPEC;
 
 std::string stringOf(libusb_device_handle *handle, int index) {
     std::array<unsigned char, stringBytes> text{};
-    if (index == 0 || libusb_get_string_descriptor_ascii(handle, static_cast<std::uint8_t>(index), text.data(),
-                                                         stringBytes) <= 0)
+    if (index == 0 ||
+        libusb_get_string_descriptor_ascii(handle, static_cast<std::uint8_t>(index), text.data(), stringBytes) <= 0)
         return {};
     return reinterpret_cast<const char *>(text.data());
 }

@@ -65,8 +65,7 @@ void HidTransport::open() {
     hid_device_info *all = hid_enumerate(where_.vid, where_.pid);
     std::string path;
     for (hid_device_info *d = all; d && path.empty(); d = d->next)
-        if (d->interface_number == where_.interfaceNumber && narrow(d->serial_number) == where_.serial)
-            path = d->path;
+        if (d->interface_number == where_.interfaceNumber && narrow(d->serial_number) == where_.serial) path = d->path;
     hid_free_enumeration(all);
     if (path.empty()) throw EAdapterError(dapProbeInfo(where_, ErrorKind::ProbeUnplugged));
     device_ = hid_open_path(path.c_str());
