@@ -298,6 +298,38 @@
         <source>Das Netz von %1 wird festgehalten: auf %2 getrieben, las der Pin %3 (eine feste Verbindung oder ein anderer Treiber am Netz). Der Pin wurde sofort abgeschaltet, die Suche beendet.</source>
         <translation>The net of %1 is held: driven %2, the pin read %3 (a tie or another driver on the net). The pin was switched off at once and the check stopped.</translation>
     </message>
+    <message>
+        <source>Angaben der Sonde lesen</source>
+        <translation>reading the probe's information</translation>
+    </message>
+    <message>
+        <source>JTAG-Verbindung herstellen</source>
+        <translation>connecting in JTAG mode</translation>
+    </message>
+    <message>
+        <source>JTAG-Sequenzen</source>
+        <translation>JTAG sequences</translation>
+    </message>
+    <message>
+        <source>die Sonde kann kein JTAG (nur SWD), der Boundary-Scan braucht JTAG. Eine Sonde mit JTAG verwenden.</source>
+        <translation>the probe has no JTAG (it offers SWD only), and boundary scan needs JTAG. Use a probe with JTAG.</translation>
+    </message>
+    <message>
+        <source>die Antwort auf %1 ist zu kurz: %2 Bytes erwartet, %3 erhalten. Die Sonde neu einstecken.</source>
+        <translation>the answer to %1 is too short: %2 bytes expected, %3 came. Plug the probe in again.</translation>
+    </message>
+    <message>
+        <source>die Antwort auf %1 gehört zu einem anderen Befehl (%2). Die Sonde neu einstecken; vielleicht spricht ein anderes Programm mit ihr.</source>
+        <translation>the answer to %1 belongs to another command (%2). Plug the probe in again; another program may be talking to it.</translation>
+    </message>
+    <message>
+        <source>die Sonde meldet einen Fehler (DAP_ERROR) bei %1 (%2).</source>
+        <translation>the probe reports an error (DAP_ERROR) for %1 (%2).</translation>
+    </message>
+    <message>
+        <source>CMSIS-DAP-Sonde %1 (Bus %2, Gerät %3): %4</source>
+        <translation>CMSIS-DAP probe %1 (bus %2, device %3): %4</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::NetDialog</name>
@@ -849,6 +881,18 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>Der simulierte Adapter hat sein Szenario abgelehnt: %1</source>
         <translation>The simulated adapter refused its scenario: %1</translation>
+    </message>
+    <message>
+        <source>%1, CMSIS-DAP (Bus %2, Gerät %3)</source>
+        <translation>%1, CMSIS-DAP (bus %2, device %3)</translation>
+    </message>
+    <message>
+        <source>%1, CMSIS-DAP, Seriennummer %2 (Bus %3, Gerät %4)</source>
+        <translation>%1, CMSIS-DAP, serial number %2 (bus %3, device %4)</translation>
+    </message>
+    <message>
+        <source>CMSIS-DAP-Sonde an Bus %1, Gerät %2. Auswählen und mit dem Knopf darüber die Kette neu einlesen.</source>
+        <translation>CMSIS-DAP probe on bus %1, device %2. Select it and read the chain again with the button above.</translation>
     </message>
 </context>
 <context>

@@ -19,7 +19,9 @@ constexpr int kStatusBytes = 2;
 }  // namespace
 
 FtdiProbe::FtdiProbe(Board &board, FtdiChip type, int wired)
-    : chip(ftdiChipInfo(type)), product(chip.productId), description(chip.product), wiredChannel(wired), chain(board) {
+    : UsbProbe(board), chip(ftdiChipInfo(type)), description(chip.product), wiredChannel(wired) {
+    vendor = kFtdiVendor;
+    product = chip.productId;
     for (int i = 0; i < chip.channels; ++i)
         channels_.push_back(std::make_unique<FtdiChannel>(chip, i == wiredChannel ? &chain : nullptr));
 }
@@ -62,31 +64,17 @@ std::size_t FtdiProbe::waiting(int endpoint) const {
     return channels_[static_cast<size_t>(c)]->mpsse.output().size();
 }
 
-long long FtdiProbe::tckClocks() const {
+long long FtdiProbe::rawClocks() const {
     long long sum = 0;
     for (const auto &c : channels_) sum += c->mpsse.clocks();
-    return sum - counters.tckAtReset;
-}
-
-void FtdiProbe::resetCounters() {
-    counters = FtdiCounters{};
-    counters.tckAtReset = tckClocks();
-}
-
-// Every transfer counts down the delayed faults; the last one may unplug the device.
-int FtdiProbe::finish(int result) {
-    if (countdown.step(&chain)) {
-        plugged = false;
-        ++generation;
-    }
-    return result;
+    return sum;
 }
 
 int FtdiProbe::bulkOut(int endpoint, const std::uint8_t *data, int size) {
     if (!plugged) return kUsbErrorNoDevice;
     const int c = channelOfEndpoint(endpoint);
     if (c < 0 || (endpoint & kEndpointIn)) return kUsbErrorNotFound;
-    ++counters.bulkOut;
+    countOut();
     if (const FaultRule *error = faults.hit(FaultKind::Error, kTransferBulkOut, -1)) return finish(error->param);
     int taken = std::max(size, 0);
     if (const FaultRule *cut = faults.hit(FaultKind::Short, kTransferBulkOut, -1))
@@ -103,7 +91,7 @@ int FtdiProbe::bulkIn(int endpoint, std::uint8_t *data, int size, bool *idle) {
     if (!plugged) return kUsbErrorNoDevice;
     const int c = channelOfEndpoint(endpoint);
     if (c < 0 || !(endpoint & kEndpointIn)) return kUsbErrorNotFound;
-    ++counters.bulkIn;
+    countIn();
     if (const FaultRule *error = faults.hit(FaultKind::Error, kTransferBulkIn, -1)) return finish(error->param);
     if (size < kStatusBytes) return finish(kUsbErrorOverflow);
     std::deque<std::uint8_t> &fifo = channels_[static_cast<size_t>(c)]->mpsse.output();

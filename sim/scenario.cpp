@@ -171,6 +171,8 @@ private:
             faultOptions(o, {added.Plugged, added.Faults, added.Countdown, added.Chain, -EIO});
         } else if (keyword == "ftdi") {
             ftdi(w);
+        } else if (keyword == "cmsisdap") {
+            cmsisdap(w);
         } else if (keyword == "usbdevice") {
             auto o = options(w, 1, {"vendor", "product", "bus", "device"});
             if (!o.count("vendor") || !o.count("product")) throw ScenarioError("usbdevice needs vendor= and product=");
@@ -254,8 +256,41 @@ private:
         faultOptions(o, {probe.plugged, probe.faults, probe.countdown, probe.chain, kUsbErrorIo});
     }
 
+    // A CMSIS-DAP probe; the chip lines after it form the chain on its JTAG pins.
+    void cmsisdap(const Words &w) {
+        auto o = options(w, 1,
+                         withFaultOptions({"version", "vid", "pid", "serial", "product", "packet_size", "packet_count",
+                                           "jtag", "bus", "device"}));
+        if (!o.count("version")) throw ScenarioError("cmsisdap needs version=1 or version=2");
+        DapSettings settings;
+        settings.version = static_cast<int>(number(o["version"], "version"));
+        if (settings.version != 1 && settings.version != 2) throw ScenarioError("cmsisdap version must be 1 or 2");
+        settings.packetSize = settings.version == 1 ? 64 : 512;
+        if (o.count("packet_size")) settings.packetSize = static_cast<int>(number(o["packet_size"], "packet_size"));
+        if (settings.packetSize != 64 && settings.packetSize != 512 && settings.packetSize != 1024)
+            throw ScenarioError("packet_size must be 64, 512 or 1024");
+        if (settings.version == 1 && settings.packetSize != 64)
+            throw ScenarioError("a version 1 probe has 64-byte reports (packet_size=64)");
+        if (o.count("packet_count")) settings.packetCount = static_cast<int>(number(o["packet_count"], "packet_count"));
+        if (settings.packetCount < 1 || settings.packetCount > 255) throw ScenarioError("packet_count must be 1..255");
+        if (o.count("jtag")) {
+            if (o["jtag"] != "yes" && o["jtag"] != "no") throw ScenarioError("jtag must be yes or no");
+            settings.jtag = o["jtag"] == "yes";
+        }
+        if (o.count("product")) settings.product = o["product"];
+        const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
+        const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
+        checkAddress(bus, dev);
+        UsbProbe &probe = *FWorld.usbProbes[static_cast<size_t>(FWorld.addDap(settings, bus, dev))];
+        if (o.count("vid")) probe.vendor = static_cast<int>(number(o["vid"], "vid")) & 0xFFFF;
+        if (o.count("pid")) probe.product = static_cast<int>(number(o["pid"], "pid")) & 0xFFFF;
+        if (o.count("serial")) probe.serial = o["serial"];
+        FChain = &probe.chain;
+        faultOptions(o, {probe.plugged, probe.faults, probe.countdown, probe.chain, kUsbErrorIo});
+    }
+
     void chip(const Words &w) {
-        if (!FChain) throw ScenarioError("chip before any adapter or ftdi probe");
+        if (!FChain) throw ScenarioError("chip before any adapter, ftdi or cmsisdap probe");
         if (w.size() < 2 || w[1].find('=') != std::string::npos) throw ScenarioError("chip needs a name");
         const std::string &name = w[1];
         if (name.find('.') != std::string::npos) throw ScenarioError("chip name may not hold '.': " + name);

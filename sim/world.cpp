@@ -70,8 +70,8 @@ int World::nextDevnum(int bus) const {
         if (a->Bus == bus) highest = std::max(highest, a->DevNum);
     for (const auto &o : others)
         if (o.bus == bus) highest = std::max(highest, o.devnum);
-    for (const auto &f : ftdiProbes)
-        if (f->bus == bus) highest = std::max(highest, f->devNum);
+    for (const UsbProbe *p : usbProbes)
+        if (p->bus == bus) highest = std::max(highest, p->devNum);
     return highest + 1;
 }
 
@@ -93,12 +93,23 @@ int World::addFtdi(FtdiChip chip, int channel, int bus, int devnum) {
     probe->bus = bus;
     probe->devNum = devnum > 0 ? devnum : nextDevnum(bus);
     probe->powerUp();
+    usbProbes.push_back(probe.get());
     ftdiProbes.push_back(std::move(probe));
     return static_cast<int>(ftdiProbes.size()) - 1;
 }
 
-void World::plugFtdi(int probe) {
-    FtdiProbe &p = *ftdiProbes[static_cast<size_t>(probe)];
+int World::addDap(DapSettings settings, int bus, int devnum) {
+    auto probe = std::make_unique<DapProbe>(board, std::move(settings));
+    probe->bus = bus;
+    probe->devNum = devnum > 0 ? devnum : nextDevnum(bus);
+    probe->powerUp();
+    usbProbes.push_back(probe.get());
+    dapProbes.push_back(std::move(probe));
+    return static_cast<int>(usbProbes.size()) - 1;
+}
+
+void World::plugUsbProbe(int probe) {
+    UsbProbe &p = *usbProbes[static_cast<size_t>(probe)];
     if (p.plugged) return;
     p.devNum = nextDevnum(p.bus);
     p.plugged = true;
@@ -106,8 +117,8 @@ void World::plugFtdi(int probe) {
     p.powerUp();
 }
 
-void World::unplugFtdi(int probe) {
-    FtdiProbe &p = *ftdiProbes[static_cast<size_t>(probe)];
+void World::unplugUsbProbe(int probe) {
+    UsbProbe &p = *usbProbes[static_cast<size_t>(probe)];
     if (!p.plugged) return;
     p.plugged = false;
     ++p.generation;

@@ -10,6 +10,7 @@
 
 #include "adapter.h"
 #include "board.h"
+#include "dap_probe.h"
 #include "ftdi_probe.h"
 #include "sim_chip.h"
 #include "usb_records.h"
@@ -48,11 +49,14 @@ public:
     int addOther(int vendor, int product, int bus, int devnum);
     // An FTDI device whose chain sits on one channel (0 for A); only the libusb-1.0 side lists it.
     int addFtdi(FtdiChip chip, int channel, int bus, int devnum);
+    // A CMSIS-DAP probe; only the libusb-1.0 side lists it. Returns its index among the USB probes.
+    int addDap(DapSettings settings, int bus, int devnum);
     int nextDevnum(int bus) const;
     void plug(int adapter);
     void unplug(int adapter);
-    void plugFtdi(int probe);
-    void unplugFtdi(int probe);
+    // The libusb-1.0 side's probes by their index in usbProbes.
+    void plugUsbProbe(int probe);
+    void unplugUsbProbe(int probe);
 
     // The libusb side.
     int findBusses();
@@ -68,6 +72,8 @@ public:
     std::vector<std::unique_ptr<Adapter>> adapters;
     std::vector<OtherDevice> others;
     std::vector<std::unique_ptr<FtdiProbe>> ftdiProbes;
+    std::vector<std::unique_ptr<DapProbe>> dapProbes;
+    std::vector<UsbProbe *> usbProbes;  // the FTDI and CMSIS-DAP probes in the order of their lines
     std::deque<vsim_request> log;
     std::string lastError;
 

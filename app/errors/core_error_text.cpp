@@ -96,6 +96,12 @@ QString CoreMessages::step(const ErrorInfo &info) {
             return tr("Bitmodus zurücksetzen");
         case RequestStep::EnableMpsse:
             return tr("MPSSE-Modus einschalten");
+        case RequestStep::ReadProbeInfo:
+            return tr("Angaben der Sonde lesen");
+        case RequestStep::ConnectJtag:
+            return tr("JTAG-Verbindung herstellen");
+        case RequestStep::JtagSequences:
+            return tr("JTAG-Sequenzen");
     }
     return {};
 }
@@ -172,6 +178,19 @@ QString CoreMessages::probeText(const ErrorInfo &info) {
             return tr("Kanal %1 antwortet %2 statt 0xFA 0xAA (%3): kein MPSSE-Kanal, oder ein anderes Programm "
                       "spricht mit ihm.")
                 .arg(channel, name(info.detail), syncWhen(info.step));
+        case ErrorKind::ProbeNoJtag:
+            return tr(
+                "die Sonde kann kein JTAG (nur SWD), der Boundary-Scan braucht JTAG. Eine Sonde mit JTAG "
+                "verwenden.");
+        case ErrorKind::DapShortAnswer:
+            return tr("die Antwort auf %1 ist zu kurz: %2 Bytes erwartet, %3 erhalten. Die Sonde neu einstecken.")
+                .arg(name(info.dapCommand), number(info.bytes), number(info.got));
+        case ErrorKind::DapWrongAnswer:
+            return tr("die Antwort auf %1 gehört zu einem anderen Befehl (%2). Die Sonde neu einstecken; vielleicht "
+                      "spricht ein anderes Programm mit ihr.")
+                .arg(name(info.dapCommand), name(info.detail));
+        case ErrorKind::DapCommandFailed:
+            return tr("die Sonde meldet einen Fehler (DAP_ERROR) bei %1 (%2).").arg(name(info.dapCommand), step(info));
         case ErrorKind::ProbeWrongChip:
             if (!info.probeChip.empty())
                 return tr("das Layout %1 (%2) ist für einen %3, die Sonde hat einen %4. Ein Layout für diesen Chip "
@@ -280,6 +299,10 @@ QString CoreMessages::text(const ErrorInfo &info) {
             break;
     }
     if (info.probeName.empty()) return tr("Adapter antwortet nicht: %1").arg(adapterRequest(info));
+    if (info.probeFamily == ProbeFamily::CmsisDap)
+        return tr("Adapter antwortet nicht: %1")
+            .arg(tr("CMSIS-DAP-Sonde %1 (Bus %2, Gerät %3): %4")
+                     .arg(name(info.probeName), number(info.bus), number(info.address), probeText(info)));
     const QString probe = tr("FTDI-Sonde %1 (Bus %2, Gerät %3, Kanal %4): %5")
                               .arg(name(info.probeName), number(info.bus), number(info.address),
                                    QString(QChar::fromLatin1(info.channel)), probeText(info));

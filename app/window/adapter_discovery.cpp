@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The adapter tree: the scan that keeps it in step with the plugged adapters and FTDI probes, the
+// The adapter tree: the scan that keeps it in step with the plugged adapters and the other probes, the
 // refresh action and the choice of nodes.
 #include <QColor>
 #include <QFont>
@@ -255,6 +255,18 @@ void TfMain::nameProbeNode(QTreeWidgetItem *node) const {
     const QString description = node->data(0, RoleDescription).toString();
     // One arg() call for all parts, so that a '%' in a layout's description stays as it is.
     const QString at[] = {QString::number(bus), QString::number(address)};
+    if (node->data(0, RoleProbeKey).toString().startsWith(QStringLiteral("cmsisdap:"))) {
+        if (serial.isEmpty())
+            node->setText(0, tr("%1, CMSIS-DAP (Bus %2, Gerät %3)").arg(description, at[0], at[1]));
+        else
+            node->setText(
+                0, tr("%1, CMSIS-DAP, Seriennummer %2 (Bus %3, Gerät %4)").arg(description, serial, at[0], at[1]));
+        node->setToolTip(0, node->text(0) + QLatin1Char('\n') +
+                                tr("CMSIS-DAP-Sonde an Bus %1, Gerät %2. Auswählen und mit dem Knopf darüber die "
+                                   "Kette neu einlesen.")
+                                    .arg(at[0], at[1]));
+        return;
+    }
     if (serial.isEmpty())
         node->setText(0, tr("%1, Kanal %2 (Bus %3, Gerät %4)").arg(description, channel, at[0], at[1]));
     else

@@ -14,6 +14,9 @@
 #ifdef VANTREL_HAVE_FTDI
 #include "probe/ftdi/ftdi_discovery.h"
 #endif
+#ifdef VANTREL_HAVE_CMSISDAP
+#include "probe/cmsisdap/dap_discovery.h"
+#endif
 
 namespace vantrel {
 
@@ -76,11 +79,46 @@ void addFtdiProbes(std::vector<FoundProbe> &probes, std::vector<std::string> *no
 }
 #endif
 
+#ifdef VANTREL_HAVE_CMSISDAP
+void addDapProbes(std::vector<FoundProbe> &probes, std::vector<std::string> *notes) {
+    std::vector<DapProbeEntry> entries;
+    try {
+        entries = discoverDapProbes();
+    } catch (const EAdapterError &e) {
+        if (notes) notes->push_back(e.what());
+        return;
+    }
+    for (DapProbeEntry &entry : entries) {
+        FoundProbe probe;
+        probe.kind = ProbeKind::CmsisDap;
+        probe.name = entry.location.product;
+        probe.description = entry.displayName();
+        probe.serial = entry.location.serial;
+        probe.bus = entry.location.bus;
+        probe.address = entry.location.address;
+        probe.device = nullptr;
+        probe.makeBackend = [entry] { return std::unique_ptr<ScanBackend>(entry.makeProbe()); };
+        probes.push_back(std::move(probe));
+    }
+}
+#endif
+
+const char *kindKey(ProbeKind kind) {
+    switch (kind) {
+        case ProbeKind::Vantrel:
+            return "vantrel:";
+        case ProbeKind::Ftdi:
+            return "ftdi:";
+        case ProbeKind::CmsisDap:
+            return "cmsisdap:";
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string FoundProbe::key() const {
-    return std::string(kind == ProbeKind::Vantrel ? "vantrel:" : "ftdi:") + std::to_string(bus) + ":" +
-           std::to_string(address) + ":" + std::to_string(channel);
+    return kindKey(kind) + std::to_string(bus) + ":" + std::to_string(address) + ":" + std::to_string(channel);
 }
 
 std::vector<FoundProbe> findProbes(std::vector<std::string> *notes) {
@@ -88,7 +126,11 @@ std::vector<FoundProbe> findProbes(std::vector<std::string> *notes) {
     addVantrelAdapters(probes);
 #ifdef VANTREL_HAVE_FTDI
     addFtdiProbes(probes, notes);
-#else
+#endif
+#ifdef VANTREL_HAVE_CMSISDAP
+    addDapProbes(probes, notes);
+#endif
+#if !defined(VANTREL_HAVE_FTDI) && !defined(VANTREL_HAVE_CMSISDAP)
     (void)notes;
 #endif
     return probes;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every probe the program can drive, found on the bus in one list: Vantrel adapters first, then
-// FTDI probe channels (where the build has them), each with what names it and a way to open it.
+// FTDI probe channels and CMSIS-DAP probes (where the build has them), each with what names it and
+// a way to open it.
 #pragma once
 
 #include <cstdint>
@@ -14,21 +15,22 @@
 
 namespace vantrel {
 
-enum class ProbeKind { Vantrel, Ftdi };
+enum class ProbeKind { Vantrel, Ftdi, CmsisDap };
 
 // The name of every Vantrel adapter (FoundProbe::name).
 inline constexpr const char *vantrelProbeName = "vantrel";
 
 struct FoundProbe {
     ProbeKind kind = ProbeKind::Vantrel;
-    std::string name;         // the layout's name ("tigard"); for a Vantrel adapter vantrelProbeName
+    std::string name;         // the layout's name ("tigard"); a CMSIS-DAP probe's product string; for a
+                              // Vantrel adapter vantrelProbeName
     std::string description;  // for people: "Tigard, Kanal B, Seriennummer TG1234"
     std::string serial;       // empty: none, or not readable
     int bus = 0;
     int address = 0;
     int channel = 0;     // 0 = A
     std::string note;    // what limits the entry, for the user (e.g. no access to its strings)
-    const void *device;  // the bus library's record (Vantrel), stable while plugged; null for FTDI
+    const void *device;  // the bus library's record (Vantrel), stable while plugged; null for the others
     // Makes the backend; the probe is opened by the chain that drives it.
     std::function<std::unique_ptr<ScanBackend>()> makeBackend;
 
@@ -37,11 +39,12 @@ struct FoundProbe {
 };
 
 // Vantrel adapters with the JTAG firmware (through the libusb 0.1 binding, which must be loaded),
-// then FTDI probe channels. Layout files that could not be used are noted in `notes`
-// ("file:line: message") when given. An FTDI bus that cannot be listed adds nothing but a note.
+// then FTDI probe channels, then CMSIS-DAP probes. Layout files that could not be used are noted in
+// `notes` ("file:line: message") when given. A bus that cannot be listed adds nothing but a note.
 std::vector<FoundProbe> findProbes(std::vector<std::string> *notes = nullptr);
 
-// Whether `wanted` names the probe: its layout name (any case) or its serial number.
+// Whether `wanted` names the probe: its layout name or a CMSIS-DAP probe's product (any case), or
+// its serial number.
 bool probeMatches(const FoundProbe &probe, std::string_view wanted);
 
 // A TCK frequency as users write it: "1000000", "500k", "6M", "1.5MHz", "400 kHz". -1 when the

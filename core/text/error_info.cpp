@@ -48,6 +48,14 @@ const char *errorKindId(ErrorKind kind) {
             return "probe_search_failed";
         case ErrorKind::NetCheckRefused:
             return "net_check_refused";
+        case ErrorKind::ProbeNoJtag:
+            return "probe_no_jtag";
+        case ErrorKind::DapShortAnswer:
+            return "dap_short_answer";
+        case ErrorKind::DapWrongAnswer:
+            return "dap_wrong_answer";
+        case ErrorKind::DapCommandFailed:
+            return "dap_command_failed";
     }
     return "";
 }

@@ -31,7 +31,14 @@ enum class ErrorKind : std::uint8_t {
     ProbeSearchFailed,      // listing the FTDI probes failed: detail
     NetCheckRefused,        // a pin's net cannot be found by driving it: netRefusal, chip, pin, and
                             // otherPins (SharesControl) or high (PinHeld: the level driven)
+    ProbeNoJtag,            // a CMSIS-DAP probe without JTAG (capabilities, or DAP_Connect refused): probe*
+    DapShortAnswer,         // a CMSIS-DAP answer shorter than its command needs: probe*, dapCommand, bytes, got
+    DapWrongAnswer,         // a CMSIS-DAP answer to another command: probe*, dapCommand, detail (the byte that came)
+    DapCommandFailed,       // a CMSIS-DAP command answered DAP_ERROR: probe*, dapCommand, step
 };
+
+// Which kind of probe the probe* values name.
+enum class ProbeFamily : std::uint8_t { Ftdi, CmsisDap };
 
 // Why the net of a pin is not looked for by driving it, or why the look stopped.
 enum class NetRefusal : std::uint8_t {
@@ -85,6 +92,9 @@ enum class RequestStep : std::uint8_t {
     SetLatencyTimer,
     ResetBitMode,
     EnableMpsse,
+    ReadProbeInfo,  // a CMSIS-DAP probe's DAP_Info
+    ConnectJtag,    // DAP_Connect in JTAG mode and the pins' first levels
+    JtagSequences,  // DAP_JTAG_Sequence commands not named otherwise
 };
 
 // A request's purpose as the scan layer hands it to a probe, which names it in its errors. A step
@@ -106,7 +116,8 @@ struct RequestPurpose {
 struct ErrorInfo {
     ErrorKind kind = ErrorKind::None;
     // The probe
-    std::string probeName;  // the probe layout's name
+    std::string probeName;  // the probe layout's name; a CMSIS-DAP probe's product string
+    ProbeFamily probeFamily = ProbeFamily::Ftdi;
     int bus = -1;
     int address = -1;
     char channel = 0;  // 'A', 'B', ...; 0: none
@@ -140,6 +151,8 @@ struct ErrorInfo {
     std::string layoutChip;
     std::string probeChip;
     std::string layoutFile;
+    // CMSIS-DAP
+    std::string dapCommand;  // the command whose answer was wrong ("DAP_JTAG_Sequence")
 };
 
 // The error's values say what the request was for.

@@ -23,10 +23,12 @@ std::string hexIdcode(std::uint32_t idcode) {
     return text;
 }
 
-// "FTDI probe tigard (bus 1, device 4, channel A): ", empty for the Vantrel adapter.
+// "FTDI probe tigard (bus 1, device 4, channel A): ", "CMSIS-DAP probe NAME (bus 1, device 5): ",
+// empty for the Vantrel adapter.
 std::string probePrefix(const ErrorInfo &info) {
     if (info.probeName.empty()) return {};
-    std::string text = "FTDI probe " + info.probeName + " (bus " + std::to_string(info.bus) + ", device " +
+    std::string text = std::string(info.probeFamily == ProbeFamily::CmsisDap ? "CMSIS-DAP" : "FTDI") + " probe " +
+                       info.probeName + " (bus " + std::to_string(info.bus) + ", device " +
                        std::to_string(info.address);
     if (info.channel) text += std::string(", channel ") + info.channel;
     return text + "): ";
@@ -182,6 +184,18 @@ std::string errorText(const ErrorInfo &info) {
             return "searching for FTDI probes failed" + detailSuffix(info);
         case ErrorKind::NetCheckRefused:
             return netRefusedText(info);
+        case ErrorKind::ProbeNoJtag:
+            return probe +
+                   "the probe has no JTAG (it offers SWD only), and boundary scan needs JTAG. Use a probe "
+                   "with JTAG.";
+        case ErrorKind::DapShortAnswer:
+            return probe + "the answer to " + info.dapCommand + " is too short: " + bytesText(info.bytes) +
+                   " expected, " + std::to_string(info.got) + " came. Plug the probe in again.";
+        case ErrorKind::DapWrongAnswer:
+            return probe + "the answer to " + info.dapCommand + " belongs to another command (" + info.detail +
+                   "). Plug the probe in again; another program may be talking to it.";
+        case ErrorKind::DapCommandFailed:
+            return probe + "the probe reports an error (DAP_ERROR) for " + info.dapCommand + ".";
     }
     return {};
 }

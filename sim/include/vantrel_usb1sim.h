@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-/* Test entry points of the libusb-1.0 stand-in that presents simulated FTDI chips (prefix usb1sim_). */
+/* Test entry points of the libusb-1.0 stand-in that presents simulated FTDI chips and CMSIS-DAP
+ * probes (prefix usb1sim_). */
 #ifndef VANTREL_USB1SIM_H
 #define VANTREL_USB1SIM_H
 
@@ -17,7 +18,7 @@ extern "C" {
  * The world (FTDI probes with their chains, other USB devices, the board) comes from the same
  * scenario as the libusb 0.1 stand-in's (VANTREL_SIM_SCENARIO, else the demo scenario beside the
  * library), loaded on the first call of any libusb_* or usb1sim_* function. Probes are numbered
- * in the order of their "ftdi" lines. Functions returning int give 0 (or a count) on success and
+ * in the order of their "ftdi" and "cmsisdap" lines. Functions returning int give 0 (or a count) on success and
  * -1 on failure; usb1sim_last_error() then says why.
  */
 const char *usb1sim_last_error(void);
@@ -39,12 +40,15 @@ int usb1sim_is_plugged(int probe); /* 1, 0, or -1 for a bad index */
 
 /* What a probe has done since the world was made or its counters were reset. */
 typedef struct usb1sim_counters {
-    long long bulk_out;  /* bulk OUT transfers (each submission or libusb_bulk_transfer) */
-    long long bulk_in;   /* bulk IN transfers */
-    long long control;   /* control transfers */
-    long long out_bytes; /* bytes the chip took from bulk OUT */
-    long long in_bytes;  /* data bytes delivered on bulk IN, without the modem-status bytes */
-    long long tck;       /* TCK periods driven onto the pins */
+    long long bulk_out;    /* bulk OUT transfers (each submission or libusb_bulk_transfer; the
+                              interrupt transfers of a CMSIS-DAP v1 probe) */
+    long long bulk_in;     /* bulk IN transfers */
+    long long control;     /* control transfers */
+    long long out_bytes;   /* bytes the chip took from bulk OUT */
+    long long in_bytes;    /* data bytes delivered on bulk IN, without the modem-status bytes */
+    long long tck;         /* TCK periods driven onto the pins */
+    long long round_trips; /* OUT transfers that follow an IN transfer (or come first): the host's
+                              waits for answers */
 } usb1sim_counters;
 int usb1sim_get_counters(int probe, usb1sim_counters *out);
 int usb1sim_reset_counters(int probe); /* USB1SIM_ANY: every probe */

@@ -10,9 +10,10 @@
 #include "usb1_export.h"
 #include "usb1_state.h"
 
-using vantrel::sim::FtdiProbe;
+using vantrel::sim::UsbProbe;
 using vantrel::sim::usb1::Clock;
 using vantrel::sim::usb1::InFlight;
+using vantrel::sim::usb1::State;
 using vantrel::sim::usb1::state;
 using vantrel::sim::usb1::statusOf;
 
@@ -53,22 +54,27 @@ std::optional<Clock::time_point> run(InFlight &f, Clock::time_point now) {
                                     libusb_le16_to_cpu(setup->wIndex), t->buffer + LIBUSB_CONTROL_SETUP_SIZE, size));
         return std::nullopt;
     }
-    FtdiProbe *probe = state().probeOf(h->dev);
+    UsbProbe *probe = state().probeOf(h->dev);
     if (!probe) {
         complete(t, state().live(h->dev) ? LIBUSB_ERROR_NOT_FOUND : LIBUSB_ERROR_NO_DEVICE);
         return std::nullopt;
     }
-    if (t->type != LIBUSB_TRANSFER_TYPE_BULK) {
-        complete(t, LIBUSB_ERROR_NOT_FOUND);  // no simulated device has interrupt endpoints
+    const int declared = State::endpointType(h->dev, t->endpoint);
+    if ((t->type != LIBUSB_TRANSFER_TYPE_BULK && t->type != LIBUSB_TRANSFER_TYPE_INTERRUPT) ||
+        (declared >= 0 && declared != t->type)) {
+        complete(t, LIBUSB_ERROR_NOT_FOUND);
         return std::nullopt;
     }
     if (!isIn(t)) {
-        complete(t, probe->bulkOut(t->endpoint, t->buffer, t->length));
+        complete(t, probe->transferOut(t->endpoint, t->buffer, t->length));
         return std::nullopt;
     }
-    const auto due = f.submitted + std::chrono::milliseconds(probe->latencyMs(t->endpoint));
+    // A CMSIS-DAP probe's IN transfer waits in flight until an answer is there; an FTDI chip's
+    // ends with its status-only packet when the latency timer runs out.
+    const auto due = f.submitted + std::chrono::milliseconds(probe->idleWaitMs(t->endpoint));
+    if (probe->waiting(t->endpoint) == 0 && probe->idleInWaitsForAnswer()) return now + std::chrono::seconds(1);
     if (probe->waiting(t->endpoint) == 0 && now < due) return due;
-    complete(t, probe->bulkIn(t->endpoint, t->buffer, t->length, nullptr));
+    complete(t, probe->transferIn(t->endpoint, t->buffer, t->length, nullptr));
     return std::nullopt;
 }
 

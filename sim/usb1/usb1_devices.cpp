@@ -137,9 +137,9 @@ USB1_API libusb_device *LIBUSB_CALL libusb_get_parent(libusb_device *) {
 
 USB1_API int LIBUSB_CALL libusb_get_device_speed(libusb_device *dev) {
     std::lock_guard<std::mutex> guard(state().lock);
-    const vantrel::sim::FtdiProbe *p = state().probeOf(dev);
+    const vantrel::sim::UsbProbe *p = state().probeOf(dev);
     if (!p) return dev && dev->other >= 0 ? LIBUSB_SPEED_FULL : LIBUSB_SPEED_UNKNOWN;
-    return p->chip.highSpeed ? LIBUSB_SPEED_HIGH : LIBUSB_SPEED_FULL;
+    return p->highSpeed() ? LIBUSB_SPEED_HIGH : LIBUSB_SPEED_FULL;
 }
 
 USB1_API int LIBUSB_CALL libusb_get_max_packet_size(libusb_device *dev, unsigned char endpoint) {

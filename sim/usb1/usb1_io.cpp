@@ -7,7 +7,8 @@
 #include "usb1_export.h"
 #include "usb1_state.h"
 
-using vantrel::sim::FtdiProbe;
+using vantrel::sim::UsbProbe;
+using vantrel::sim::usb1::State;
 using vantrel::sim::usb1::state;
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 constexpr int kInterfaceCountOther = 1;
 
 int interfaceCount(libusb_device_handle *handle) {
-    if (FtdiProbe *p = state().probeOf(handle->dev)) return p->chip.channels;
+    if (UsbProbe *p = state().probeOf(handle->dev)) return p->interfaceCount();
     return state().live(handle->dev) ? kInterfaceCountOther : 0;
 }
 
@@ -23,6 +24,38 @@ int interfaceCount(libusb_device_handle *handle) {
 int usable(libusb_device_handle *handle) {
     if (!state().handles.count(handle)) return LIBUSB_ERROR_INVALID_PARAM;
     return state().live(handle->dev) ? LIBUSB_SUCCESS : LIBUSB_ERROR_NO_DEVICE;
+}
+
+// A bulk or interrupt transfer on an endpoint of that type. An IN transfer to a probe with nothing
+// to send is answered after the probe's wait (an FTDI chip's status-only packet when its latency
+// timer runs out, a CMSIS-DAP probe's timeout), or in a timeout when that comes first.
+int transfer(libusb_device_handle *dev_handle, int type, unsigned char endpoint, unsigned char *data, int length,
+             int *actual_length, unsigned int timeout) {
+    if (actual_length) *actual_length = 0;
+    if (length < 0 || (length > 0 && !data)) return LIBUSB_ERROR_INVALID_PARAM;
+    std::unique_lock<std::mutex> guard(state().lock);
+    if (const int r = usable(dev_handle); r != LIBUSB_SUCCESS) return r;
+    UsbProbe *probe = state().probeOf(dev_handle->dev);
+    if (!probe) return LIBUSB_ERROR_NOT_FOUND;  // the other devices have no such endpoints
+    const int declared = State::endpointType(dev_handle->dev, endpoint);
+    if (declared >= 0 && declared != type) return LIBUSB_ERROR_NOT_FOUND;
+    const bool in = (endpoint & LIBUSB_ENDPOINT_IN) != 0;
+    if (in && probe->waiting(endpoint) == 0) {
+        const unsigned wait = static_cast<unsigned>(probe->idleWaitMs(endpoint));
+        const bool timesOut = timeout != 0 && timeout < wait;
+        guard.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(timesOut ? timeout : wait));
+        guard.lock();
+        if (timesOut) return LIBUSB_ERROR_TIMEOUT;
+        probe = state().probeOf(dev_handle->dev);
+        if (!probe) return LIBUSB_ERROR_NO_DEVICE;
+    }
+    const int r = in ? probe->transferIn(endpoint, data, length, nullptr) : probe->transferOut(endpoint, data, length);
+    // An answer may be what an asynchronous IN transfer waits for.
+    if (!in) state().wake.notify_all();
+    if (r < 0) return r;
+    if (actual_length) *actual_length = r;
+    return LIBUSB_SUCCESS;
 }
 
 }  // namespace
@@ -34,40 +67,16 @@ USB1_API int LIBUSB_CALL libusb_control_transfer(libusb_device_handle *dev_handl
     return state().control(dev_handle, request_type, bRequest, wValue, wIndex, data, wLength);
 }
 
-// A bulk IN transfer to a chip with nothing to send ends with its status-only packet when the
-// latency timer runs out (or in a timeout, when that comes first).
 USB1_API int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle *dev_handle, unsigned char endpoint,
                                               unsigned char *data, int length, int *actual_length,
                                               unsigned int timeout) {
-    if (actual_length) *actual_length = 0;
-    if (length < 0 || (length > 0 && !data)) return LIBUSB_ERROR_INVALID_PARAM;
-    std::unique_lock<std::mutex> guard(state().lock);
-    if (const int r = usable(dev_handle); r != LIBUSB_SUCCESS) return r;
-    FtdiProbe *probe = state().probeOf(dev_handle->dev);
-    if (!probe) return LIBUSB_ERROR_NOT_FOUND;  // the other devices have no bulk endpoints
-    const bool in = (endpoint & LIBUSB_ENDPOINT_IN) != 0;
-    if (in && probe->waiting(endpoint) == 0) {
-        const unsigned latency = static_cast<unsigned>(probe->latencyMs(endpoint));
-        const bool timesOut = timeout != 0 && timeout < latency;
-        guard.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(timesOut ? timeout : latency));
-        guard.lock();
-        if (timesOut) return LIBUSB_ERROR_TIMEOUT;
-        probe = state().probeOf(dev_handle->dev);
-        if (!probe) return LIBUSB_ERROR_NO_DEVICE;
-    }
-    const int r = in ? probe->bulkIn(endpoint, data, length, nullptr) : probe->bulkOut(endpoint, data, length);
-    if (r < 0) return r;
-    if (actual_length) *actual_length = r;
-    return LIBUSB_SUCCESS;
+    return transfer(dev_handle, LIBUSB_TRANSFER_TYPE_BULK, endpoint, data, length, actual_length, timeout);
 }
 
-USB1_API int LIBUSB_CALL libusb_interrupt_transfer(libusb_device_handle *dev_handle, unsigned char, unsigned char *,
-                                                   int, int *actual_length, unsigned int) {
-    if (actual_length) *actual_length = 0;
-    std::lock_guard<std::mutex> guard(state().lock);
-    const int r = usable(dev_handle);
-    return r != LIBUSB_SUCCESS ? r : LIBUSB_ERROR_NOT_FOUND;  // no simulated device has interrupt endpoints
+USB1_API int LIBUSB_CALL libusb_interrupt_transfer(libusb_device_handle *dev_handle, unsigned char endpoint,
+                                                   unsigned char *data, int length, int *actual_length,
+                                                   unsigned int timeout) {
+    return transfer(dev_handle, LIBUSB_TRANSFER_TYPE_INTERRUPT, endpoint, data, length, actual_length, timeout);
 }
 
 // Language 0's first ID, then the string in that language, each character outside ASCII as '?'.
@@ -142,7 +151,7 @@ USB1_API int LIBUSB_CALL libusb_reset_device(libusb_device_handle *dev_handle) {
     std::lock_guard<std::mutex> guard(state().lock);
     const int r = usable(dev_handle);
     if (r != LIBUSB_SUCCESS) return r;
-    if (FtdiProbe *p = state().probeOf(dev_handle->dev)) p->resetChannels();
+    if (UsbProbe *p = state().probeOf(dev_handle->dev)) p->busReset();
     return LIBUSB_SUCCESS;
 }
 

@@ -53,11 +53,11 @@ World &State::world() {
     return sim::world();
 }
 
-FtdiProbe *State::probeOf(const libusb_device *dev) {
+UsbProbe *State::probeOf(const libusb_device *dev) {
     if (!dev || dev->epoch != epoch_ || dev->probe < 0) return nullptr;
-    auto &probes = world().ftdiProbes;
+    auto &probes = world().usbProbes;
     if (dev->probe >= static_cast<int>(probes.size())) return nullptr;
-    FtdiProbe *p = probes[static_cast<size_t>(dev->probe)].get();
+    UsbProbe *p = probes[static_cast<size_t>(dev->probe)];
     return p->plugged && p->generation == dev->generation ? p : nullptr;
 }
 
@@ -67,7 +67,7 @@ bool State::live(const libusb_device *dev) {
 }
 
 libusb_device *State::recordOfProbe(int probe) {
-    const FtdiProbe &p = *world().ftdiProbes[static_cast<size_t>(probe)];
+    const UsbProbe &p = *world().usbProbes[static_cast<size_t>(probe)];
     for (const auto &r : records_)
         if (r->epoch == epoch_ && r->probe == probe && r->generation == p.generation) return r.get();
     auto record = std::make_unique<libusb_device>();
@@ -97,13 +97,13 @@ libusb_device *State::recordOfOther(int other) {
     return records_.back().get();
 }
 
-// The FTDI probes that are plugged in and the other devices, in bus and address order; the
-// libusb 0.1 side's adapters are not on this bus.
+// The FTDI and CMSIS-DAP probes that are plugged in and the other devices, in bus and address
+// order; the libusb 0.1 side's adapters are not on this bus.
 std::vector<libusb_device *> State::liveDevices() {
     std::vector<libusb_device *> list;
     World &w = world();
-    for (size_t i = 0; i < w.ftdiProbes.size(); ++i)
-        if (w.ftdiProbes[i]->plugged) list.push_back(recordOfProbe(static_cast<int>(i)));
+    for (size_t i = 0; i < w.usbProbes.size(); ++i)
+        if (w.usbProbes[i]->plugged) list.push_back(recordOfProbe(static_cast<int>(i)));
     for (size_t i = 0; i < w.others.size(); ++i) list.push_back(recordOfOther(static_cast<int>(i)));
     std::sort(list.begin(), list.end(), [](const libusb_device *a, const libusb_device *b) {
         return a->bus != b->bus ? a->bus < b->bus : a->address < b->address;
@@ -114,9 +114,16 @@ std::vector<libusb_device *> State::liveDevices() {
 int State::control(libusb_device_handle *handle, int requestType, int request, int value, int index, std::uint8_t *data,
                    int size) {
     if (!handles.count(handle)) return LIBUSB_ERROR_INVALID_PARAM;
-    if (FtdiProbe *p = probeOf(handle->dev)) return p->control(requestType, request, value, index, data, size);
+    if (UsbProbe *p = probeOf(handle->dev)) return p->control(requestType, request, value, index, data, size);
     if (live(handle->dev)) return otherControl(*handle->dev, requestType, request, value, data, size);
     return LIBUSB_ERROR_NO_DEVICE;
+}
+
+int State::endpointType(const libusb_device *dev, int endpoint) {
+    const std::vector<std::uint8_t> &c = dev->config;
+    for (size_t at = 0; at + 2 <= c.size() && c[at] >= 2; at += c[at])
+        if (c[at + 1] == kDescriptorEndpoint && at + 4 <= c.size() && c[at + 2] == endpoint) return c[at + 3] & 0x03;
+    return -1;
 }
 
 libusb_transfer_status statusOf(int result) {

@@ -23,7 +23,7 @@ struct libusb_context {
 // A device as one enumeration saw it: a record stays valid for the life of the process and
 // turns dead when its device is unplugged or the world is replaced.
 struct libusb_device {
-    int probe = -1;           // index into the world's FTDI probes, or -1
+    int probe = -1;           // index into the world's USB probes (FTDI, CMSIS-DAP), or -1
     int other = -1;           // index into the world's other devices, or -1
     unsigned generation = 0;  // the probe's plug generation the record belongs to
     unsigned epoch = 0;       // the world the record belongs to
@@ -41,7 +41,8 @@ namespace vantrel::sim::usb1 {
 
 using Clock = std::chrono::steady_clock;
 
-// A submitted transfer; IN transfers to a chip with nothing to say wait for its latency timer.
+// A submitted transfer; IN transfers to a probe with nothing to say wait (an FTDI chip for its
+// latency timer, a CMSIS-DAP probe for an answer).
 struct InFlight {
     libusb_transfer *transfer;
     Clock::time_point submitted;
@@ -58,12 +59,14 @@ public:
     void newWorld() { ++epoch_; }
 
     // The live probe or other device behind a record, null when it is gone.
-    FtdiProbe *probeOf(const libusb_device *dev);
+    UsbProbe *probeOf(const libusb_device *dev);
     bool live(const libusb_device *dev);
     // The record of a probe's present connection, or of another device.
     libusb_device *recordOfProbe(int probe);
     libusb_device *recordOfOther(int other);
     std::vector<libusb_device *> liveDevices();
+    // The transfer type (LIBUSB_TRANSFER_TYPE_BULK, _INTERRUPT) of a device's endpoint, -1 for none.
+    static int endpointType(const libusb_device *dev, int endpoint);
 
     // A control transfer to whatever the handle's device is; bytes or a libusb error code.
     int control(libusb_device_handle *handle, int requestType, int request, int value, int index, std::uint8_t *data,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The usb1sim_ test entry points: scenarios, plugging, counters and faults of the FTDI probes.
+// The usb1sim_ test entry points: scenarios, plugging, counters and faults of the FTDI and
+// CMSIS-DAP probes.
 #include <string>
 
 #include "scenario.h"
@@ -25,18 +26,18 @@ int ok(int value = 0) {
 }
 
 // Under the lock: the probe, or null with the reason noted.
-FtdiProbe *probeAt(int index) {
-    auto &probes = state().world().ftdiProbes;
+UsbProbe *probeAt(int index) {
+    auto &probes = state().world().usbProbes;
     if (index < 0 || index >= static_cast<int>(probes.size())) {
-        fail("no FTDI probe " + std::to_string(index));
+        fail("no probe " + std::to_string(index));
         return nullptr;
     }
-    return probes[static_cast<size_t>(index)].get();
+    return probes[static_cast<size_t>(index)];
 }
 
 template <typename Each>
 void forProbes(int index, Each each) {
-    auto &probes = state().world().ftdiProbes;
+    auto &probes = state().world().usbProbes;
     for (size_t i = 0; i < probes.size(); ++i)
         if (index == USB1SIM_ANY || index == static_cast<int>(i)) each(*probes[i]);
 }
@@ -97,61 +98,61 @@ USB1_API int usb1sim_load_default(void) {
 
 USB1_API int usb1sim_probe_count(void) {
     std::lock_guard<std::mutex> guard(state().lock);
-    return ok(static_cast<int>(state().world().ftdiProbes.size()));
+    return ok(static_cast<int>(state().world().usbProbes.size()));
 }
 
 USB1_API int usb1sim_chip_count(int probe) {
     std::lock_guard<std::mutex> guard(state().lock);
-    const FtdiProbe *p = probeAt(probe);
+    const UsbProbe *p = probeAt(probe);
     return p ? ok(static_cast<int>(p->chain.chips.size())) : -1;
 }
 
 USB1_API int usb1sim_tap_state(int probe) {
     std::lock_guard<std::mutex> guard(state().lock);
-    const FtdiProbe *p = probeAt(probe);
+    const UsbProbe *p = probeAt(probe);
     return p ? ok(p->chain.state()) : -1;
 }
 
 USB1_API int usb1sim_unplug(int probe) {
     std::lock_guard<std::mutex> guard(state().lock);
     if (!probeAt(probe)) return -1;
-    state().world().unplugFtdi(probe);
+    state().world().unplugUsbProbe(probe);
     return ok();
 }
 
 USB1_API int usb1sim_plug(int probe) {
     std::lock_guard<std::mutex> guard(state().lock);
     if (!probeAt(probe)) return -1;
-    state().world().plugFtdi(probe);
+    state().world().plugUsbProbe(probe);
     return ok();
 }
 
 USB1_API int usb1sim_is_plugged(int probe) {
     std::lock_guard<std::mutex> guard(state().lock);
-    const FtdiProbe *p = probeAt(probe);
+    const UsbProbe *p = probeAt(probe);
     return p ? ok(p->plugged ? 1 : 0) : -1;
 }
 
 USB1_API int usb1sim_get_counters(int probe, usb1sim_counters *out) {
     std::lock_guard<std::mutex> guard(state().lock);
-    const FtdiProbe *p = probeAt(probe);
+    const UsbProbe *p = probeAt(probe);
     if (!p) return -1;
     if (!out) return fail("no counters record");
-    const FtdiCounters &c = p->counters;
-    *out = usb1sim_counters{c.bulkOut, c.bulkIn, c.control, c.outBytes, c.inBytes, p->tckClocks()};
+    const UsbCounters &c = p->counters;
+    *out = usb1sim_counters{c.bulkOut, c.bulkIn, c.control, c.outBytes, c.inBytes, p->tckClocks(), c.roundTrips};
     return ok();
 }
 
 USB1_API int usb1sim_reset_counters(int probe) {
     std::lock_guard<std::mutex> guard(state().lock);
     if (probe != USB1SIM_ANY && !probeAt(probe)) return -1;
-    forProbes(probe, [](FtdiProbe &p) { p.resetCounters(); });
+    forProbes(probe, [](UsbProbe &p) { p.resetCounters(); });
     return ok();
 }
 
 USB1_API int usb1sim_fault_error(int probe, int transfer, int request, int skip, int count, int error) {
     std::lock_guard<std::mutex> guard(state().lock);
-    FtdiProbe *p = probeAt(probe);
+    UsbProbe *p = probeAt(probe);
     if (!p) return -1;
     if (!validTransfer(transfer)) return fail("transfer must be USB1SIM_CONTROL, _BULK_OUT, _BULK_IN or _ANY");
     if (error >= 0) return fail("error must be a negative libusb code");
@@ -164,7 +165,7 @@ USB1_API int usb1sim_fault_error(int probe, int transfer, int request, int skip,
 
 USB1_API int usb1sim_fault_short_transfer(int probe, int transfer, int missing, int skip, int count) {
     std::lock_guard<std::mutex> guard(state().lock);
-    FtdiProbe *p = probeAt(probe);
+    UsbProbe *p = probeAt(probe);
     if (!p) return -1;
     if (transfer != USB1SIM_ANY && transfer != USB1SIM_BULK_OUT && transfer != USB1SIM_BULK_IN)
         return fail("short transfers apply to USB1SIM_BULK_OUT and USB1SIM_BULK_IN");
@@ -176,7 +177,7 @@ USB1_API int usb1sim_fault_short_transfer(int probe, int transfer, int missing, 
 
 USB1_API int usb1sim_fault_tdo_stuck(int probe, int level) {
     std::lock_guard<std::mutex> guard(state().lock);
-    FtdiProbe *p = probeAt(probe);
+    UsbProbe *p = probeAt(probe);
     if (!p) return -1;
     if (level < -1 || level > 1) return fail("level must be 0, 1 or -1");
     p->chain.tdoStuck = level;
@@ -185,7 +186,7 @@ USB1_API int usb1sim_fault_tdo_stuck(int probe, int level) {
 
 USB1_API int usb1sim_fault_unplug_after(int probe, int transfers) {
     std::lock_guard<std::mutex> guard(state().lock);
-    FtdiProbe *p = probeAt(probe);
+    UsbProbe *p = probeAt(probe);
     if (!p) return -1;
     if (transfers < 1) return fail("transfers must be >= 1");
     p->countdown.unplugAfter = transfers;
@@ -194,7 +195,7 @@ USB1_API int usb1sim_fault_unplug_after(int probe, int transfers) {
 
 USB1_API void usb1sim_clear_faults(int probe) {
     std::lock_guard<std::mutex> guard(state().lock);
-    forProbes(probe, [](FtdiProbe &p) {
+    forProbes(probe, [](UsbProbe &p) {
         p.faults.clear();
         p.countdown.clear();
         p.chain.tdoStuck = -1;

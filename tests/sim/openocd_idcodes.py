@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""openocd's ftdi driver on the libusb-1.0 stand-in must find the IDCODEs of a scenario's FTDI probe chain.
+"""openocd on the libusb-1.0 stand-in must find the IDCODEs of a scenario's FTDI or CMSIS-DAP probe chain.
 
-openocd auto-probes the chain of the probe named by --probe (its "ftdi" line, counted from 0) and
+openocd (its ftdi driver, or its cmsis-dap driver over bulk endpoints) auto-probes the chain of the
+probe named by --probe (its "ftdi" or "cmsisdap" line, counted from 0) and
 prints one "tap/device found" line per chip, nearest TDO first. The IDCODEs it reports are compared
 with what the chips should answer: the IDCODE_REGISTER of each chip's BSDL file (X bits read as 0,
 as the simulator reads them) or its idcode= option. With --expect-from cli the project's own reading
@@ -41,8 +42,8 @@ def read_scenario(path):
             for ws in words(line):
                 if ws[0] == "datadir":
                     datadirs.append(os.path.join(base, ws[1]))
-                elif ws[0] == "ftdi":
-                    current = {"options": options(ws[1:]), "chips": []}
+                elif ws[0] in ("ftdi", "cmsisdap"):
+                    current = {"kind": ws[0], "options": options(ws[1:]), "chips": []}
                     probes.append(current)
                 elif ws[0] == "adapter":
                     current = None
@@ -83,8 +84,11 @@ def expected_from_bsdl(probe, base, datadirs):
 
 
 def probe_name(probe):
-    """What names the probe to vantrelscan --probe: its serial, else its chip's generic layout."""
+    """What names the probe to vantrelscan --probe: its serial, else its chip's generic layout (FTDI)
+    or its product string (CMSIS-DAP)."""
     opts = probe["options"]
+    if probe["kind"] == "cmsisdap":
+        return opts.get("serial") or opts.get("product", "Vantrel CMSIS-DAP")
     return opts.get("serial") or f"generic-{opts['chip']}"
 
 
@@ -102,8 +106,8 @@ def cli_idcodes(cli, libusb0, lib_dir, scenario, probe, folders, scratch):
     if run.returncode != 0:
         return None, f"vantrelscan exited with {run.returncode}: {run.stderr}"
     adapters = json.loads(run.stdout)["adapters"]
-    if len(adapters) != 1 or adapters[0]["probe"]["kind"] != "ftdi":
-        return None, f"--probe {probe_name(probe)} should pick the one FTDI probe:\n{run.stdout}"
+    if len(adapters) != 1 or adapters[0]["probe"]["kind"] != probe["kind"]:
+        return None, f"--probe {probe_name(probe)} should pick the one {probe['kind']} probe:\n{run.stdout}"
     entry = adapters[0]
     if "message" in entry or entry["device_count"] != len(entry["devices"]):
         return None, f"vantrelscan did not read the chain:\n{run.stdout}"
@@ -114,14 +118,24 @@ def cli_idcodes(cli, libusb0, lib_dir, scenario, probe, folders, scratch):
     return [int(d["idcode"], 16) if d["idcode"] else 0 for d in entry["devices"]], run.stdout
 
 
-def openocd_idcodes(openocd, probe, scenario, lib_dir):
+def openocd_commands(probe):
     opts = probe["options"]
+    if probe["kind"] == "cmsisdap":
+        vid = int(opts.get("vid", "0x2E8A"), 0)
+        pid = int(opts.get("pid", "0x000C"), 0)
+        return ["adapter driver cmsis-dap", "cmsis_dap_backend usb_bulk", f"cmsis_dap_vid_pid {vid:#06x} {pid:#06x}",
+                "adapter speed 1000", "transport select jtag"]
     chip = opts["chip"]
     vid = int(opts.get("vid", "0x0403"), 0)
     pid = int(opts.get("pid", str(DEFAULT_PIDS[chip])), 0)
     channel = ord(opts.get("channel", "A").upper()) - ord("A")
-    commands = ["adapter driver ftdi", f"ftdi vid_pid {vid:#06x} {pid:#06x}", f"ftdi channel {channel}",
-                "ftdi layout_init 0x0008 0x000b", "adapter speed 1000", "transport select jtag"]
+    return ["adapter driver ftdi", f"ftdi vid_pid {vid:#06x} {pid:#06x}", f"ftdi channel {channel}",
+            "ftdi layout_init 0x0008 0x000b", "adapter speed 1000", "transport select jtag"]
+
+
+def openocd_idcodes(openocd, probe, scenario, lib_dir):
+    opts = probe["options"]
+    commands = openocd_commands(probe)
     if "serial" in opts:
         commands.append(f"adapter serial {opts['serial']}")
     commands += ["init", "shutdown"]
@@ -136,7 +150,7 @@ def openocd_idcodes(openocd, probe, scenario, lib_dir):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--scenario", required=True)
-    parser.add_argument("--probe", type=int, default=0, help="which ftdi line of the scenario, from 0")
+    parser.add_argument("--probe", type=int, default=0, help="which ftdi or cmsisdap line of the scenario, from 0")
     parser.add_argument("--lib-dir", required=True, help="folder of the stand-in's libusb-1.0.so.0")
     parser.add_argument("--datadir", action="append", default=[], help="more folders for BSDL files")
     parser.add_argument("--openocd", default="openocd")
@@ -162,7 +176,7 @@ def main():
                 f.write(text)
         base, datadirs, probes = read_scenario(scenario)
         if args.probe >= len(probes):
-            sys.exit(f"{args.scenario} has no ftdi probe {args.probe}")
+            sys.exit(f"{args.scenario} has no probe {args.probe}")
         probe = probes[args.probe]
         expected = expected_from_bsdl(probe, base, datadirs)
         if args.expect_from == "cli":

@@ -931,18 +931,22 @@ namespace {
 // One board, the same chips on a Vantrel adapter and on an FT2232H probe (the libusb-1.0 stand-in
 // put in front of the system's library for the tool), with a file that lies about VT32M's
 // boundary register on both. On the probe, the first chip's port B feeds the last one's.
+std::string twoProbeChains() {
+    std::string chains;
+    for (const std::string line : {"adapter", "ftdi chip=ft2232h serial=FTCLI1"}) {
+        const std::string p = line == "adapter" ? "U" : "F";
+        chains += line + "\nchip " + p + "1 bsdl=vt40d.bsd\nchip " + p + "2 bsdl=vt32m.bsd boundary=40\nchip " + p +
+                  "3 irlen=5\nchip " + p + "4 bsdl=vt44q.bsd\n";
+        chains += "tie " + p + "1.EN high\ntie " + p + "1.INT0 low\ntie " + p + "1.RESET high\n";
+        chains += "tie " + p + "4.OE high\ntie " + p + "4.MODE low\ntie " + p + "4.RESET high\n";
+    }
+    for (int i = 0; i < 8; ++i) chains += "net F1.PB(" + std::to_string(i) + ") F4.PB(" + std::to_string(i) + ")\n";
+    return chains;
+}
+
 class TwoProbeBoard {
 public:
-    TwoProbeBoard() {
-        std::string chains;
-        for (const std::string line : {"adapter", "ftdi chip=ft2232h serial=FTCLI1"}) {
-            const std::string p = line == "adapter" ? "U" : "F";
-            chains += line + "\nchip " + p + "1 bsdl=vt40d.bsd\nchip " + p + "2 bsdl=vt32m.bsd boundary=40\nchip " + p +
-                      "3 irlen=5\nchip " + p + "4 bsdl=vt44q.bsd\n";
-            chains += "tie " + p + "1.EN high\ntie " + p + "1.INT0 low\ntie " + p + "1.RESET high\n";
-            chains += "tie " + p + "4.OE high\ntie " + p + "4.MODE low\ntie " + p + "4.RESET high\n";
-        }
-        for (int i = 0; i < 8; ++i) chains += "net F1.PB(" + std::to_string(i) + ") F4.PB(" + std::to_string(i) + ")\n";
+    explicit TwoProbeBoard(const std::string &chains = twoProbeChains()) {
         for (const char *chip : {"vt40d.bsd", "vt32m.bsd", "vt44q.bsd"})
             fs::copy_file(fs::path(VANTREL_SOURCE_DATA_DIR) / chip, scratch.dir() / chip);
         const char *libraryPath = std::getenv("LD_LIBRARY_PATH");
@@ -1052,6 +1056,68 @@ TEST(VantrelscanFtdi, SampleDrivesAndReadsAPinThroughTheProbe) {
         for (size_t i = 0; i < levels.size(); ++i)
             EXPECT_EQ(seen["PB(" + std::to_string(i) + ")"], levels[i] == '1' ? "on" : "off") << i;
     }
+}
+
+// The same chips on the Vantrel adapter, a CMSIS-DAP v2 probe (512-byte packets) and a v1 probe
+// (64-byte HID reports): the probes list the devices and checks the adapter lists, for the demo
+// board's chips and for a chain of vendor chips from the corpus.
+TEST(VantrelscanCmsisDap, BothVersionsListTheSameDevicesAndChecksAsTheAdapter) {
+    const std::string corpus = VANTREL_CORPUS_DIR, demo = VANTREL_SOURCE_DATA_DIR;
+    const struct {
+        const char *name;
+        std::vector<std::string> chips;
+        std::string data;
+    } boards[] = {
+        {"demo",
+         {demo + "/vt40d.bsd", demo + "/vt44q.bsd", demo + "/vt32m.bsd", demo + "/vt100q.bsd", demo + "/vt64b.bsd"},
+         demo},
+        {"corpus",
+         {corpus + "/atmel/ATMEGA128.bsdl", corpus + "/xilinx/xc7a35t_csg324.bsd", corpus + "/ti/am335x.bsd"},
+         corpus},
+    };
+    for (const auto &board : boards) {
+        SCOPED_TRACE(board.name);
+        std::string chains;
+        for (const std::string line : {"adapter", "cmsisdap version=2 serial=DAP2", "cmsisdap version=1 serial=DAP1"}) {
+            chains += line + "\n";
+            for (size_t i = 0; i < board.chips.size(); ++i)
+                chains += "chip " + std::string(1, line[0] == 'a' ? 'U' : line.back()) + std::to_string(i) +
+                          " bsdl=" + board.chips[i] + "\n";
+        }
+        TwoProbeBoard probes(chains);
+        const Result r = probes.scratch.run({"chain", "--json", "--data", board.data});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json adapters = json::parse(r.out)["adapters"];
+        ASSERT_EQ(adapters.size(), 3u) << r.out;
+        EXPECT_EQ(adapters[0]["probe"]["kind"], "vantrel");
+        ASSERT_EQ(adapters[0]["devices"].size(), board.chips.size()) << r.out;
+        for (const int i : {1, 2}) {
+            EXPECT_EQ(adapters[i]["probe"]["kind"], "cmsisdap");
+            EXPECT_EQ(adapters[i]["probe"]["name"], "Vantrel CMSIS-DAP");
+            EXPECT_EQ(adapters[i]["probe"]["serial"], i == 1 ? "DAP2" : "DAP1");
+            EXPECT_EQ(adapters[i]["devices"], adapters[0]["devices"]) << i;
+        }
+    }
+}
+
+// --probe by serial or product name, --tck as asked; a probe without JTAG is refused with a
+// message that says so, as a chain that cannot be read.
+TEST(VantrelscanCmsisDap, ProbeOptionTckAndAProbeWithoutJtag) {
+    TwoProbeBoard board(
+        "cmsisdap version=2 serial=DAPX product=\"Bench DAP\"\nchip A bsdl=vt40d.bsd\n"
+        "cmsisdap version=1 serial=SWD1 jtag=no\nchip B bsdl=vt40d.bsd\n");
+    for (const std::string pick : {"DAPX", "bench dap"}) {
+        const Result r = board.run({"chain", "--json", "--probe", pick, "--tck", "2M"});
+        ASSERT_EQ(r.status, 0) << pick << ": " << r.err;
+        const json probe = json::parse(r.out)["adapters"][0]["probe"];
+        EXPECT_EQ(probe["serial"], "DAPX") << pick;
+        EXPECT_EQ(probe["tck_hz"], 2000000) << pick;
+    }
+    const Result r = board.run({"chain", "--probe", "SWD1"});
+    EXPECT_NE(r.out.find("reading the chain failed: CMSIS-DAP probe Vantrel CMSIS-DAP (bus 1, device "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("the probe has no JTAG"), std::string::npos) << r.out;
 }
 #endif
 

@@ -105,14 +105,18 @@ std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptio
     }
     throwSimulatorError(chains);
     if (chains.empty() && !options.probe.empty())
-        throw UsageError("--probe " + options.probe +
-                         ": no such probe found (give a layout name such as tigard, or a serial number)");
+        throw UsageError(
+            "--probe " + options.probe +
+            ": no such probe found (give a layout name such as tigard, a CMSIS-DAP probe's product name, or a "
+            "serial number)");
     return chains;
 }
 
 std::string probeText(const AdapterChain &entry) {
     const FoundProbe &probe = entry.probe;
-    std::string text = probe.kind == ProbeKind::Vantrel ? "Vantrel adapter" : "FTDI probe " + probe.name;
+    std::string text = probe.kind == ProbeKind::Vantrel ? "Vantrel adapter"
+                       : probe.kind == ProbeKind::Ftdi  ? "FTDI probe " + probe.name
+                                                        : "CMSIS-DAP probe " + probe.name;
     if (probe.kind == ProbeKind::Ftdi) text += std::string(", channel ") + static_cast<char>('A' + probe.channel);
     if (!probe.serial.empty()) text += ", serial " + probe.serial;
     text += ", bus " + std::to_string(probe.bus) + " device " + std::to_string(probe.address);

@@ -48,7 +48,10 @@ ordered_json checksJson(const TJTAGDevice &device) {
 
 ordered_json probeJson(const AdapterChain &entry) {
     const FoundProbe &probe = entry.probe;
-    ordered_json json{{"kind", probe.kind == ProbeKind::Vantrel ? "vantrel" : "ftdi"},
+    const char *kind = probe.kind == ProbeKind::Vantrel ? "vantrel"
+                       : probe.kind == ProbeKind::Ftdi  ? "ftdi"
+                                                        : "cmsisdap";
+    ordered_json json{{"kind", kind},
                       {"name", probe.name},
                       {"serial", probe.serial.empty() ? ordered_json(nullptr) : ordered_json(probe.serial)},
                       {"bus", probe.bus},
