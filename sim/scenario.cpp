@@ -161,8 +161,8 @@ private:
             FDataDirs.push_back(joinPath(FBase, w[1]));
         } else if (keyword == "adapter") {
             auto o = options(w, 1, withFaultOptions({"bus", "device", "firmware"}));
-            const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
-            const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
+            const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus", 1, 255)) : 1;
+            const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device", 0, 127)) : 0;
             const int fw =
                 o.count("firmware") ? static_cast<int>(number(o["firmware"], "firmware", 0, 255)) : VSIM_FIRMWARE_JTAG;
             checkAddress(bus, dev);
@@ -178,8 +178,8 @@ private:
             if (!o.count("vendor") || !o.count("product")) throw ScenarioError("usbdevice needs vendor= and product=");
             FWorld.addOther(static_cast<int>(number(o["vendor"], "vendor", 0, 0xFFFF)) & 0xFFFF,
                             static_cast<int>(number(o["product"], "product", 0, 0xFFFF)) & 0xFFFF,
-                            o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1,
-                            o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0);
+                            o.count("bus") ? static_cast<int>(number(o["bus"], "bus", 1, 255)) : 1,
+                            o.count("device") ? static_cast<int>(number(o["device"], "device", 0, 127)) : 0);
         } else if (keyword == "chip") {
             chip(w);
         } else {
@@ -244,8 +244,8 @@ private:
         if (c < 0 || c >= info.channels) throw ScenarioError("the " + o["chip"] + " has no channel " + channel);
         if (c >= info.mpsseChannels)
             throw ScenarioError("channel " + channel + " of the " + o["chip"] + " has no MPSSE");
-        const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
-        const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
+        const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus", 1, 255)) : 1;
+        const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device", 0, 127)) : 0;
         checkAddress(bus, dev);
         FtdiProbe &probe = *FWorld.ftdiProbes[static_cast<size_t>(FWorld.addFtdi(*type, c, bus, dev))];
         if (o.count("vid")) probe.vendor = static_cast<int>(number(o["vid"], "vid", 0, 0xFFFF)) & 0xFFFF;
@@ -278,12 +278,12 @@ private:
             settings.jtag = o["jtag"] == "yes";
         }
         if (o.count("product")) settings.product = o["product"];
-        const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus")) : 1;
-        const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device")) : 0;
+        const int bus = o.count("bus") ? static_cast<int>(number(o["bus"], "bus", 1, 255)) : 1;
+        const int dev = o.count("device") ? static_cast<int>(number(o["device"], "device", 0, 127)) : 0;
         checkAddress(bus, dev);
         UsbProbe &probe = *FWorld.usbProbes[static_cast<size_t>(FWorld.addDap(settings, bus, dev))];
-        if (o.count("vid")) probe.vendor = static_cast<int>(number(o["vid"], "vid")) & 0xFFFF;
-        if (o.count("pid")) probe.product = static_cast<int>(number(o["pid"], "pid")) & 0xFFFF;
+        if (o.count("vid")) probe.vendor = static_cast<int>(number(o["vid"], "vid", 0, 0xFFFF)) & 0xFFFF;
+        if (o.count("pid")) probe.product = static_cast<int>(number(o["pid"], "pid", 0, 0xFFFF)) & 0xFFFF;
         if (o.count("serial")) probe.serial = o["serial"];
         FChain = &probe.chain;
         faultOptions(o, {probe.plugged, probe.faults, probe.countdown, probe.chain, kUsbErrorIo});

@@ -39,7 +39,7 @@ TEST(Scenario, BadInputGivesAClearErrorAndAnEmptyWorld) {
         {"ftdi chip=ft232h speed=3\n", "unknown option 'speed' of ftdi"},
         {"ftdi chip=ft232h tdo_stuck=5\n", "tdo_stuck must be 0 or 1"},
         {"\nftdi chip=ft232h description=\"open\n", "line 2: unterminated quote"},
-        {"ftdi chip=ft232h bus=300\n", "bus or device number out of range"},
+        {"ftdi chip=ft232h bus=300\n", "bus 300 out of range (1..255)"},
         // Options out of range are errors, not taken for "none" or cut to fit.
         {"adapter\nchip A irlen=4 idcode=-5\n", "line 2: idcode -5 out of range"},
         {"adapter firmware=256\n", "firmware 256 out of range (0..255)"},
