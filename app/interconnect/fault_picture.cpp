@@ -61,25 +61,29 @@ void FaultPicture::draw() {
     if (!picture_.isNull()) drawPinout(pinout_, picture_, textCache_, PictureRect());
 }
 
-// The pin filled in its net's colour with a ring round it; a pin that read wrong gets a second,
-// wider ring.
+// The pin filled in its net's colour with a ring round it, all rings of one size (that of the
+// package's pins); a pin that read wrong gets a second, wider ring. The rings are half transparent,
+// so that the pin numbers under them stay legible.
 void FaultPicture::paintMarks(QPainter &painter) const {
+    double pinSize = 0;
+    for (int i = 0; i < pinout_.Count(); ++i) {
+        const TRect &r = pinout_.Get(i)->FRect;
+        pinSize = std::max<double>(pinSize, std::max(r.Right - r.Left, r.Bottom - r.Top));
+    }
+    const double radius = std::max<double>(kMinRingRadius, pinSize * 0.7);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
     for (const PinMark &mark : marks_) {
         const TDrawableICPin *pin = figure(mark.designator);
         if (!pin) continue;
         const QRectF box(QPointF(pin->FRect.Left, pin->FRect.Top), QPointF(pin->FRect.Right, pin->FRect.Bottom));
-        QColor fill = mark.colour;
-        fill.setAlpha(150);
-        painter.fillRect(box, fill);
-        const double radius = std::max<double>(kMinRingRadius, std::max(box.width(), box.height()) * 0.75);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(mark.colour, 3));
+        QColor colour = mark.colour;
+        colour.setAlpha(170);
+        painter.fillRect(box, colour);
+        colour.setAlpha(210);
+        painter.setPen(QPen(colour, 2.5));
         painter.drawEllipse(box.center(), radius, radius);
-        if (mark.readWrong) {
-            painter.setPen(QPen(mark.colour, 2));
-            painter.drawEllipse(box.center(), radius + 5, radius + 5);
-        }
+        if (mark.readWrong) painter.drawEllipse(box.center(), radius + 4, radius + 4);
     }
 }
 

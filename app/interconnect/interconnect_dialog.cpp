@@ -77,7 +77,7 @@ InterconnectDialog::InterconnectDialog(TfScanChain &panel, const QString &boardF
 InterconnectDialog::~InterconnectDialog() = default;
 
 void InterconnectDialog::buildControls() {
-    resize(980, 720);
+    resize(1000, 780);
     boardLabel_ = new QLabel(this);
     boardEdit_ = new QLineEdit(this);
     chooseBoard_ = new QPushButton(this);
@@ -124,8 +124,9 @@ void InterconnectDialog::buildControls() {
     split->addWidget(faults_);
     split->addWidget(pictureSide);
     split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(1, 4);
     split->setChildrenCollapsible(false);
+    split->setSizes({130, 560});  // a few rows; the pictures get the rest
 
     save_ = new QPushButton(this);
     close_ = new QPushButton(this);
@@ -371,6 +372,7 @@ void InterconnectDialog::showResults(const BoundBoard &bound) {
         auto *picture = new FaultPicture(*part.device, part.device->FPins->FPinout, box);
         picture->setProperty(kRefProperty, QString::fromStdString(part.part->ref));
         picture->setMinimumSize(kPictureMinSize, kPictureMinSize);
+        picture->helpButton()->hide();  // its legend is that of the levels, which this picture does not show
         boxLayout->addWidget(caption);
         boxLayout->addWidget(picture, 1);
         pictureRow_->layout()->addWidget(box);
@@ -403,9 +405,11 @@ void InterconnectDialog::showResults(const BoundBoard &bound) {
 void InterconnectDialog::showFault() {
     std::map<std::string, std::vector<PinMark>> marks;  // by part
     QStringList legend;
+    QString line;  // the fault's whole text, which its row may cut short
     const QList<QTreeWidgetItem *> selected = faults_->selectedItems();
     if (!selected.isEmpty()) {
         const InterconnectFault &fault = report_.faults[static_cast<size_t>(selected.first()->data(0, kFaultRole).toInt())];
+        line = QStringLiteral("<b>%1</b><br>").arg(QString::fromStdString(fault.text).toHtmlEscaped());
         auto readWrong = [&](const BoardPin &pin) {
             return std::find(fault.pins.begin(), fault.pins.end(), pin.ref + "." + pin.pin) != fault.pins.end();
         };
@@ -422,7 +426,7 @@ void InterconnectDialog::showFault() {
         }
         if (!fault.pins.empty()) legend << tr("doppelter Ring: liest falsch");
     }
-    legend_->setText(legend.join(QStringLiteral(" &nbsp; ")));
+    legend_->setText(line + legend.join(QStringLiteral(" &nbsp; ")));
     for (auto &[ref, picture] : pictures_) {
         const auto found = marks.find(ref);
         picture->setMarks(found == marks.end() ? std::vector<PinMark>{} : found->second);

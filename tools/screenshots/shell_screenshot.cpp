@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -207,7 +206,7 @@ int renderInterconnect(TfMain &main, TfScanChain &panel, const QDir &out, char *
     main.miInterconnect->trigger();
     auto *dialog = main.findChild<InterconnectDialog *>();
     if (!dialog) return 1;
-    dialog->setBoardFile(QFileInfo(QString::fromLocal8Bit(shot[0])).absoluteFilePath());
+    dialog->setBoardFile(QString::fromLocal8Bit(shot[0]));  // as given: the picture shows no folder of this machine
     dialog->startTest();
     QTreeWidget *faults = dialog->faultTable();
     if (!dialog->hasReport() || row >= faults->topLevelItemCount()) {
