@@ -1426,16 +1426,8 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
         <translation> — %1 older captures dropped (room for %2)</translation>
     </message>
     <message>
-        <source>„%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte). Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.</source>
-        <translation>“%1” cannot be written (the folder is missing or not writable). The recording is kept: please choose another place.</translation>
-    </message>
-    <message>
         <source>Aufzeichnung in „%1“ gespeichert (%2 Aufnahmen)</source>
         <translation>Recording saved in “%1” (%2 captures)</translation>
-    </message>
-    <message>
-        <source>Schnappschuss „%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte).</source>
-        <translation>Snapshot “%1” cannot be written (the folder is missing or not writable).</translation>
     </message>
     <message>
         <source>Schnappschuss in „%1“ gespeichert</source>
@@ -1484,6 +1476,42 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
     <message>
         <source>Schnappschuss (*.json);;Alle Dateien (*)</source>
         <translation>Snapshot (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>der Datenträger ist voll</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>keine Schreibrechte in diesem Ordner</source>
+        <translation>no permission to write in this folder</translation>
+    </message>
+    <message>
+        <source>die Datei ist schreibgeschützt</source>
+        <translation>the file is read-only</translation>
+    </message>
+    <message>
+        <source>das Dateisystem ist schreibgeschützt</source>
+        <translation>the file system is read-only</translation>
+    </message>
+    <message>
+        <source>keine gewöhnliche Datei: ein Gerät, eine Pipe oder ein Ordner wird nie überschrieben</source>
+        <translation>not a regular file: a device, a pipe or a folder is never written over</translation>
+    </message>
+    <message>
+        <source>der Ordner fehlt</source>
+        <translation>the folder does not exist</translation>
+    </message>
+    <message>
+        <source>eine Verknüpfung auf eine Datei, die es nicht gibt</source>
+        <translation>a link to a file that does not exist</translation>
+    </message>
+    <message>
+        <source>„%1“ kann nicht geschrieben werden (%2). Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.</source>
+        <translation>“%1” cannot be written (%2). The recording is kept: please choose another place.</translation>
+    </message>
+    <message>
+        <source>Schnappschuss „%1“ kann nicht geschrieben werden (%2).</source>
+        <translation>Snapshot “%1” cannot be written (%2).</translation>
     </message>
 </context>
 </TS>

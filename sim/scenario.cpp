@@ -15,6 +15,7 @@
 #include "chip_loader.h"
 #include "netlist_wiring.h"
 #include "text/errors.h"
+#include "text/text_file.h"
 
 namespace vantrel::sim {
 
@@ -399,11 +400,14 @@ void loadScenario(World &world, std::string_view text, const std::string &baseDi
 }
 
 void loadScenarioFile(World &world, const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScenarioError("cannot open scenario file " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    loadScenario(world, text.str(), folderOf(path));
+    std::string text;
+    try {
+        text = readTextFile(path);
+    } catch (const EFileOpenError &e) {
+        // Its words name the file: missing, not a regular file (a pipe would block) or too large.
+        throw ScenarioError(std::string("scenario file: ") + e.what());
+    }
+    loadScenario(world, text, folderOf(path));
 }
 
 }  // namespace vantrel::sim

@@ -26,6 +26,32 @@ QToolButton *textButton(QWidget *parent) {
     return button;
 }
 
+// Why a file was not written, in the window's language; anything else in the core's words.
+QString writeFailureText(const std::exception &e) {
+    const auto *failed = dynamic_cast<const EFileWriteError *>(&e);
+    if (!failed) return QString::fromStdString(e.what());
+    switch (failed->failure()) {
+        case WriteFailure::DiskFull:
+            return WaveformDock::tr("der Datenträger ist voll");
+        case WriteFailure::NoPermission:
+            return WaveformDock::tr("keine Schreibrechte in diesem Ordner");
+        case WriteFailure::ReadOnlyFile:
+            return WaveformDock::tr("die Datei ist schreibgeschützt");
+        case WriteFailure::ReadOnlyFileSystem:
+            return WaveformDock::tr("das Dateisystem ist schreibgeschützt");
+        case WriteFailure::NotRegularFile:
+            return WaveformDock::tr(
+                "keine gewöhnliche Datei: ein Gerät, eine Pipe oder ein Ordner wird nie überschrieben");
+        case WriteFailure::FolderMissing:
+            return WaveformDock::tr("der Ordner fehlt");
+        case WriteFailure::BrokenLink:
+            return WaveformDock::tr("eine Verknüpfung auf eine Datei, die es nicht gibt");
+        case WriteFailure::Other:
+            break;
+    }
+    return QString::fromStdString(failed->reason());
+}
+
 }  // namespace
 
 WaveformDock::WaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget *parent)
@@ -160,10 +186,10 @@ bool WaveformDock::SaveRecording(const QString &file) {
     if (!current) return false;
     try {
         saveVcd(file.toStdString(), current->Recording(), current->WatchedSignals());
-    } catch (const std::exception &) {
-        showStatus(tr("„%1“ kann nicht geschrieben werden (Ordner fehlt oder keine Schreibrechte). "
-                      "Die Aufzeichnung bleibt erhalten: bitte einen anderen Ort wählen.")
-                       .arg(file),
+    } catch (const std::exception &e) {
+        showStatus(tr("„%1“ kann nicht geschrieben werden (%2). Die Aufzeichnung bleibt erhalten: bitte einen "
+                      "anderen Ort wählen.")
+                       .arg(file, writeFailureText(e)),
                    true);
         return false;
     }
@@ -189,11 +215,9 @@ bool WaveformDock::SaveSnapshot(const QString &file) {
     if (!current || !freshCapture(current)) return false;
     try {
         saveSnapshot(file.toStdString(), current->TakeSnapshot());
-    } catch (const std::exception &) {
-        showStatus(tr("Schnappschuss „%1“ kann nicht geschrieben werden (Ordner fehlt oder keine "
-                      "Schreibrechte).")
-                       .arg(file),
-                   true);
+    } catch (const std::exception &e) {
+        // A file of that name stays as it was.
+        showStatus(tr("Schnappschuss „%1“ kann nicht geschrieben werden (%2).").arg(file, writeFailureText(e)), true);
         return false;
     }
     showStatus(tr("Schnappschuss in „%1“ gespeichert").arg(file), false);

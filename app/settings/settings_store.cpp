@@ -19,7 +19,9 @@ void XmlPropertyStore::keepDamagedFile(const QString &reason) {
     loadError_ = reason;
     document_ = QDomDocument();
     const QString backup = fileName_ + QStringLiteral(".bak");
-    QFile::remove(backup);
+    // Only an older copy is replaced: a device, a pipe or a folder under that name stays.
+    const QFileInfo old(backup);
+    if (old.isFile() || old.isSymLink()) QFile::remove(backup);
     if (QFile::copy(fileName_, backup))
         backupFile_ = backup;
     else

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iterator>
 #include <string_view>
 #include <system_error>
@@ -24,6 +23,7 @@
 
 #include "bsdl/bsdl_file.h"
 #include "model/jtag_device.h"
+#include "text/safe_file_write.h"
 #include "text/text_file.h"
 #include "text/text_utils.h"
 
@@ -258,15 +258,14 @@ bool TBSDLIndex::load() {
     return true;
 }
 
-// Written beside and renamed over the old one, so a reader never sees half an index.
+// Written safely, beside and renamed over the old one, so a reader never sees half an index; an
+// index that cannot be written is left for the next run to rebuild.
 void TBSDLIndex::save() const {
     if (FIndexFile.empty()) return;
     std::error_code ec;
     fs::create_directories(FIndexFile.parent_path(), ec);
-    const fs::path temporary = FIndexFile.string() + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return;
+    try {
+        SafeFileStream out(FIndexFile);
         out << indexHeader << '\n';
         for (const auto &root : FRoots) out << "R " << fs::path(root).string() << '\n';
         for (const auto &folder : FFolders)
@@ -276,14 +275,10 @@ void TBSDLIndex::save() const {
                 << fs::path(entry.path).string() << '\n';
             for (const auto &idcode : entry.idcodes) out << "E " << idcode << '\n';
         }
-        if (!out.flush()) {
-            out.close();
-            fs::remove(temporary, ec);
-            return;
-        }
+        out.commit();
+    } catch (const EFileWriteError &) {
+        return;  // the old index, if any, stays as it was
     }
-    fs::rename(temporary, FIndexFile, ec);
-    if (ec) fs::remove(temporary, ec);
 }
 
 // An unchanged library keeps its order: each file's stamp is compared in place. Otherwise the entries

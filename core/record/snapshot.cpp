@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "model/jtag_device.h"
 #include "model/jtag_pins.h"
 #include "text/errors.h"
+#include "text/safe_file_write.h"
+#include "text/text_file.h"
 #include "text/text_utils.h"
 
 namespace vantrel {
@@ -144,11 +144,7 @@ std::string snapshotJson(const TSnapshot &snapshot) {
 }
 
 void saveSnapshot(const std::filesystem::path &file, const TSnapshot &snapshot) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw EFileOpenError(file.string());
-    out << snapshotJson(snapshot);
-    out.close();
-    if (!out) throw EFileOpenError(file.string());
+    writeFileSafely(file, snapshotJson(snapshot));
 }
 
 TSnapshot parseSnapshot(const std::string &text, const std::string &source) {
@@ -208,11 +204,7 @@ TSnapshot parseSnapshot(const std::string &text, const std::string &source) {
 }
 
 TSnapshot loadSnapshot(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw EFileOpenError(file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseSnapshot(text.str(), file.string());
+    return parseSnapshot(readTextFile(file), file.string());
 }
 
 bool chipWasRead(const TSnapshotChip &chip) {

@@ -79,10 +79,12 @@ bool chipWasRead(const TSnapshotChip &chip);
 TSnapshot takeSnapshot(const std::vector<const TJTAGDevice *> &devices, const std::vector<std::uint32_t> &idcodes);
 
 std::string snapshotJson(const TSnapshot &snapshot);
-// Throws EFileOpenError when the file cannot be written.
+// Written safely (text/safe_file_write.h): a failure throws EFileWriteError and leaves the file that
+// was there as it was.
 void saveSnapshot(const std::filesystem::path &file, const TSnapshot &snapshot);
 // Reads a snapshot; `source` names it in messages. Throws ESnapshotError.
 TSnapshot parseSnapshot(const std::string &text, const std::string &source);
+// Throws EFileOpenError as well: a missing file, one that is no regular file, or one too large.
 TSnapshot loadSnapshot(const std::filesystem::path &file);
 
 // The differences of the live board from the saved one: pins whose level differs (pins marked

@@ -4,12 +4,10 @@
 #include "record/vcd_writer.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <numeric>
-#include <system_error>
 
-#include "text/errors.h"
+#include "text/safe_file_write.h"
 
 namespace vantrel {
 
@@ -132,15 +130,9 @@ void writeVcd(std::ostream &out, const TRecording &recording, const std::vector<
 }
 
 void saveVcd(const std::filesystem::path &file, const TRecording &recording, const std::vector<int> &signals) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) throw EFileOpenError(file.string());
+    SafeFileStream out(file);
     writeVcd(out, recording, signals);
-    out.close();
-    if (!out) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-        throw EFileOpenError(file.string());
-    }
+    out.commit();
 }
 
 }  // namespace vantrel

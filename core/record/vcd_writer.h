@@ -20,8 +20,8 @@ std::string vcdName(const std::string &text);
 // apart. Z and unknown levels are written as z and x. The last capture's time ends the dump.
 void writeVcd(std::ostream &out, const TRecording &recording, const std::vector<int> &signals = {});
 
-// writeVcd into a file. A file that cannot be written throws EFileOpenError (nothing is left behind
-// by a failed write); the recording is untouched either way.
+// writeVcd into a file, written safely (text/safe_file_write.h): a failure throws EFileWriteError and
+// leaves an older file of that name as it was; the recording is untouched either way.
 void saveVcd(const std::filesystem::path &file, const TRecording &recording, const std::vector<int> &signals = {});
 
 }  // namespace vantrel

@@ -109,6 +109,28 @@ std::string noAnswerText(const std::string &request) {
     return "the adapter does not answer: " + request;
 }
 
+std::string writeFailureText(WriteFailure failure, const std::string &detail) {
+    switch (failure) {
+        case WriteFailure::DiskFull:
+            return "the disk is full";
+        case WriteFailure::NoPermission:
+            return "no permission to write in its folder";
+        case WriteFailure::ReadOnlyFile:
+            return "the file is read-only";
+        case WriteFailure::ReadOnlyFileSystem:
+            return "the file system is read-only";
+        case WriteFailure::NotRegularFile:
+            return "not a regular file (a device, a pipe or a folder is never written over)";
+        case WriteFailure::FolderMissing:
+            return "its folder does not exist";
+        case WriteFailure::BrokenLink:
+            return "a link to a file that does not exist";
+        case WriteFailure::Other:
+            break;
+    }
+    return detail.empty() ? std::string("the system refused it") : detail;
+}
+
 std::string errorText(const ErrorInfo &info) {
     const std::string probe = probePrefix(info);
     switch (info.kind) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "text/error_info.h"
+#include "text/errors.h"
 
 namespace vantrel {
 
@@ -13,5 +14,8 @@ namespace vantrel {
 std::string errorText(const ErrorInfo &info);
 // A request the adapter did not answer, named only by text: "the adapter does not answer: <request>".
 std::string noAnswerText(const std::string &request);
+// Why a file was not written, as the end of a sentence: "the disk is full"; detail is the
+// system's own words for WriteFailure::Other.
+std::string writeFailureText(WriteFailure failure, const std::string &detail = {});
 
 }  // namespace vantrel

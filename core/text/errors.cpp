@@ -15,6 +15,12 @@ EInvalidCast::EInvalidCast() : std::runtime_error("Invalid type cast") {}
 EFileOpenError::EFileOpenError(const std::string &fileName)
     : std::runtime_error("Unable to open file \"" + fileName + "\"") {}
 
+EFileWriteError::EFileWriteError(std::string file, WriteFailure failure, const std::string &detail)
+    : std::runtime_error("cannot write \"" + file + "\": " + writeFailureText(failure, detail)),
+      file_(std::move(file)),
+      failure_(failure),
+      reason_(writeFailureText(failure, detail)) {}
+
 EAdapterError::EAdapterError(const std::string &request) : std::runtime_error(noAnswerText(request)) {}
 
 EAdapterError::EAdapterError(ErrorInfo info) : std::runtime_error(errorText(info)), info_(std::move(info)) {}

@@ -2,6 +2,7 @@
 // The error vocabulary of the core: each type has one helper that builds its message.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -46,6 +47,34 @@ public:
     explicit EFileOpenError(const std::string &fileName);
     // "<file>: <reason>": a file that exists but must not be read (not a regular file, too large).
     EFileOpenError(const std::string &fileName, const std::string &reason);
+};
+
+// Why a file was not written.
+enum class WriteFailure : std::uint8_t {
+    DiskFull,            // no space left (or the user's quota used up)
+    NoPermission,        // no right to create or replace a file in that folder
+    ReadOnlyFile,        // the file exists and its owner may not write it
+    ReadOnlyFileSystem,  // the folder lies on a file system mounted read-only
+    NotRegularFile,      // a device, a pipe, a folder or a socket: never written over
+    FolderMissing,       // the folder the file would go into does not exist
+    BrokenLink,          // a symbolic link to a file that does not exist
+    Other,               // the system's own words in the error's detail
+};
+
+// A file that was not written; whatever stood under its name before is left as it was. The message
+// says which file and why: "cannot write \"golden.json\": the disk is full".
+class EFileWriteError : public std::runtime_error {
+public:
+    EFileWriteError(std::string file, WriteFailure failure, const std::string &detail = {});
+    const std::string &file() const { return file_; }
+    WriteFailure failure() const { return failure_; }
+    // Why, in English: "the disk is full".
+    const std::string &reason() const { return reason_; }
+
+private:
+    std::string file_;
+    WriteFailure failure_;
+    std::string reason_;
 };
 
 // A failed adapter transfer during a shift, an instruction load or the reading of a chain, or a probe

@@ -108,7 +108,7 @@ TEST_F(RenderCommand, FailuresNeverReportAPicture) {
         std::vector<std::string> args;
         const char *message;
     } cases[] = {
-        {{dip, "--package", "DIP40", "-o", "/dev/full"}, "cannot write /dev/full"},
+        {{dip, "--package", "DIP40", "-o", "/dev/full"}, "cannot write \"/dev/full\": not a regular file"},
         {{dip, "--package", "DIP40", "--states", dir.string(), "-o", png}, "states file: "},
         {{dip, "--package", "DIP40", "--states", "/dev/zero", "-o", png}, "not a regular file"},
         {{unplaceable, "--package", "TQFP4", "-o", png}, "pin C (A1) of package TQFP4 cannot be placed"},

@@ -81,9 +81,9 @@ TEST(Vcd, HeaderInitialValuesAndChanges) {
 TEST(Vcd, UnwritableFileLeavesTheRecording) {
     Fixture f;
     TempDir dir;
-    EXPECT_THROW(saveVcd(dir.path() / "missing" / "x.vcd", f.rec), EFileOpenError);
+    EXPECT_THROW(saveVcd(dir.path() / "missing" / "x.vcd", f.rec), EFileWriteError);
     EXPECT_EQ(f.rec.Size(), static_cast<std::size_t>(Fixture::count));
-    EXPECT_THROW(saveVcd(dir.path(), f.rec), EFileOpenError);  // a folder
+    EXPECT_THROW(saveVcd(dir.path(), f.rec), EFileWriteError);  // a folder
 }
 
 #ifdef VANTREL_SIGROK_CLI

@@ -23,6 +23,7 @@
 #else
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -746,6 +747,80 @@ TEST(VantrelscanRecording, BadRecordingOptions) {
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// A golden that a save cannot replace stays byte for byte: made read-only, or with the write cut
+// short (a limit on the size of files stands for a full disk), no temporary file left beside it.
+TEST(VantrelscanSnapshot, FailedSaveLeavesTheGolden) {
+    Scratch scratch;
+    useDemoBoard(scratch);
+    const fs::path golden = scratch.dir() / "golden.json";
+    ASSERT_EQ(scratch.run({"snapshot", "save", golden.string()}).status, 0);
+    const std::string saved = slurp(golden);
+    ASSERT_GT(saved.size(), 1024u);
+    auto leftovers = [&] {
+        int count = 0;
+        for (const auto &entry : fs::directory_iterator(scratch.dir()))
+            count += entry.path().filename().string().rfind(".golden.json", 0) == 0;
+        return count;
+    };
+
+    fs::permissions(golden, fs::perms::owner_read);
+    Result r = scratch.run({"snapshot", "save", golden.string()});
+    fs::permissions(golden, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write snapshot \"" + golden.string() + "\": the file is read-only"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(slurp(golden), saved);
+
+#ifndef _WIN32
+    // Files of at most 512 bytes; the signal ignored, so that the write fails instead of the process.
+    const fs::path err = scratch.dir() / "limited.txt";
+    const std::string command = "trap '' XFSZ; ulimit -f 1; exec '" +
+                                (fs::path(VANTREL_BIN_DIR) / "vantrelscan").string() + "' snapshot save '" +
+                                golden.string() + "' 2>'" + err.string() + "' >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(slurp(err).find("cannot write snapshot \"" + golden.string() + "\""), std::string::npos) << slurp(err);
+    EXPECT_EQ(slurp(golden), saved);
+#endif
+    EXPECT_EQ(leftovers(), 0);
+}
+
+// Pipes and folders where a file is read or written are errors naming the file, never a wait for a
+// writer or a reader that does not come; the pipe stays a pipe.
+TEST(VantrelscanRecording, PipesAndFoldersAreNoFiles) {
+    Scratch scratch;
+    useDemoBoard(scratch);
+    std::vector<fs::path> places{scratch.dir()};
+#ifndef _WIN32
+    const fs::path pipe = scratch.dir() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    places.push_back(pipe);
+#endif
+    for (const fs::path &place : places) {
+        const std::vector<std::vector<std::string>> commands{
+            {"sample", "--adapter", "0", "--device", "3", "--count", "5", "--vcd", place.string()},
+            {"snapshot", "save", place.string()},
+            {"snapshot", "compare", place.string()},
+        };
+        for (const auto &args : commands) {
+            const Result r = scratch.run(args);
+            EXPECT_EQ(r.status, 1) << args[0] << ' ' << place;
+            EXPECT_NE(r.err.find(place.string()), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("Unable to open file"), std::string::npos) << r.err;
+        }
+    }
+#ifndef _WIN32
+    vantrel::test::setEnv("VANTREL_SIM_SCENARIO", pipe.string());
+    const Result r = scratch.run({"chain"});
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(pipe.string() + ": not a regular file"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+#endif
 }
 
 // A golden board saved and compared: the same board matches; a board with a changed strap differs in

@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <fstream>
 #include <optional>
 #include <ostream>
 
@@ -15,6 +14,7 @@
 #include "model/pin_map.h"
 #include "qt_canvas.h"
 #include "text/errors.h"
+#include "text/safe_file_write.h"
 #include "text/text_file.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
@@ -94,10 +94,11 @@ void writeImage(const QImage &image, const std::string &output) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG")) throw UsageError("cannot encode the picture for " + output);
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(bytes.constData(), bytes.size());
-    out.close();
-    if (!out) throw UsageError("cannot write " + output);
+    try {
+        writeFileSafely(output, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const EFileWriteError &e) {
+        throw UsageError(e.what());
+    }
 }
 
 // The layout the picture got, as the render line reports it.

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <optional>
 
 #include "error_text.h"
 #include "record/recording.h"
 #include "record/vcd_writer.h"
+#include "text/safe_file_write.h"
 #include "text/text_utils.h"
 
 namespace vantrelscan {
@@ -87,9 +88,14 @@ RecordingSummary recordPasses(const SampleRecording &request, const std::vector<
     recording.Start(recorded, names);
     const std::vector<int> signals =
         request.pins.empty() ? std::vector<int>{} : chosenSignals(request.pins, devices, recording);
-    // Fail before the passes when the file cannot be created at all.
-    if (!std::ofstream(request.vcd, std::ios::binary | std::ios::app))
-        throw UsageError("cannot write the recording to \"" + request.vcd + "\" (no such folder or no permission)");
+    // The file is checked and its temporary made before the passes, so a place that cannot be
+    // written stops here; the dump goes into the temporary and replaces the file at the end.
+    std::optional<SafeFileStream> file;
+    try {
+        file.emplace(request.vcd);
+    } catch (const EFileWriteError &e) {
+        throw UsageError("cannot write the recording to \"" + e.file() + "\": " + e.reason());
+    }
 
     chain.ShiftDataPathRepeated(request.count, [&](std::chrono::steady_clock::time_point at) {
         recording.CaptureAt(std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
@@ -101,7 +107,8 @@ RecordingSummary recordPasses(const SampleRecording &request, const std::vector<
         static_cast<double>(recording.Time(recording.End() - 1) - recording.Time(recording.Begin())) / 1e6;
     summary.vcd = request.vcd;
     try {
-        saveVcd(request.vcd, recording, signals);
+        writeVcd(*file, recording, signals);
+        file->commit();
     } catch (const std::exception &e) {
         summary.error =
             errorText(e) + "; the recording of " + std::to_string(summary.captures) + " captures was not saved";

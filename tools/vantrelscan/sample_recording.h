@@ -37,8 +37,8 @@ struct RecordingSummary {
 
 // Runs request.count passes of the chain (batched where the probe allows), recording every pin of the devices (the
 // first is --device), and writes the chosen pins as a value change dump. Unknown pins are a usage
-// error before any pass; a file that cannot be created is one too, and one that fails later is
-// reported in the summary.
+// error before any pass; a file that cannot be written (text/safe_file_write.h) is one too, and one
+// that fails later is reported in the summary, an older file of its name left as it was.
 RecordingSummary recordPasses(const SampleRecording &request, const std::vector<RecordedDevice> &devices,
                               vantrel::TScanChain &chain);
 

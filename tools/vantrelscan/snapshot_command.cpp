@@ -68,8 +68,8 @@ int runSnapshot(const Args &argsIn, std::ostream &out) {
     if (!save) {
         try {
             saved = loadSnapshot(file);
-        } catch (const EFileOpenError &) {
-            throw UsageError("cannot read snapshot \"" + file.string() + "\"");
+        } catch (const EFileOpenError &e) {
+            throw UsageError("cannot read snapshot: " + std::string(e.what()));
         }
     }
 
@@ -95,8 +95,8 @@ int runSnapshot(const Args &argsIn, std::ostream &out) {
     if (save) {
         try {
             saveSnapshot(file, live);
-        } catch (const EFileOpenError &) {
-            throw UsageError("cannot write snapshot \"" + file.string() + "\" (no such folder or no permission)");
+        } catch (const EFileWriteError &e) {
+            throw UsageError("cannot write snapshot \"" + e.file() + "\": " + e.reason());
         }
         std::size_t pins = 0;
         for (const auto &chip : live.chips) pins += chip.pins.size();

@@ -104,6 +104,8 @@ TEST_F(RecordingTest, WatchZoomSaveCompare) {
     EXPECT_FALSE(text.contains("PA_0"));
     EXPECT_FALSE(dock().SaveRecording(files.filePath(QStringLiteral("no/such/folder/x.vcd"))));
     EXPECT_TRUE(dock().lStatus->text().contains(QStringLiteral("Die Aufzeichnung bleibt erhalten")));
+    EXPECT_TRUE(dock().lStatus->text().contains(QStringLiteral("(der Ordner fehlt)")))
+        << dock().lStatus->text().toStdString();
     EXPECT_EQ(rec.Size(), 60u);
 
     // A snapshot, then a driven pin changed: the difference is listed and marked.

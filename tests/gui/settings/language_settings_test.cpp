@@ -188,6 +188,24 @@ TEST_F(ShellTest, UnparsableSettingsAreKeptAsBakAndToldOnce) {
     EXPECT_EQ(FMain->width(), 690);
 }
 
+// A pipe where the copy of a damaged file would go is not removed: the damaged file is then the only
+// one and is left as it was.
+TEST_F(ShellTest, PipeAtTheBakNameStaysAndTheDamagedFileToo) {
+    const QByteArray damaged = "<CONFIG><TApplication><fMain TOP=\"5\"";
+    writeFile(settingsPath(FConfig), damaged);
+    const QString bak = settingsPath(FConfig) + QStringLiteral(".bak");
+    ASSERT_EQ(mkfifo(bak.toLocal8Bit().constData(), 0600), 0);
+    ShownErrors shown;
+    makeMain().resize(690, 480);
+    QCoreApplication::processEvents();
+    FMain->close();
+    FMain.reset();
+    struct stat st {};
+    ASSERT_EQ(stat(bak.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(readFile(settingsPath(FConfig)), damaged);
+}
+
 // What the program does not know survives a save; a read-only file is left alone with a note.
 TEST_F(ShellTest, UnknownContentSurvivesAndReadOnlyFilesAreLeftAlone) {
     const QByteArray original =
