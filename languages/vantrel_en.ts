@@ -322,7 +322,7 @@
     </message>
     <message>
         <source>Die Bausteine der Platine mit Bezeichner, Kettenposition, BSDL-Datei und Gehäuse, Versorgungsnetze, Netze ohne Treiber und gehaltene Pins (JSON)</source>
-        <translation>The board's chips with reference designator, chain position, BSDL file and package, supply nets, nets not to drive and held pins (JSON)</translation>
+        <translation>The board&apos;s chips with reference designator, chain position, BSDL file and package, supply nets, nets not to drive and held pins (JSON)</translation>
     </message>
     <message>
         <source>Wählen…</source>
@@ -442,10 +442,6 @@
     <message>
         <source>JSON-Bericht (*.json)</source>
         <translation>JSON report (*.json)</translation>
-    </message>
-    <message>
-        <source>Der Bericht ließ sich nicht nach %1 schreiben (%2). Wählen Sie einen anderen Ort.</source>
-        <translation>The report could not be written to %1 (%2). Choose another place.</translation>
     </message>
     <message numerus="yes">
         <source>%n prüfbar</source>

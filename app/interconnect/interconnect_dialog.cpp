@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTimer>
@@ -36,6 +35,7 @@
 #include "scan_chain_panel.h"
 #include "shift_controller.h"
 #include "text/checksum.h"
+#include "text/safe_file_write.h"
 
 namespace vantrel {
 namespace {
@@ -169,24 +169,27 @@ void InterconnectDialog::buildControls() {
 void InterconnectDialog::retranslate() {
     setWindowTitle(tr("Verbindungstest"));
     boardLabel_->setText(tr("Platinendatei"));
-    boardEdit_->setToolTip(tr("Die Bausteine der Platine mit Bezeichner, Kettenposition, BSDL-Datei und Gehäuse, "
-                              "Versorgungsnetze, Netze ohne Treiber und gehaltene Pins (JSON)"));
+    boardEdit_->setToolTip(
+        tr("Die Bausteine der Platine mit Bezeichner, Kettenposition, BSDL-Datei und Gehäuse, "
+           "Versorgungsnetze, Netze ohne Treiber und gehaltene Pins (JSON)"));
     chooseBoard_->setText(tr("Wählen…"));
     netlistLabel_->setText(tr("Netzliste"));
     netlistEdit_->setPlaceholderText(tr("aus der Platinendatei"));
-    netlistEdit_->setToolTip(tr("KiCad-Netzliste, IPC-D-356 oder CSV (refdes,pin,net); leer: die Netzliste, die "
-                                "die Platinendatei nennt"));
+    netlistEdit_->setToolTip(
+        tr("KiCad-Netzliste, IPC-D-356 oder CSV (refdes,pin,net); leer: die Netzliste, die "
+           "die Platinendatei nennt"));
     chooseNetlist_->setText(tr("Wählen…"));
     start_->setText(tr("Test starten"));
-    start_->setToolTip(tr("Hält das Dauerschieben an, setzt alle Bausteine in EXTEST und treibt jedes prüfbare Netz "
-                          "von genau einem Pin aus; am Ende sind alle Ausgänge aus."));
+    start_->setToolTip(
+        tr("Hält das Dauerschieben an, setzt alle Bausteine in EXTEST und treibt jedes prüfbare Netz "
+           "von genau einem Pin aus; am Ende sind alle Ausgänge aus."));
     cancel_->setText(tr("Abbrechen"));
     cancel_->setToolTip(tr("Bricht den Test vor dem nächsten Schritt ab; alle Ausgänge werden abgeschaltet."));
     save_->setText(tr("Bericht speichern…"));
     close_->setText(tr("Schließen"));
     faults_->setHeaderLabels({tr("Art"), tr("Netze"), tr("Pins"), tr("Befund")});
     hint_->setText(tr("Nach dem Test bleiben alle Bausteine in EXTEST, alle Ausgänge aus."));
-    if (!report_.vectorLevels.empty() || report_.testableNets > 0) {
+    if (hasReport()) {
         summary_->setText(summaryText(report_, bound_));
         for (int i = 0; i < faults_->topLevelItemCount(); ++i) {
             QTreeWidgetItem *item = faults_->topLevelItem(i);
@@ -226,8 +229,8 @@ void InterconnectDialog::chooseBoardFile() {
 
 void InterconnectDialog::chooseNetlistFile() {
     const QString start = netlistFile().isEmpty() ? QFileInfo(boardFile()).absolutePath() : netlistFile();
-    const QString file = QFileDialog::getOpenFileName(
-        this, tr("Netzliste wählen"), start, tr("Netzliste (*.net *.ipc *.356 *.csv);;Alle Dateien (*)"));
+    const QString file = QFileDialog::getOpenFileName(this, tr("Netzliste wählen"), start,
+                                                      tr("Netzliste (*.net *.ipc *.356 *.csv);;Alle Dateien (*)"));
     if (file.isEmpty()) return;
     setNetlistFile(file);
     Q_EMIT filesChosen(boardFile(), netlistFile());
@@ -388,11 +391,10 @@ void InterconnectDialog::showResults(const BoundBoard &bound) {
         item->setData(0, kFaultRole, static_cast<int>(i));
         QStringList alternatives;
         for (const std::string &line : fault.alternatives) alternatives << QString::fromStdString(line);
-        const QString tip = alternatives.isEmpty()
-                                ? QString::fromStdString(fault.text)
-                                : QString::fromStdString(fault.text) + QLatin1Char('\n') +
-                                      tr("Dieselben Lesungen passen auch zu:") + QLatin1Char('\n') +
-                                      alternatives.join(QLatin1Char('\n'));
+        const QString tip = alternatives.isEmpty() ? QString::fromStdString(fault.text)
+                                                   : QString::fromStdString(fault.text) + QLatin1Char('\n') +
+                                                         tr("Dieselben Lesungen passen auch zu:") + QLatin1Char('\n') +
+                                                         alternatives.join(QLatin1Char('\n'));
         for (int c = 0; c < faults_->columnCount(); ++c) item->setToolTip(c, tip);
     }
     faults_->resizeColumnToContents(0);
@@ -408,7 +410,8 @@ void InterconnectDialog::showFault() {
     QString line;  // the fault's whole text, which its row may cut short
     const QList<QTreeWidgetItem *> selected = faults_->selectedItems();
     if (!selected.isEmpty()) {
-        const InterconnectFault &fault = report_.faults[static_cast<size_t>(selected.first()->data(0, kFaultRole).toInt())];
+        const InterconnectFault &fault =
+            report_.faults[static_cast<size_t>(selected.first()->data(0, kFaultRole).toInt())];
         line = QStringLiteral("<b>%1</b><br>").arg(QString::fromStdString(fault.text).toHtmlEscaped());
         auto readWrong = [&](const BoardPin &pin) {
             return std::find(fault.pins.begin(), fault.pins.end(), pin.ref + "." + pin.pin) != fault.pins.end();
@@ -454,24 +457,16 @@ QString InterconnectDialog::summary() const {
 
 void InterconnectDialog::askSaveReport() {
     QString start = QFileInfo(boardFile()).absolutePath();
-    if (!start.isEmpty()) start += QStringLiteral("/") + QFileInfo(boardFile()).completeBaseName() + QStringLiteral("-report.json");
+    if (!start.isEmpty())
+        start += QStringLiteral("/") + QFileInfo(boardFile()).completeBaseName() + QStringLiteral("-report.json");
     const QString file =
         QFileDialog::getSaveFileName(this, tr("Bericht speichern"), start, tr("JSON-Bericht (*.json)"));
     if (!file.isEmpty()) saveReport(file);
 }
 
+// Through the safe writer: a failed write leaves a report saved before as it was.
 bool InterconnectDialog::saveReport(const QString &file) {
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) &&
-        out.write(reportJson_.data(), static_cast<qint64>(reportJson_.size())) ==
-            static_cast<qint64>(reportJson_.size()) &&
-        out.commit())
-        return true;
-    reportError(CoreError{{},
-                          tr("Der Bericht ließ sich nicht nach %1 schreiben (%2). Wählen Sie einen anderen Ort.")
-                              .arg(QDir::toNativeSeparators(file), out.errorString()),
-                          {}});
-    return false;
+    return runGuarded([&] { writeFileSafely(pathOf(file), reportJson_); });
 }
 
 // While the test runs, closing cancels it; the dialog stays until the outputs are released.

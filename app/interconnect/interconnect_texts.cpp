@@ -66,10 +66,11 @@ QString summaryText(const InterconnectReport &report, const BoundBoard &board) {
                                          [kind](const BoardNet &net) { return net.kind == kind; });
         if (count > 0 || kind == NetKind::Testable) classes << netClassText(kind, static_cast<int>(count));
     }
-    const QString verdict = report.passed ? InterconnectDialog::tr("PASS: keine Fehler.")
-                                          : InterconnectDialog::tr("FAIL: %n Fehler.", nullptr, static_cast<int>(report.faults.size()));
-    return verdict + QLatin1Char(' ') + InterconnectDialog::tr("%n Netz(e) geprüft", nullptr, report.testableNets) + QStringLiteral(", ") +
-           InterconnectDialog::tr("%n Vektor(en).", nullptr, report.vectors) + QLatin1Char(' ') +
+    const QString verdict =
+        report.passed ? InterconnectDialog::tr("PASS: keine Fehler.")
+                      : InterconnectDialog::tr("FAIL: %n Fehler.", nullptr, static_cast<int>(report.faults.size()));
+    return verdict + QLatin1Char(' ') + InterconnectDialog::tr("%n Netz(e) geprüft", nullptr, report.testableNets) +
+           QStringLiteral(", ") + InterconnectDialog::tr("%n Vektor(en).", nullptr, report.vectors) + QLatin1Char(' ') +
            InterconnectDialog::tr("Netze: %1").arg(classes.join(QStringLiteral(", ")));
 }
 

@@ -51,7 +51,7 @@ public:
     QLabel *Label1;
     QLabel *lStatusError = nullptr;  // in the status bar: why the window's last action failed; made with the first
     QAction *miInfo;
-    QAction *miBSDLFolders;  // shows, adds and removes the folders of the BSDL library chips are identified in
+    QAction *miBSDLFolders;   // shows, adds and removes the folders of the BSDL library chips are identified in
     QAction *miInterconnect;  // the interconnect test of the board on the chosen adapter's chain
     QMenu *miLanguage;
     QWidget *pSelect;

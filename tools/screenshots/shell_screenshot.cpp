@@ -328,11 +328,10 @@ int main(int argc, char **argv) {
         return 2;
     }
     if (interconnectShot)
-        return runDemoScreenshots(argc, argv, "shell_screenshot", size,
-                                  [&](TfMain &main, TfScanChain &panel, const QDir &out) {
-                                      return renderInterconnect(main, panel, out, argv + 3,
-                                                                argc == 6 ? std::atoi(argv[5]) : 0);
-                                  });
+        return runDemoScreenshots(
+            argc, argv, "shell_screenshot", size, [&](TfMain &main, TfScanChain &panel, const QDir &out) {
+                return renderInterconnect(main, panel, out, argv + 3, argc == 6 ? std::atoi(argv[5]) : 0);
+            });
     if (driveShot)
         return runDemoScreenshots(argc, argv, "shell_screenshot", size,
                                   [&](TfMain &main, TfScanChain &panel, const QDir &out) {

@@ -2,6 +2,8 @@
 // "Verbindungstest…" on a board of three demo chips with a short and an open: the run lists both
 // faults with their nets and pins, a fault selected shows every part it concerns with its pins
 // marked in the picture, the report is written, and a cancelled run leaves no output on.
+#include "interconnect_dialog.h"
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -10,7 +12,6 @@
 #include <QTreeWidget>
 
 #include "fault_picture.h"
-#include "interconnect_dialog.h"
 #include "shell_fixture.h"
 
 using namespace vantrel;
@@ -36,8 +37,9 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         if (HasFatalFailure()) return;
-        std::string chain = "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd core=off; chip U2 bsdl=" VANTREL_SOURCE_DATA_DIR
-                            "/vt44q.bsd core=off; chip U3 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt32m.bsd core=off";
+        std::string chain =
+            "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd core=off; chip U2 bsdl=" VANTREL_SOURCE_DATA_DIR
+            "/vt44q.bsd core=off; chip U3 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt32m.bsd core=off";
         QString csv = QStringLiteral("refdes,pin,net\n");
         for (const auto &[name, members] : boardNets) {
             std::string line = "; net";
@@ -124,8 +126,8 @@ TEST_F(InterconnectDialogTest, ListsTheShortAndTheOpenAndMarksTheirPins) {
     const TDrawableICPin *pin13 = u3->figure("13");
     ASSERT_NE(pin13, nullptr);
     const QImage painted = u3->grab().toImage();
-    const QColor centre = painted.pixelColor((pin13->FRect.Left + pin13->FRect.Right) / 2,
-                                             (pin13->FRect.Top + pin13->FRect.Bottom) / 2);
+    const QColor centre =
+        painted.pixelColor((pin13->FRect.Left + pin13->FRect.Right) / 2, (pin13->FRect.Top + pin13->FRect.Bottom) / 2);
     EXPECT_GT(centre.red(), 2 * centre.green()) << centre.name().toStdString();
     EXPECT_GT(centre.red(), 2 * centre.blue()) << centre.name().toStdString();
 
@@ -178,6 +180,21 @@ TEST_F(InterconnectDialogTest, ABoardWithoutNetlistIsRefused) {
     ASSERT_EQ(shownErrors.size(), 1);
     EXPECT_TRUE(shownErrors[0].contains(QStringLiteral("nennt keine Netzliste"))) << shownErrors[0].toStdString();
     EXPECT_STRNE(vsim_chip_instruction_name("U1"), "EXTEST");
+}
+
+// The files the user chose open the next dialog, from the settings.
+TEST_F(InterconnectDialogTest, TheFilesChosenOpenTheNextDialog) {
+    const QString board = FConfig.filePath(QStringLiteral("board.json"));
+    const QString netlist = FConfig.filePath(QStringLiteral("board.csv"));
+    Q_EMIT dialog->filesChosen(board, netlist);
+    dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FMain->findChild<InterconnectDialog *>(), nullptr);
+    FMain->miInterconnect->trigger();
+    auto *next = FMain->findChild<InterconnectDialog *>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->boardFile(), board);
+    EXPECT_EQ(next->netlistFile(), netlist);
 }
 
 }  // namespace
