@@ -332,6 +332,246 @@
     </message>
 </context>
 <context>
+    <name>vantrel::FaultPicture</name>
+    <message>
+        <source>Pin %1: %2</source>
+        <translation>Pin %1: %2</translation>
+    </message>
+    <message>
+        <source>liest falsch</source>
+        <translation>reads wrong</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::InterconnectDialog</name>
+    <message>
+        <source>Verbindungstest</source>
+        <translation>Interconnect test</translation>
+    </message>
+    <message>
+        <source>Platinendatei</source>
+        <translation>Board file</translation>
+    </message>
+    <message>
+        <source>Die Bausteine der Platine mit Bezeichner, Kettenposition, BSDL-Datei und Gehäuse, Versorgungsnetze, Netze ohne Treiber und gehaltene Pins (JSON)</source>
+        <translation>The board&apos;s chips with reference designator, chain position, BSDL file and package, supply nets, nets not to drive and held pins (JSON)</translation>
+    </message>
+    <message>
+        <source>Wählen…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>Netzliste</source>
+        <translation>Netlist</translation>
+    </message>
+    <message>
+        <source>aus der Platinendatei</source>
+        <translation>from the board file</translation>
+    </message>
+    <message>
+        <source>KiCad-Netzliste, IPC-D-356 oder CSV (refdes,pin,net); leer: die Netzliste, die die Platinendatei nennt</source>
+        <translation>KiCad netlist, IPC-D-356 or CSV (refdes,pin,net); empty: the netlist the board file names</translation>
+    </message>
+    <message>
+        <source>Test starten</source>
+        <translation>Start test</translation>
+    </message>
+    <message>
+        <source>Hält das Dauerschieben an, setzt alle Bausteine in EXTEST und treibt jedes prüfbare Netz von genau einem Pin aus; am Ende sind alle Ausgänge aus.</source>
+        <translation>Stops the continuous shift, puts every chip in EXTEST and drives each testable net from exactly one pin; at the end every output is off.</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Bricht den Test vor dem nächsten Schritt ab; alle Ausgänge werden abgeschaltet.</source>
+        <translation>Stops the test before its next pass; every output is switched off.</translation>
+    </message>
+    <message>
+        <source>Bericht speichern…</source>
+        <translation>Save report…</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Art</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Netze</source>
+        <translation>Nets</translation>
+    </message>
+    <message>
+        <source>Pins</source>
+        <translation>Pins</translation>
+    </message>
+    <message>
+        <source>Befund</source>
+        <translation>Finding</translation>
+    </message>
+    <message>
+        <source>Nach dem Test bleiben alle Bausteine in EXTEST, alle Ausgänge aus.</source>
+        <translation>After the test every chip stays in EXTEST, all outputs off.</translation>
+    </message>
+    <message>
+        <source>Abgebrochen: alle Ausgänge aus.</source>
+        <translation>Cancelled: all outputs off.</translation>
+    </message>
+    <message>
+        <source>Platinendatei wählen</source>
+        <translation>Choose board file</translation>
+    </message>
+    <message>
+        <source>Platinendatei (*.json);;Alle Dateien (*)</source>
+        <translation>Board file (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Netzliste wählen</source>
+        <translation>Choose netlist</translation>
+    </message>
+    <message>
+        <source>Netzliste (*.net *.ipc *.356 *.csv);;Alle Dateien (*)</source>
+        <translation>Netlist (*.net *.ipc *.356 *.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Test läuft…</source>
+        <translation>Test running…</translation>
+    </message>
+    <message>
+        <source>Test nicht beendet: %1</source>
+        <translation>Test not finished: %1</translation>
+    </message>
+    <message>
+        <source>Die Platinendatei %1 nennt keine Netzliste: wählen Sie eine unter „Netzliste“.</source>
+        <translation>The board file %1 names no netlist: choose one under “Netlist”.</translation>
+    </message>
+    <message>
+        <source>Verbindungstest abgebrochen; alle Bausteine in EXTEST, alle Ausgänge aus.</source>
+        <translation>Interconnect test cancelled; all chips in EXTEST, all outputs off.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Verbindungstest: %n Fehler; alle Bausteine in EXTEST, alle Ausgänge aus.</source>
+        <translation>
+            <numerusform>Interconnect test: %n fault; all chips in EXTEST, all outputs off.</numerusform>
+            <numerusform>Interconnect test: %n faults; all chips in EXTEST, all outputs off.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Dieselben Lesungen passen auch zu:</source>
+        <translation>The same readings also fit:</translation>
+    </message>
+    <message>
+        <source>doppelter Ring: liest falsch</source>
+        <translation>double ring: reads wrong</translation>
+    </message>
+    <message>
+        <source>Bericht speichern</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>JSON-Bericht (*.json)</source>
+        <translation>JSON report (*.json)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n prüfbar</source>
+        <translation>
+            <numerusform>%n testable</numerusform>
+            <numerusform>%n testable</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n nur beobachtet</source>
+        <translation>
+            <numerusform>%n observe only</numerusform>
+            <numerusform>%n observe only</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n nicht prüfbar</source>
+        <translation>
+            <numerusform>%n untestable</numerusform>
+            <numerusform>%n untestable</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Versorgung</source>
+        <translation>
+            <numerusform>%n supply</numerusform>
+            <numerusform>%n supply</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n nicht getrieben</source>
+        <translation>
+            <numerusform>%n not driven</numerusform>
+            <numerusform>%n not driven</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n gehalten</source>
+        <translation>
+            <numerusform>%n held</numerusform>
+            <numerusform>%n held</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Kurzschluss (wired-AND)</source>
+        <translation>Short (wired-AND)</translation>
+    </message>
+    <message>
+        <source>Kurzschluss (wired-OR)</source>
+        <translation>Short (wired-OR)</translation>
+    </message>
+    <message>
+        <source>Kurzschluss</source>
+        <translation>Short</translation>
+    </message>
+    <message>
+        <source>Unterbrechung</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>hängt auf 0</source>
+        <translation>stuck at 0</translation>
+    </message>
+    <message>
+        <source>hängt auf 1</source>
+        <translation>stuck at 1</translation>
+    </message>
+    <message>
+        <source>PASS: keine Fehler.</source>
+        <translation>PASS: no faults.</translation>
+    </message>
+    <message numerus="yes">
+        <source>FAIL: %n Fehler.</source>
+        <translation>
+            <numerusform>FAIL: %n fault.</numerusform>
+            <numerusform>FAIL: %n faults.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Netz(e) geprüft</source>
+        <translation>
+            <numerusform>%n net tested</numerusform>
+            <numerusform>%n nets tested</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Vektor(en).</source>
+        <translation>
+            <numerusform>%n vector.</numerusform>
+            <numerusform>%n vectors.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Netze: %1</source>
+        <translation>Nets: %1</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::NetDialog</name>
     <message>
         <source>kein Boundary-Register</source>
@@ -893,6 +1133,14 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>CMSIS-DAP-Sonde an Bus %1, Gerät %2. Auswählen und mit dem Knopf darüber die Kette neu einlesen.</source>
         <translation>CMSIS-DAP probe on bus %1, device %2. Select it and read the chain again with the button above.</translation>
+    </message>
+    <message>
+        <source>Verbindungstest…</source>
+        <translation>Interconnect test…</translation>
+    </message>
+    <message>
+        <source>Die Verbindungen der Platine am gewählten Adapter prüfen: Kurzschlüsse, Unterbrechungen, hängende Netze</source>
+        <translation>Test the wiring of the board on the chosen adapter: shorts, opens, stuck nets</translation>
     </message>
 </context>
 <context>

@@ -60,6 +60,15 @@ bool TfScanChain::CanShift() const {
 void TfScanChain::StopShifting() {
     ui_.sbContinousShift->setChecked(false);
 }
+void TfScanChain::beginChainWork() {
+    chainWork_ = true;
+    setEnabled(false);
+}
+void TfScanChain::endChainWork() {
+    chainWork_ = false;
+    setEnabled(true);
+    if (shifter_->released() && !shifter_->running()) deleteLater();  // released meanwhile
+}
 void TfScanChain::ChooseDevice(int idx) {
     ui_.cbDevices->setCurrentIndex(idx);
     cbDevicesChange();
@@ -261,6 +270,15 @@ void TfScanChain::showChainInExtest(bool done, const QString &doneNote) {
     DisplayData();
 }
 
+// The work may have bound the chosen chip to another package: the panel shows that one.
+void TfScanChain::showChainLeftInExtest(bool done, const QString &note) {
+    if (SelectedDev && SelectedDev->FPins && SelectedPinout && SelectedDev->FPins->FPinout != SelectedPinout->name()) {
+        setComboText(ui_.cbPinout, QString::fromStdString(SelectedDev->FPins->FPinout));
+        cbPinoutChange();
+    }
+    showChainInExtest(done, note);
+}
+
 // The check leaves the chain as acExtestAllExecute does, and the panel shows it the same way.
 void TfScanChain::findNet(TJTAGPin *pin) {
     if (!pin || shifter_->running()) return;
@@ -375,7 +393,7 @@ void TfScanChain::Release() {
     ui_.sbContinousShift->setChecked(false);
     Node = nullptr;
     hide();
-    if (!shifter_->running()) delete this;
+    if (!shifter_->running() && !chainWork_) delete this;
 }
 
 void TfScanChain::tvPinsDblClick() {

@@ -78,6 +78,18 @@ public:
     bool CanShift() const;
     // Ends the continuous shift (its loop ends at its next turn).
     void StopShifting();
+    // The chain the panel reads, for work on the whole board (the interconnect test), which runs
+    // between beginChainWork and endChainWork with the continuous shift ended.
+    TScanChain &chain() const { return *chain_; }
+    // Work on the chain that lets the event loop run: meanwhile the panel takes no input, and a
+    // Release waits for the work's end (the panel is deleted after it).
+    void beginChainWork();
+    void endChainWork();
+    bool chainWorkRunning() const { return chainWork_; }
+    // Work on the chain left every chip in EXTEST with its outputs released (done; else an error
+    // stopped it on the way): the panel shows it as "Alle: EXTEST, aus" does (instruction box, the
+    // package the work chose and, when done, a capture and the note).
+    void showChainLeftInExtest(bool done, const QString &note);
     // Chooses the chain's device at idx, as the device box does.
     void ChooseDevice(int idx);
     // Stops the continuous shift and deletes the panel: now, or when its running loop has ended.
@@ -192,6 +204,7 @@ private:
     std::optional<CoreError> readError_;  // why the chain could not be read last, or none
     bool userLibrary_ = false;            // the user has BSDL folders of their own
     std::map<int, std::filesystem::path> fileChoices_;
+    bool chainWork_ = false;  // between beginChainWork and endChainWork
     int lastChangedNodes_ = 0;
     bool lastPictureDrawn_ = false;
     QTimer displayTimer_;  // a refresh waiting for its turn at display rate

@@ -364,8 +364,16 @@ void TfMain::acRefreshExecute() {
 
 // Choosing a node also brings its adapter's panel to the top, so the right half always shows the
 // adapter the user works with.
+TfScanChain *TfMain::currentPanel() const {
+    const QList<QTreeWidgetItem *> selected = tvMain->selectedItems();
+    if (selected.isEmpty()) return nullptr;
+    if (TfScanChain *panel = nodePanel(selected.first())) return panel;
+    return nodePanel(selected.first()->parent());
+}
+
 void TfMain::tvMainSelectionChanged() {
     acRefresh->setEnabled(false);
+    miInterconnect->setEnabled(currentPanel() != nullptr);
     const QList<QTreeWidgetItem *> selected = tvMain->selectedItems();
     if (selected.isEmpty()) return;
     QTreeWidgetItem *node = selected.first();

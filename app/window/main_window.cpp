@@ -24,6 +24,7 @@
 #include "guarded_action.h"
 #include "image_lists.h"
 #include "info_link.h"
+#include "interconnect_dialog.h"
 #include "probe/stored_settings.h"
 #include "scan_chain_panel.h"
 #include "text/program_dir.h"
@@ -50,6 +51,9 @@ const QString kWidth = QStringLiteral("WIDTH");
 const QString kHeight = QStringLiteral("HEIGHT");
 const QString kDivider = QStringLiteral("HDIVIDER");
 const QString kLanguage = QStringLiteral("LANGUAGE");
+// The interconnect test's files as chosen last (an empty netlist: the board file's).
+const QString kInterconnectBoard = QStringLiteral("INTERCONNECTBOARD");
+const QString kInterconnectNetlist = QStringLiteral("INTERCONNECTNETLIST");
 // The library's folders, one per line: a line break is the one separator no sane folder name holds
 // (':' and ';' do). The older setting joined them with the platform's list separator. The names are
 // shared with the command-line tool, which reads them too (core/probe/stored_settings.h).
@@ -123,6 +127,9 @@ void TfMain::buildControls() {
     connect(miLanguage, &QMenu::triggered, this, &TfMain::NewMItemClick);
     miBSDLFolders = menuBar()->addAction(QString());
     connect(miBSDLFolders, &QAction::triggered, this, &TfMain::miBSDLFoldersClick);
+    miInterconnect = menuBar()->addAction(QString());
+    miInterconnect->setEnabled(false);
+    connect(miInterconnect, &QAction::triggered, this, &TfMain::miInterconnectClick);
     // "Info" stands at the right end of the menu bar.
     auto *rightMenu = new QMenuBar(menuBar());
     miInfo = rightMenu->addAction(QString());
@@ -175,6 +182,9 @@ void TfMain::retranslate() {
     miInfo->setText(tr("Info"));
     miBSDLFolders->setText(tr("BSDL-Ordner…"));
     miBSDLFolders->setToolTip(tr("Die Ordner der BSDL-Bibliothek ansehen, hinzufügen und entfernen"));
+    miInterconnect->setText(tr("Verbindungstest…"));
+    miInterconnect->setToolTip(
+        tr("Die Verbindungen der Platine am gewählten Adapter prüfen: Kurzschlüsse, Unterbrechungen, hängende Netze"));
     miInfo->setToolTip(tr("Programm, Lizenz, Änderungen und Systemleistung"));
     acRefresh->setToolTip(tr("Die Kette des gewählten Adapters neu einlesen"));
     BitBtn1->setToolTip(acRefresh->toolTip());
@@ -348,6 +358,20 @@ QStringList TfMain::BSDLFolders() const {
 void TfMain::miBSDLFoldersClick() {
     TfBSDLFolders dialog(BSDLFolders(), this);
     if (dialog.exec() == QDialog::Accepted) guarded([&] { SetBSDLFolders(dialog.Folders()); });
+}
+
+void TfMain::miInterconnectClick() {
+    TfScanChain *panel = currentPanel();
+    if (!panel || panel->chainWorkRunning()) return;
+    auto *dialog = new InterconnectDialog(*panel, Properties.Value(kInterconnectBoard),
+                                          Properties.Value(kInterconnectNetlist), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &InterconnectDialog::filesChosen, this, [this](const QString &board, const QString &netlist) {
+        Properties.SetValue(kInterconnectBoard, board);
+        Properties.SetValue(kInterconnectNetlist, netlist);
+        Properties.Save();
+    });
+    dialog->open();
 }
 
 // A changed library is kept in the settings and every chain is read again in it.

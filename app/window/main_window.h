@@ -51,7 +51,8 @@ public:
     QLabel *Label1;
     QLabel *lStatusError = nullptr;  // in the status bar: why the window's last action failed; made with the first
     QAction *miInfo;
-    QAction *miBSDLFolders;  // shows, adds and removes the folders of the BSDL library chips are identified in
+    QAction *miBSDLFolders;   // shows, adds and removes the folders of the BSDL library chips are identified in
+    QAction *miInterconnect;  // the interconnect test of the board on the chosen adapter's chain
     QMenu *miLanguage;
     QWidget *pSelect;
     QWidget *pActiveChain;
@@ -81,6 +82,11 @@ public Q_SLOTS:
     void acRefreshExecute();
     void acInfoExecute();
     void miBSDLFoldersClick();
+    // Opens the interconnect test of the chosen adapter's chain (window-modal; board file and netlist
+    // as chosen last, kept in the settings).
+    void miInterconnectClick();
+    // The panel of the chosen adapter or of its chosen chip, or none.
+    TfScanChain *currentPanel() const;
     // The folders the user added to the BSDL library (setting BSDLFOLDERLINES, one per line; the older
     // BSDLFOLDERS is still read), in the order added.
     QStringList BSDLFolders() const;

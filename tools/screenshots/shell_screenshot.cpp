@@ -11,6 +11,9 @@
 // With --drive DEVICE PACKAGE FILE PIN=1|0 ... it puts that
 // device of the scenario's chain under EXTEST, drives the pins named, shifts twice and saves FILE with the first
 // pin's tool tip in the tree (a scenario with a short shows the pin in conflict).
+// With --interconnect BOARD FILE [ROW] it runs the interconnect test of the scenario's board (its board
+// file BOARD) in the dialog, selects the fault in that row (the first unless given) and saves the
+// dialog as FILE.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +23,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +31,8 @@
 #include <string>
 
 #include "demo_screenshot.h"
+#include "error_box.h"
+#include "interconnect_dialog.h"
 #include "main_window.h"
 #include "model/jtag_device.h"
 #include "model/jtag_pins.h"
@@ -104,11 +110,12 @@ bool toolTipShot(TfMain &main, TfScanChain &panel, const QString &file) {
     return saved;
 }
 
-// The chain's chips identified in the BSDL folder VANTREL_BSDL_LIBRARY names, if any, beside the
-// program's data folder; the index of the device text names, or -1 (said on stderr).
+// The chain's chips identified in the BSDL folders VANTREL_BSDL_LIBRARY names (one, or several
+// joined by the platform's list separator), if any, beside the program's data folder; the index of
+// the device text names, or -1 (said on stderr).
 int deviceOfScenario(TfScanChain &panel, const char *text) {
     if (const char *library = std::getenv("VANTREL_BSDL_LIBRARY")) {
-        panel.SetLibrary({QString::fromLocal8Bit(library)});
+        panel.SetLibrary(QString::fromLocal8Bit(library).split(QDir::listSeparator(), Qt::SkipEmptyParts));
         panel.Enumerate();
     }
     const int device = std::atoi(text);
@@ -189,6 +196,26 @@ int renderDriven(TfMain &main, TfScanChain &panel, const QDir &out, char **shot,
     const bool saved = tip ? withOverlay(main, *tip, at).save(file) : main.grab().save(file);
     QToolTip::hideText();
     return saved ? 0 : 1;
+}
+
+// The interconnect dialog after a run on the scenario's board, a fault selected (board file, file, row).
+int renderInterconnect(TfMain &main, TfScanChain &panel, const QDir &out, char **shot, int row) {
+    if (deviceOfScenario(panel, "0") < 0) return 1;
+    SetErrorSink([](const QString &message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
+    main.tvMain->setCurrentItem(panel.node());
+    main.miInterconnect->trigger();
+    auto *dialog = main.findChild<InterconnectDialog *>();
+    if (!dialog) return 1;
+    dialog->setBoardFile(QString::fromLocal8Bit(shot[0]));  // as given: the picture shows no folder of this machine
+    dialog->startTest();
+    QTreeWidget *faults = dialog->faultTable();
+    if (!dialog->hasReport() || row >= faults->topLevelItemCount()) {
+        std::fprintf(stderr, "no fault in row %d: %s\n", row, qPrintable(dialog->summary()));
+        return 1;
+    }
+    faults->setCurrentItem(faults->topLevelItem(row));
+    QCoreApplication::processEvents();
+    return dialog->grab().save(out.filePath(QString::fromLocal8Bit(shot[1]))) ? 0 : 1;
 }
 
 // The demo board's FTDI probe at the window's default size: its node beside the adapter's, its
@@ -294,11 +321,17 @@ int main(int argc, char **argv) {
     const bool checksShot = (argc == 6 || argc == 7) && std::string(argv[2]) == "--checks";
     const bool candidatesShot = (argc == 5 || argc == 6) && std::string(argv[2]) == "--candidates";
     const bool driveShot = argc >= 7 && std::string(argv[2]) == "--drive";
+    const bool interconnectShot = (argc == 5 || argc == 6) && std::string(argv[2]) == "--interconnect";
     QSize size = candidatesShot ? QSize(960, 680) : QSize(1100, 760);
-    if ((checksShot || candidatesShot || driveShot) && !std::getenv("VANTREL_SIM_SCENARIO")) {
+    if ((checksShot || candidatesShot || driveShot || interconnectShot) && !std::getenv("VANTREL_SIM_SCENARIO")) {
         std::fprintf(stderr, "%s needs VANTREL_SIM_SCENARIO\n", argv[2]);
         return 2;
     }
+    if (interconnectShot)
+        return runDemoScreenshots(
+            argc, argv, "shell_screenshot", size, [&](TfMain &main, TfScanChain &panel, const QDir &out) {
+                return renderInterconnect(main, panel, out, argv + 3, argc == 6 ? std::atoi(argv[5]) : 0);
+            });
     if (driveShot)
         return runDemoScreenshots(argc, argv, "shell_screenshot", size,
                                   [&](TfMain &main, TfScanChain &panel, const QDir &out) {
