@@ -59,9 +59,9 @@ void SvfPlayer::scan(const SvfScan &scan) {
         queue_->moveTo(scan.end);
         return;
     }
-    // Every scan captures: from a Pause state too the walk passes Update and Capture.
-    const TTapState capture = scan.ir ? TAP_STATE_CAPTURE_IR : TAP_STATE_CAPTURE_DR;
-    queue_->moveTo(capture);
+    // The default walk to the shift state: from Run-Test/Idle (or the other register's Pause state)
+    // through Capture, from the same register's Pause state back through Exit2 without a capture,
+    // so that one shift may span several statements.
     const bool read = !scan.tdo.empty();
     const ScanQueue::ReadHandle handle = queue_->scan(scan.ir, scan.tdi, scan.bits, scan.end, read,
                                                       RequestPurpose(RequestStep::DataPass, scan.bits));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SVF files played on the simulated Vantrel adapter: IDCODEs and instructions through header and
-// trailer, scans that capture afresh from a Pause state, the first TDO mismatch stopping the play
+// trailer, scans that go on shifting from a Pause state, the first TDO mismatch stopping the play
 // at its line, and a file that cannot be played sending nothing at all.
 #include <gtest/gtest.h>
 
@@ -71,8 +71,8 @@ TEST_F(SvfOnAdapter, ScansReachEachChipThroughHeaderAndTrailer) {
         "HIR 0;\nHDR 0;\nTIR 5 TDI (1F);\nTDR 1 TDI (0);\n"
         "SIR 4 TDI (2);\n"
         "ENDDR DRPAUSE;\n"
-        // From Pause-DR each scan passes Update-DR and captures afresh.
-        "SDR 32 TDI (FFFFFFFF) TDO (1234A0C3);\nSDR 32 TDI (0) TDO (1234A0C3);\n"
+        // From Pause-DR the next scan goes on shifting without a capture: out come the bits shifted in.
+        "SDR 32 TDI (FFFFFFFF) TDO (1234A0C3);\nSDR 32 TDI (0) TDO (FFFFFFFF);\n"
         "RUNTEST IDLE 1E-3 SEC;\n");
     EXPECT_TRUE(s.passed) << svfMismatchText("t.svf", s.mismatch);
     EXPECT_EQ(s.scans, 9);
