@@ -4,6 +4,9 @@
 
 #include <system_error>
 
+#include "chain/tap_path.h"
+
+#include "svf/xsvf_reader.h"
 #include "text/errors.h"
 
 namespace vantrel {
@@ -20,6 +23,13 @@ public:
     void scan(const SvfScan &scan) override {
         ++scans;
         if (!scan.tdo.empty()) ++compared;
+        // A probe of whole bytes pads a scan at its start, which a scan that goes on would take in.
+        if (caps_ && !caps_->clocksBits && isShiftState(scan.end) && scan.bits % 8 != 0)
+            throw ESourceError(file_, scan.line,
+                               (scan.byte >= 0 ? "byte " + std::to_string(scan.byte) + ": " : std::string()) +
+                                   (scan.command ? scan.command : "scan") + ": " + std::to_string(scan.bits) +
+                                   " bits that stay in Shift-DR need a probe that clocks single bits (this one "
+                                   "shifts whole bytes), such as an FTDI probe");
     }
     void walk(TTapState from, TTapState, std::span<const TTapState> path, int line) override {
         if (!caps_ || caps_->clocksBits) return;
@@ -111,6 +121,43 @@ SvfSummary playSvfFile(const fs::path &path, ScanQueue &queue, const SvfPlayOpti
             return summary;
         }
         if (progress) progress(reader.bytesRead(), reader.line());
+    }
+    player.finish();
+    return summary;
+}
+
+SvfSummary checkXsvfFile(const fs::path &path, const ProbeCapabilities *caps, const SvfProgress &progress) {
+    std::ifstream in = openSvfFile(path);
+    const std::string name = path.string();
+    XsvfReader reader(in, name);
+    SvfChecker checker(name, caps);
+    reader.run(checker, [&] {
+        if (progress) progress(reader.bytesRead(), 0);
+        return false;
+    });
+    if (in.bad()) throw EFileOpenError(name, "read error");
+    SvfSummary summary;
+    summary.statements = reader.commands();
+    summary.scans = checker.scans;
+    summary.compared = checker.compared;
+    return summary;
+}
+
+SvfSummary playXsvfFile(const fs::path &path, ScanQueue &queue, const SvfPlayOptions &options,
+                        const SvfProgress &progress) {
+    const ProbeCapabilities caps = queue.backend().capabilities();
+    SvfSummary summary = checkXsvfFile(path, &caps);
+    std::ifstream in = openSvfFile(path);
+    XsvfReader reader(in, path.string());
+    SvfPlayer player(queue, options);
+    reader.run(player, [&] {
+        if (progress) progress(reader.bytesRead(), 0);
+        return player.failed();
+    });
+    if (player.failed()) {
+        summary.passed = false;
+        summary.mismatch = player.mismatch();
+        return summary;
     }
     player.finish();
     return summary;

@@ -38,4 +38,10 @@ SvfSummary checkSvfFile(const std::filesystem::path &path, const ProbeCapabiliti
 SvfSummary playSvfFile(const std::filesystem::path &path, ScanQueue &queue, const SvfPlayOptions &options = {},
                        const SvfProgress &progress = {});
 
+// The same for XSVF files: their faults and mismatches name the command's byte offset.
+SvfSummary checkXsvfFile(const std::filesystem::path &path, const ProbeCapabilities *caps = nullptr,
+                         const SvfProgress &progress = {});
+SvfSummary playXsvfFile(const std::filesystem::path &path, ScanQueue &queue, const SvfPlayOptions &options = {},
+                        const SvfProgress &progress = {});
+
 }  // namespace vantrel

@@ -18,6 +18,8 @@ namespace vantrel {
 struct SvfScan {
     bool ir = false;
     int line = 0;
+    std::int64_t byte = -1;         // an XSVF command's offset in its file (then no line)
+    const char *command = nullptr;  // the command's name when not SIR or SDR
     std::int64_t bits = 0;
     std::span<const std::uint8_t> tdi;
     std::span<const std::uint8_t> tdo;   // empty: nothing to compare

@@ -42,8 +42,8 @@ std::string hexOf(std::span<const std::uint8_t> bytes, std::int64_t from, std::i
 }  // namespace
 
 std::string svfMismatchText(const std::string &file, const SvfMismatch &m) {
-    std::string text = file + ":" + std::to_string(m.line) + ": TDO mismatch in " + (m.ir ? "SIR" : "SDR") + " (" +
-                       std::to_string(m.bits) + " bits";
+    std::string text = (m.byte >= 0 ? file + ": byte " + std::to_string(m.byte) : file + ":" + std::to_string(m.line)) +
+                       ": TDO mismatch in " + m.command + " (" + std::to_string(m.bits) + " bits";
     if (m.shownFrom != 0 || m.shownTo != m.bits)
         text += ", bits " + std::to_string(m.shownTo - 1) + ".." + std::to_string(m.shownFrom) + " shown";
     text += "): expected " + m.expected + ", read " + m.read + ", mask " + m.mask + " (first difference at bit " +
@@ -87,6 +87,8 @@ void SvfPlayer::compare(const SvfScan &scan, ScanQueue::ReadHandle handle) {
         while (((diff >> (first % 8)) & 1u) == 0) ++first;
         failed_ = true;
         mismatch_.line = scan.line;
+        mismatch_.byte = scan.byte;
+        mismatch_.command = scan.command ? scan.command : scan.ir ? "SIR" : "SDR";
         mismatch_.ir = scan.ir;
         mismatch_.bits = scan.bits;
         mismatch_.firstBit = first;

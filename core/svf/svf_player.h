@@ -16,6 +16,8 @@ namespace vantrel {
 // The first scan whose TDO differed from what the file expects.
 struct SvfMismatch {
     int line = 0;
+    std::int64_t byte = -1;  // XSVF: the command's offset instead of a line
+    std::string command;     // SIR, SDR, XSDRTDO, ...
     bool ir = false;
     std::int64_t bits = 0;
     std::int64_t firstBit = 0;  // the first bit that differs under the mask (0 = clocked first)

@@ -10,6 +10,7 @@
 #include "probe/ftdi/ftdi_discovery.h"
 #include "svf/svf_file.h"
 #include "vantrel_usb1sim.h"
+#include "xsvf_bytes.h"
 
 using namespace vantrel;
 namespace fs = std::filesystem;
@@ -89,6 +90,26 @@ TEST_F(SvfOnFtdi, TdoIsComparedAndFrequencyLowersTck) {
     ASSERT_FALSE(fail.passed);
     EXPECT_EQ(fail.mismatch.line, 3);
     EXPECT_EQ(fail.mismatch.firstBit, 0);
+}
+
+// One DR scan in three pieces that stay in Shift-DR between them, each compared on its own.
+TEST_F(SvfOnFtdi, XsvfScansMaySpanSeveralCommands) {
+    vantrel::test::XsvfBytes x;
+    x.u8(0x12).u8(0).u8(0x12).u8(1);
+    x.u8(0x08).u32(12).u8(0x0F).data({0, 0}).data({0x00, 0xC3});  // XSDRTDOB: c0's lowest 12 bits
+    x.u8(0x08).u32(20).u8(0x10).data({0, 0, 0}).data({0x01, 0x23, 0x4A});  // XSDRTDOC: the rest of c0
+    x.u8(0x08).u32(32).u8(0x11).data({0, 0, 0, 0}).data({0x0A, 0xBC, 0xD0, 0xE1});  // XSDRTDOE: c1
+    x.u8(0x12).u8(0).u8(0x12).u8(1);
+    x.u8(0x08).u32(12).u8(0x0C).data({0, 0});  // XSDRB, XSDRC, XSDRE without compares
+    x.u8(0x0D).data({0, 0}).u8(0x0E).data({0, 0});
+    x.u8(0x00);
+    std::ofstream(dir / "t.xsvf", std::ios::binary) << x.bytes;
+    SvfPlayOptions options;
+    options.wait = false;
+    const SvfSummary s = playXsvfFile(dir / "t.xsvf", *queue, options);
+    EXPECT_TRUE(s.passed) << svfMismatchText("t.xsvf", s.mismatch);
+    EXPECT_EQ(s.compared, 3);
+    EXPECT_EQ(usb1sim_tap_state(0), TAP_STATE_IDLE);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include "sim_fixture.h"
 #include "svf/svf_file.h"
 #include "text/errors.h"
+#include "xsvf_bytes.h"
 
 using namespace vantrel;
+using vantrel::test::XsvfBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -125,6 +127,72 @@ TEST_F(SvfOnAdapter, AFileThatCannotBePlayedSendsNothing) {
             EXPECT_NE(e.FMessage.find(c.says), std::string::npos) << e.what();
         }
         EXPECT_EQ(vsim_log_count(), 0) << c.text;
+    }
+}
+
+// The XSVF commands that need no free clocks, on the adapter; XSDR compares with the last
+// XSDRTDO's value. A mismatch names its command's byte offset.
+TEST_F(SvfOnAdapter, XsvfPlaysAndNamesTheByteOfAMismatch) {
+    XsvfBytes x;
+    x.u8(0x16).data({'h', 'i', 0});                          // XCOMMENT
+    x.u8(0x07).u8(0);                                        // XREPEAT
+    x.u8(0x12).u8(0).u8(0x12).u8(1);                         // XSTATE reset, idle
+    x.u8(0x13).u8(0).u8(0x14).u8(0);                         // XENDIR, XENDDR
+    x.u8(0x08).u32(64);                                      // XSDRSIZE
+    x.u8(0x01).data({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF});  // XTDOMASK
+    x.u8(0x09).data({0, 0, 0, 0, 0, 0, 0, 0}).data({0x0A, 0xBC, 0xD0, 0xE0, 0x12, 0x34, 0xA0, 0xC3});
+    x.u8(0x03).data({0, 0, 0, 0, 0, 0, 0, 0});               // XSDR
+    x.u8(0x04).u32(1000);                                    // XRUNTEST
+    x.u8(0x02).u8(9).data({0x00, 0x2F});                     // XSIR: c0 BYPASS, c1 IDCODE
+    x.u8(0x15).u16(9).data({0x00, 0x2F});                    // XSIR2
+    x.u8(0x17).u8(1).u8(1).u32(100);                         // XWAIT
+    x.u8(0x08).u32(33).u8(0x01).data({0x01, 0xFF, 0xFF, 0xFF, 0xFF});
+    x.u8(0x09).data({0, 0, 0, 0, 0}).data({0x00, 0x15, 0x79, 0xA1, 0xC2});
+    const std::size_t wrong = x.offset();
+    x.u8(0x09).data({0, 0, 0, 0, 0}).data({0x00, 0x15, 0x79, 0xA1, 0xC3});
+    x.u8(0x02).u8(9).data({0x01, 0xFF});
+    x.u8(0x00);
+    std::ofstream(dir / "t.xsvf", std::ios::binary) << x.bytes;
+    SvfPlayOptions options;
+    options.wait = false;
+    const SvfSummary s = playXsvfFile(dir / "t.xsvf", *queue, options);
+    ASSERT_FALSE(s.passed);
+    EXPECT_EQ(s.mismatch.byte, static_cast<std::int64_t>(wrong));
+    EXPECT_EQ(svfMismatchText("t.xsvf", s.mismatch),
+              "t.xsvf: byte " + std::to_string(wrong) +
+                  ": TDO mismatch in XSDRTDO (33 bits): expected 0x01579A1C3, read 0x01579A1C2, mask 0x1FFFFFFFF "
+                  "(first difference at bit 0)");
+    // Everything before it was played, nothing after it.
+    EXPECT_STREQ(vsim_chip_instruction_name("c0"), "BYPASS");
+    EXPECT_STREQ(vsim_chip_instruction_name("c1"), "IDCODE");
+}
+
+TEST_F(SvfOnAdapter, BadXsvfIsOneErrorAtItsByte) {
+    struct Case {
+        std::string bytes;
+        const char *says;
+    };
+    const Case cases[] = {
+        {XsvfBytes().u8(0x08).u32(8).u8(0x03).u8(0x00).bytes, "byte 7: the file ends without XCOMPLETE"},
+        {XsvfBytes().u8(0x08).u32(16).u8(0x03).u8(0x00).bytes, "byte 5: the file ends inside XSDR"},
+        {XsvfBytes().u8(0x03).u8(0).u8(0).bytes, "byte 0: XSDR before any XSDRSIZE"},
+        {XsvfBytes().u8(0x02).u8(5).u8(0x3F).u8(0).bytes, "byte 0: XSIR: TDI has bits beyond its length 5"},
+        {XsvfBytes().u8(0x12).u8(16).u8(0).bytes, "byte 0: XSTATE: 16 is not a TAP state"},
+        {XsvfBytes().u8(0x13).u8(2).u8(0).bytes, "byte 0: XENDIR: 2 is neither 0"},
+        {XsvfBytes().u8(0x08).u32(0x10000000).u8(0).bytes, "XSDRSIZE: 268435456 bits is longer than"},
+        {XsvfBytes().u8(0x16).data({'x', 0}).u8(0x42).bytes, "byte 3: 0x42 is not an XSVF command"},
+        {"STATE RESET;\n", "byte 0: 0x53 is not an XSVF command (is this an XSVF file?)"},
+    };
+    for (const Case &c : cases) {
+        std::ofstream(dir / "t.xsvf", std::ios::binary) << c.bytes;
+        vsim_log_clear();
+        try {
+            playXsvfFile(dir / "t.xsvf", *queue);
+            ADD_FAILURE() << "played: " << c.says;
+        } catch (const ESourceError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(vsim_log_count(), 0) << c.says;
     }
 }
 

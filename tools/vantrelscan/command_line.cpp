@@ -64,7 +64,9 @@ constexpr const char *usageText =
     "           chain is not read first): exit status 0 when every TDO matched, 1 at the first mismatch\n"
     "           (its line, the expected and read bits and the mask on stderr), 2 for a file that cannot be\n"
     "           played or a probe that cannot play it; --dry-run only checks the file, --progress notes each\n"
-    "           tenth of the file on stderr; FREQUENCY in the file lowers TCK, never above --tck\n";
+    "           tenth of the file on stderr; FREQUENCY in the file lowers TCK, never above --tck\n"
+    "       vantrelscan xsvf FILE [same options as svf]\n"
+    "           the same for the binary XSVF form; faults and mismatches name the command's byte offset\n";
 
 const std::map<std::string, Command> &commands() {
     static const std::map<std::string, Command> table = {
@@ -76,6 +78,7 @@ const std::map<std::string, Command> &commands() {
         {"sample", runSample},
         {"snapshot", runSnapshot},
         {"svf", runSvf},
+        {"xsvf", runXsvf},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vantrelscan svf FILE: plays an SVF file through one probe, or checks it whole with --dry-run.
+// vantrelscan svf FILE and xsvf FILE: play an SVF or XSVF file through one probe, or check it whole
+// with --dry-run.
 // Exit status 0 when every TDO matched, 1 at the first mismatch, 2 for a file that cannot be
 // played or a probe that cannot play it.
 #include <algorithm>
@@ -21,8 +22,10 @@ using namespace vantrel;
 
 namespace {
 
-constexpr const char *svfUsage =
-    "usage: vantrelscan svf FILE [--adapter N] [--probe NAME|SERIAL] [--tck FREQ] [--dry-run] [--progress]";
+std::string usage(bool xsvf) {
+    return std::string("usage: vantrelscan ") + (xsvf ? "xsvf" : "svf") +
+           " FILE [--adapter N] [--probe NAME|SERIAL] [--tck FREQ] [--dry-run] [--progress]";
+}
 
 int adapterIndex(const std::string &text) {
     if (text.empty() || text.size() > 6 ||
@@ -71,7 +74,7 @@ FoundProbe pickProbe(const ProbeOptions &options, int adapter) {
     return std::move(probes[static_cast<std::size_t>(adapter)]);
 }
 
-int play(const std::filesystem::path &file, const ProbeOptions &options, int adapter, bool progress,
+int play(const std::filesystem::path &file, bool xsvf, const ProbeOptions &options, int adapter, bool progress,
          std::ostream &out) {
     FoundProbe probe = pickProbe(options, adapter);
     std::unique_ptr<ScanBackend> backend = probe.makeBackend();
@@ -88,41 +91,55 @@ int play(const std::filesystem::path &file, const ProbeOptions &options, int ada
     SvfPlayOptions playOptions;
     playOptions.tckLimit = options.tck;
     playOptions.note = [](const std::string &note) { std::cerr << "note: " << note << '\n'; };
-    const SvfSummary summary = playSvfFile(file, queue, playOptions, progressPrinter(file, progress, "played"));
+    const SvfProgress printer = progressPrinter(file, progress, "played");
+    const SvfSummary summary = xsvf ? playXsvfFile(file, queue, playOptions, printer)
+                                    : playSvfFile(file, queue, playOptions, printer);
     backend->close();
     if (!summary.passed) {
         out.flush();
         std::cerr << svfMismatchText(file.string(), summary.mismatch) << '\n';
-        out << file.string() << ": FAIL at line " << summary.mismatch.line << '\n';
+        if (summary.mismatch.byte >= 0)
+            out << file.string() << ": FAIL at byte " << summary.mismatch.byte << '\n';
+        else
+            out << file.string() << ": FAIL at line " << summary.mismatch.line << '\n';
         return 1;
     }
     out << file.string() << ": PASS (" << summaryText(summary) << ")\n";
     return 0;
 }
 
-}  // namespace
-
-int runSvf(const Args &argsIn, std::ostream &out) {
+int runPlayer(const Args &argsIn, std::ostream &out, bool xsvf) {
     Args args = argsIn;
     try {
         const ProbeOptions options = takeProbeOptions(args);
         const int adapter = adapterIndex(takeOption(args, "--adapter", "0"));
         const bool dryRun = takeFlag(args, "--dry-run");
         const bool progress = takeFlag(args, "--progress");
-        if (args.size() != 1 || args[0].starts_with("--")) throw UsageError(svfUsage, refusedStatus);
+        if (args.size() != 1 || args[0].starts_with("--")) throw UsageError(usage(xsvf), refusedStatus);
         const std::filesystem::path file = args[0];
         if (dryRun) {
-            const SvfSummary summary = checkSvfFile(file, nullptr, progressPrinter(file, progress, "checked"));
+            const SvfProgress printer = progressPrinter(file, progress, "checked");
+            const SvfSummary summary = xsvf ? checkXsvfFile(file, nullptr, printer) : checkSvfFile(file, nullptr, printer);
             out << file.string() << ": OK, not played (" << summaryText(summary) << ")\n";
             return 0;
         }
-        return play(file, options, adapter, progress, out);
+        return play(file, xsvf, options, adapter, progress, out);
     } catch (const UsageError &e) {
         throw UsageError(e.message, refusedStatus);
     } catch (const std::exception &e) {
         // A file that cannot be played and a probe that fails alike: nothing was compared.
         throw UsageError(errorText(e), refusedStatus);
     }
+}
+
+}  // namespace
+
+int runSvf(const Args &args, std::ostream &out) {
+    return runPlayer(args, out, false);
+}
+
+int runXsvf(const Args &args, std::ostream &out) {
+    return runPlayer(args, out, true);
 }
 
 }  // namespace vantrelscan
