@@ -118,6 +118,11 @@ void XsvfReader::scan(SvfSink &sink, bool ir, const SvfBits &tdi, const SvfBits 
     sink.scan(s);
 }
 
+// XSDR and XSDRINC compare with the last XSDRTDO's value while the scan length stays.
+const SvfBits *XsvfReader::expected(std::int64_t bits) const {
+    return hasExpected_ && tdoExpected_.length == bits ? &tdoExpected_ : nullptr;
+}
+
 // XRUNTEST's wait follows a scan that ends in Run-Test/Idle.
 void XsvfReader::afterScan(SvfSink &sink, TTapState end) {
     if (runTestMicros_ > 0 && end == TAP_STATE_IDLE)
@@ -130,7 +135,7 @@ void XsvfReader::sdrIncrement(SvfSink &sink) {
     const std::int64_t n = sdrSize();
     if (addressMask_.length != n || dataMask_.length != n) fail("XSDRINC without XSETSDRMASKS of the present size");
     bits(n, tdi_, "the start address");
-    scan(sink, false, tdi_, hasExpected_ ? &tdoExpected_ : nullptr, endDr_);
+    scan(sink, false, tdi_, expected(tdi_.length), endDr_);
     afterScan(sink, endDr_);
     const int count = u8();
     const std::int64_t dataBits = onesIn(dataMask_);
@@ -145,7 +150,7 @@ void XsvfReader::sdrIncrement(SvfSink &sink) {
         std::int64_t d = 0;
         for (std::int64_t k = 0; k < n; ++k)
             if (dataMask_.bit(k)) setBit(tdi_, k, data_.bit(d++));
-        scan(sink, false, tdi_, hasExpected_ ? &tdoExpected_ : nullptr, endDr_);
+        scan(sink, false, tdi_, expected(tdi_.length), endDr_);
         afterScan(sink, endDr_);
     }
 }
@@ -173,7 +178,7 @@ void XsvfReader::run(SvfSink &sink, const std::function<bool()> &stop) {
             }
             case XSDR:
                 bits(sdrSize(), tdi_, "TDI");
-                scan(sink, false, tdi_, hasExpected_ ? &tdoExpected_ : nullptr, endDr_);
+                scan(sink, false, tdi_, expected(tdi_.length), endDr_);
                 afterScan(sink, endDr_);
                 break;
             case XRUNTEST:

@@ -47,6 +47,7 @@ private:
     std::int64_t sdrSize();
     TTapState state(std::uint8_t code);
     void scan(SvfSink &sink, bool ir, const SvfBits &tdi, const SvfBits *tdo, TTapState end);
+    const SvfBits *expected(std::int64_t bits) const;
     void afterScan(SvfSink &sink, TTapState end);
     void sdrIncrement(SvfSink &sink);
 };

@@ -102,6 +102,8 @@ TEST_F(SvfOnFtdi, XsvfScansMaySpanSeveralCommands) {
     x.u8(0x12).u8(0).u8(0x12).u8(1);
     x.u8(0x08).u32(12).u8(0x0C).data({0, 0});  // XSDRB, XSDRC, XSDRE without compares
     x.u8(0x0D).data({0, 0}).u8(0x0E).data({0, 0});
+    // The value of the last XSDRTDO has another length: this XSDR compares nothing.
+    x.u8(0x08).u32(8).u8(0x03).data({0});
     x.u8(0x00);
     std::ofstream(dir / "t.xsvf", std::ios::binary) << x.bytes;
     SvfPlayOptions options;
