@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "chain/tap_path.h"
-
 #include "svf/xsvf_reader.h"
 #include "text/errors.h"
 

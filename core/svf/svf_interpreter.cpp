@@ -174,9 +174,8 @@ void SvfInterpreter::runTest(SvfStatement &st, SvfSink &sink) {
     else if (!st.states.empty())
         runEnd_ = runState_;
     if (st.systemClock && st.minSeconds < 0)
-        fail(st.line,
-             "RUNTEST: " + std::to_string(st.runCount) +
-                 " system clocks (SCK) cannot be made or timed from here; give a minimum time (SEC) as well");
+        fail(st.line, "RUNTEST: " + std::to_string(st.runCount) +
+                          " system clocks (SCK) cannot be made or timed from here; give a minimum time (SEC) as well");
     const std::int64_t clocks = st.systemClock ? 0 : std::max<std::int64_t>(st.runCount, 0);
     sink.runTest(runState_, clocks, std::max(st.minSeconds, 0.0), runEnd_, st.line);
     state_ = runEnd_;

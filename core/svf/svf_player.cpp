@@ -63,8 +63,8 @@ void SvfPlayer::scan(const SvfScan &scan) {
     // through Capture, from the same register's Pause state back through Exit2 without a capture,
     // so that one shift may span several statements.
     const bool read = !scan.tdo.empty();
-    const ScanQueue::ReadHandle handle = queue_->scan(scan.ir, scan.tdi, scan.bits, scan.end, read,
-                                                      RequestPurpose(RequestStep::DataPass, scan.bits));
+    const ScanQueue::ReadHandle handle =
+        queue_->scan(scan.ir, scan.tdi, scan.bits, scan.end, read, RequestPurpose(RequestStep::DataPass, scan.bits));
     pendingBits_ += scan.bits;
     if (read) {
         queue_->flush();

@@ -31,8 +31,8 @@ struct SvfMismatch {
 std::string svfMismatchText(const std::string &file, const SvfMismatch &m);
 
 struct SvfPlayOptions {
-    std::uint32_t tckLimit = 0;  // the highest TCK allowed whatever FREQUENCY says; 0: no limit
-    bool wait = true;            // RUNTEST's minimum times are waited (tests may leave them out)
+    std::uint32_t tckLimit = 0;                     // the highest TCK allowed whatever FREQUENCY says; 0: no limit
+    bool wait = true;                               // RUNTEST's minimum times are waited (tests may leave them out)
     std::function<void(const std::string &)> note;  // what the user should know, e.g. a TCK set higher than asked
 };
 

@@ -45,11 +45,21 @@ struct StateName {
     TTapState state;
 };
 constexpr StateName stateNames[] = {
-    {"RESET", TAP_STATE_RESET},         {"IDLE", TAP_STATE_IDLE},           {"DRSELECT", TAP_STATE_SELECT_DR_SCAN},
-    {"DRCAPTURE", TAP_STATE_CAPTURE_DR}, {"DRSHIFT", TAP_STATE_SHIFT_DR},    {"DREXIT1", TAP_STATE_EXIT1_DR},
-    {"DRPAUSE", TAP_STATE_PAUSE_DR},     {"DREXIT2", TAP_STATE_EXIT2_DR},    {"DRUPDATE", TAP_STATE_UPDATE_DR},
-    {"IRSELECT", TAP_STATE_SELECT_IR_SCAN}, {"IRCAPTURE", TAP_STATE_CAPTURE_IR}, {"IRSHIFT", TAP_STATE_SHIFT_IR},
-    {"IREXIT1", TAP_STATE_EXIT1_IR},     {"IRPAUSE", TAP_STATE_PAUSE_IR},    {"IREXIT2", TAP_STATE_EXIT2_IR},
+    {"RESET", TAP_STATE_RESET},
+    {"IDLE", TAP_STATE_IDLE},
+    {"DRSELECT", TAP_STATE_SELECT_DR_SCAN},
+    {"DRCAPTURE", TAP_STATE_CAPTURE_DR},
+    {"DRSHIFT", TAP_STATE_SHIFT_DR},
+    {"DREXIT1", TAP_STATE_EXIT1_DR},
+    {"DRPAUSE", TAP_STATE_PAUSE_DR},
+    {"DREXIT2", TAP_STATE_EXIT2_DR},
+    {"DRUPDATE", TAP_STATE_UPDATE_DR},
+    {"IRSELECT", TAP_STATE_SELECT_IR_SCAN},
+    {"IRCAPTURE", TAP_STATE_CAPTURE_IR},
+    {"IRSHIFT", TAP_STATE_SHIFT_IR},
+    {"IREXIT1", TAP_STATE_EXIT1_IR},
+    {"IRPAUSE", TAP_STATE_PAUSE_IR},
+    {"IREXIT2", TAP_STATE_EXIT2_IR},
     {"IRUPDATE", TAP_STATE_UPDATE_IR},
 };
 
@@ -185,8 +195,9 @@ std::int64_t SvfReader::length() {
                  std::to_string(maxLength) + ")");
         }
     }
-    if (!digits) fail(std::string(statementName_) + ": \"" + text + "\" is not a length (0 to " +
-                      std::to_string(maxLength) + ")");
+    if (!digits)
+        fail(std::string(statementName_) + ": \"" + text + "\" is not a length (0 to " + std::to_string(maxLength) +
+             ")");
     if (value > maxSvfScanBits)
         fail(std::string(statementName_) + ": a scan of " + text + " bits is longer than the " +
              std::to_string(maxSvfScanBits) + " bits this player takes in one scan");
@@ -199,8 +210,7 @@ double SvfReader::real(const char *what) {
     const char *first = text.data();
     const char *last = first + text.size();
     const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last || !std::isfinite(value) || value < 0 || text[0] == '.' ||
-        text[0] == '+')
+    if (ec != std::errc() || ptr != last || !std::isfinite(value) || value < 0 || text[0] == '.' || text[0] == '+')
         fail(std::string(statementName_) + ": \"" + text + "\" is not a " + what);
     return value;
 }
@@ -268,8 +278,9 @@ void SvfReader::readHex(SvfBits *out, std::int64_t bits, const char *field) {
                 }
                 if (c == ';') fail(std::string(statementName_) + ": " + field + " has no ')'");
                 fail(std::string(statementName_) + ": " + field + " holds '" +
-                     (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F ? std::string(1, c)
-                                                                                                  : std::string("?")) +
+                     (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F
+                          ? std::string(1, c)
+                          : std::string("?")) +
                      "', not a hexadecimal digit");
             }
         }
@@ -334,12 +345,14 @@ void SvfReader::runTest(SvfStatement &st) {
         st.states.push_back(state(true));
         token();
     }
-    if (!word_.empty() && ((word_[0] >= '0' && word_[0] <= '9') || word_[0] == '.' || word_[0] == '-' || word_[0] == '+')) {
+    if (!word_.empty() &&
+        ((word_[0] >= '0' && word_[0] <= '9') || word_[0] == '.' || word_[0] == '-' || word_[0] == '+')) {
         const double number = real("count or time");
         token();
         if (isWord("TCK") || isWord("SCK")) {
             if (number != std::floor(number) || number > 9.0e15)
-                fail(std::string("RUNTEST: ") + "run count " + std::to_string(number) + " is not a whole number of clocks");
+                fail(std::string("RUNTEST: ") + "run count " + std::to_string(number) +
+                     " is not a whole number of clocks");
             st.runCount = static_cast<std::int64_t>(number);
             st.systemClock = isWord("SCK");
             token();
@@ -384,10 +397,18 @@ bool SvfReader::next(SvfStatement &st) {
         SvfCommand command;
     };
     static constexpr Command commands[] = {
-        {"SIR", SvfCommand::Sir},         {"SDR", SvfCommand::Sdr},         {"HIR", SvfCommand::Hir},
-        {"HDR", SvfCommand::Hdr},         {"TIR", SvfCommand::Tir},         {"TDR", SvfCommand::Tdr},
-        {"ENDIR", SvfCommand::EndIr},     {"ENDDR", SvfCommand::EndDr},     {"STATE", SvfCommand::State},
-        {"RUNTEST", SvfCommand::RunTest}, {"FREQUENCY", SvfCommand::Frequency}, {"TRST", SvfCommand::Trst},
+        {"SIR", SvfCommand::Sir},
+        {"SDR", SvfCommand::Sdr},
+        {"HIR", SvfCommand::Hir},
+        {"HDR", SvfCommand::Hdr},
+        {"TIR", SvfCommand::Tir},
+        {"TDR", SvfCommand::Tdr},
+        {"ENDIR", SvfCommand::EndIr},
+        {"ENDDR", SvfCommand::EndDr},
+        {"STATE", SvfCommand::State},
+        {"RUNTEST", SvfCommand::RunTest},
+        {"FREQUENCY", SvfCommand::Frequency},
+        {"TRST", SvfCommand::Trst},
     };
     const Command *found = nullptr;
     for (const Command &c : commands)

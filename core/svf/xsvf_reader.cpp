@@ -36,11 +36,10 @@ enum : std::uint8_t {
 };
 
 const char *commandName(std::uint8_t c) {
-    constexpr const char *names[] = {"XCOMPLETE", "XTDOMASK", "XSIR",     "XSDR",     "XRUNTEST", "?",
-                                     "?",         "XREPEAT",  "XSDRSIZE", "XSDRTDO",  "XSETSDRMASKS",
-                                     "XSDRINC",   "XSDRB",    "XSDRC",    "XSDRE",    "XSDRTDOB", "XSDRTDOC",
-                                     "XSDRTDOE",  "XSTATE",   "XENDIR",   "XENDDR",   "XSIR2",    "XCOMMENT",
-                                     "XWAIT"};
+    constexpr const char *names[] = {"XCOMPLETE", "XTDOMASK", "XSIR",     "XSDR",     "XRUNTEST",     "?",
+                                     "?",         "XREPEAT",  "XSDRSIZE", "XSDRTDO",  "XSETSDRMASKS", "XSDRINC",
+                                     "XSDRB",     "XSDRC",    "XSDRE",    "XSDRTDOB", "XSDRTDOC",     "XSDRTDOE",
+                                     "XSTATE",    "XENDIR",   "XENDDR",   "XSIR2",    "XCOMMENT",     "XWAIT"};
     return c < std::size(names) ? names[c] : "?";
 }
 
@@ -232,7 +231,8 @@ void XsvfReader::run(SvfSink &sink, const std::function<bool()> &stop) {
             case XENDIR:
             case XENDDR: {
                 const std::uint8_t v = u8();
-                if (v > 1) fail(std::string(name_) + ": " + std::to_string(v) + " is neither 0 (Run-Test/Idle) nor 1 (Pause)");
+                if (v > 1)
+                    fail(std::string(name_) + ": " + std::to_string(v) + " is neither 0 (Run-Test/Idle) nor 1 (Pause)");
                 if (c == XENDIR)
                     endIr_ = v ? TAP_STATE_PAUSE_IR : TAP_STATE_IDLE;
                 else

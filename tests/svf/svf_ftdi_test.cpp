@@ -80,13 +80,15 @@ TEST_F(SvfOnFtdi, RuntestClocksInItsStateAndEndsWhereAsked) {
 }
 
 TEST_F(SvfOnFtdi, TdoIsComparedAndFrequencyLowersTck) {
-    const SvfSummary pass = play("FREQUENCY 1E5 HZ;\nSTATE RESET;\nSDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n"
-                                 "HIR 4 TDI (F);\nSIR 5 TDI (02);\nHDR 1 TDI (0);\nSDR 32 TDI (0) TDO (0ABCD0E1);\n");
+    const SvfSummary pass = play(
+        "FREQUENCY 1E5 HZ;\nSTATE RESET;\nSDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n"
+        "HIR 4 TDI (F);\nSIR 5 TDI (02);\nHDR 1 TDI (0);\nSDR 32 TDI (0) TDO (0ABCD0E1);\n");
     EXPECT_TRUE(pass.passed) << svfMismatchText("t.svf", pass.mismatch);
     EXPECT_GT(probe->tckFrequency(), 0u);
     EXPECT_LE(probe->tckFrequency(), 100000u);
-    const SvfSummary fail = play("STATE RESET;\nSDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n"
-                                 "SDR 64 TDI (0) TDO (0ABCD0E11234A0C2);\n");
+    const SvfSummary fail = play(
+        "STATE RESET;\nSDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n"
+        "SDR 64 TDI (0) TDO (0ABCD0E11234A0C2);\n");
     ASSERT_FALSE(fail.passed);
     EXPECT_EQ(fail.mismatch.line, 3);
     EXPECT_EQ(fail.mismatch.firstBit, 0);
@@ -96,8 +98,8 @@ TEST_F(SvfOnFtdi, TdoIsComparedAndFrequencyLowersTck) {
 TEST_F(SvfOnFtdi, XsvfScansMaySpanSeveralCommands) {
     vantrel::test::XsvfBytes x;
     x.u8(0x12).u8(0).u8(0x12).u8(1);
-    x.u8(0x08).u32(12).u8(0x0F).data({0, 0}).data({0x00, 0xC3});  // XSDRTDOB: c0's lowest 12 bits
-    x.u8(0x08).u32(20).u8(0x10).data({0, 0, 0}).data({0x01, 0x23, 0x4A});  // XSDRTDOC: the rest of c0
+    x.u8(0x08).u32(12).u8(0x0F).data({0, 0}).data({0x00, 0xC3});                    // XSDRTDOB: c0's lowest 12 bits
+    x.u8(0x08).u32(20).u8(0x10).data({0, 0, 0}).data({0x01, 0x23, 0x4A});           // XSDRTDOC: the rest of c0
     x.u8(0x08).u32(32).u8(0x11).data({0, 0, 0, 0}).data({0x0A, 0xBC, 0xD0, 0xE1});  // XSDRTDOE: c1
     x.u8(0x12).u8(0).u8(0x12).u8(1);
     x.u8(0x08).u32(12).u8(0x0C).data({0, 0});  // XSDRB, XSDRC, XSDRE without compares

@@ -64,10 +64,10 @@ protected:
 TEST_F(SvfOnAdapter, ScansReachEachChipThroughHeaderAndTrailer) {
     const SvfSummary s = play(
         "TRST OFF;\nSTATE RESET;\n"
-        "SDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n"               // both IDCODEs after reset
+        "SDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n"                  // both IDCODEs after reset
         "SDR 64 TDI (0) TDO (FFFFFFFF1234A0C3) MASK (FFFFFFFF);\n"  // c1's bits not compared
-        "SIR 9 TDI (02F) TDO (011) MASK (1FF);\n"                 // c0 BYPASS, c1 IDCODE
-        "SDR 33 TDI (0) TDO (1579A1C2);\n"                        // c0's bypass bit, then c1
+        "SIR 9 TDI (02F) TDO (011) MASK (1FF);\n"                   // c0 BYPASS, c1 IDCODE
+        "SDR 33 TDI (0) TDO (1579A1C2);\n"                          // c0's bypass bit, then c1
         "HIR 4 TDI (F);\nSIR 5 TDI (02);\nHDR 1 TDI (0);\n"
         "SDR 32 TDI (0) TDO (0ABCD0E1);\n"
         "HIR 0;\nHDR 0;\nTIR 5 TDI (1F);\nTDR 1 TDI (0);\n"
@@ -84,12 +84,13 @@ TEST_F(SvfOnAdapter, ScansReachEachChipThroughHeaderAndTrailer) {
 }
 
 TEST_F(SvfOnAdapter, AMismatchStopsThePlayAtItsLine) {
-    const SvfSummary s = play("STATE RESET;\n"
-                              "SDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n"
-                              "! c1's IDCODE read as another chip's\n"
-                              "SDR 64 TDI (0) TDO (0ABCD0E01234A0C3) MASK (FFFFFFFEFFFFFFFF);\n"
-                              "SDR 64 TDI (0) TDO (0ABCD0E31234A0C3);\n"
-                              "SIR 9 TDI (1FF);\n");
+    const SvfSummary s = play(
+        "STATE RESET;\n"
+        "SDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n"
+        "! c1's IDCODE read as another chip's\n"
+        "SDR 64 TDI (0) TDO (0ABCD0E01234A0C3) MASK (FFFFFFFEFFFFFFFF);\n"
+        "SDR 64 TDI (0) TDO (0ABCD0E31234A0C3);\n"
+        "SIR 9 TDI (1FF);\n");
     ASSERT_FALSE(s.passed);
     EXPECT_EQ(s.mismatch.line, 5);
     EXPECT_EQ(s.mismatch.firstBit, 33);
@@ -134,18 +135,18 @@ TEST_F(SvfOnAdapter, AFileThatCannotBePlayedSendsNothing) {
 // XSDRTDO's value. A mismatch names its command's byte offset.
 TEST_F(SvfOnAdapter, XsvfPlaysAndNamesTheByteOfAMismatch) {
     XsvfBytes x;
-    x.u8(0x16).data({'h', 'i', 0});                          // XCOMMENT
-    x.u8(0x07).u8(0);                                        // XREPEAT
-    x.u8(0x12).u8(0).u8(0x12).u8(1);                         // XSTATE reset, idle
-    x.u8(0x13).u8(0).u8(0x14).u8(0);                         // XENDIR, XENDDR
-    x.u8(0x08).u32(64);                                      // XSDRSIZE
+    x.u8(0x16).data({'h', 'i', 0});                                     // XCOMMENT
+    x.u8(0x07).u8(0);                                                   // XREPEAT
+    x.u8(0x12).u8(0).u8(0x12).u8(1);                                    // XSTATE reset, idle
+    x.u8(0x13).u8(0).u8(0x14).u8(0);                                    // XENDIR, XENDDR
+    x.u8(0x08).u32(64);                                                 // XSDRSIZE
     x.u8(0x01).data({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF});  // XTDOMASK
     x.u8(0x09).data({0, 0, 0, 0, 0, 0, 0, 0}).data({0x0A, 0xBC, 0xD0, 0xE0, 0x12, 0x34, 0xA0, 0xC3});
-    x.u8(0x03).data({0, 0, 0, 0, 0, 0, 0, 0});               // XSDR
-    x.u8(0x04).u32(1000);                                    // XRUNTEST
-    x.u8(0x02).u8(9).data({0x00, 0x2F});                     // XSIR: c0 BYPASS, c1 IDCODE
-    x.u8(0x15).u16(9).data({0x00, 0x2F});                    // XSIR2
-    x.u8(0x17).u8(1).u8(1).u32(100);                         // XWAIT
+    x.u8(0x03).data({0, 0, 0, 0, 0, 0, 0, 0});  // XSDR
+    x.u8(0x04).u32(1000);                       // XRUNTEST
+    x.u8(0x02).u8(9).data({0x00, 0x2F});        // XSIR: c0 BYPASS, c1 IDCODE
+    x.u8(0x15).u16(9).data({0x00, 0x2F});       // XSIR2
+    x.u8(0x17).u8(1).u8(1).u32(100);            // XWAIT
     x.u8(0x08).u32(33).u8(0x01).data({0x01, 0xFF, 0xFF, 0xFF, 0xFF});
     x.u8(0x09).data({0, 0, 0, 0, 0}).data({0x00, 0x15, 0x79, 0xA1, 0xC2});
     const std::size_t wrong = x.offset();

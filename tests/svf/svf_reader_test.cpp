@@ -25,11 +25,12 @@ namespace {
 
 TEST(SvfReader, HexStringsSpanLinesAndFillFromTheRightmostDigit) {
     RecordingSvfSink sink;
-    interpret("! a comment line\n"
-              "sdr 12 tdi (\n 0A   // the high digits\n BC ! low\n);\n"
-              "SDR 12 TDI (0000000ABC);\n"  // leading zeros are no bits
-              "SDR 3 TDI (5) ; SDR 40 TDI (80 0000 0001);",
-              sink);
+    interpret(
+        "! a comment line\n"
+        "sdr 12 tdi (\n 0A   // the high digits\n BC ! low\n);\n"
+        "SDR 12 TDI (0000000ABC);\n"  // leading zeros are no bits
+        "SDR 3 TDI (5) ; SDR 40 TDI (80 0000 0001);",
+        sink);
     ASSERT_EQ(sink.scans.size(), 4u);
     EXPECT_EQ(sink.scans[0].line, 2);
     EXPECT_EQ(sink.scans[0].tdi, (Bytes{0xBC, 0x0A}));
@@ -44,13 +45,14 @@ TEST(SvfReader, HexStringsSpanLinesAndFillFromTheRightmostDigit) {
 // mask of all ones. SMASK is taken and checked without changing what is sent.
 TEST(SvfReader, TdiMaskAndSmaskPersistWhileTheLengthStaysTdoDoesNot) {
     RecordingSvfSink sink;
-    interpret("SDR 8 TDI (A5) TDO (05) MASK (0F) SMASK (F0);\n"
-              "SDR 8 TDO (15);\n"
-              "SDR 8;\n"
-              "SDR 8 TDI (3C) SMASK (FF);\n"
-              "SDR 16 TDI (1234) TDO (0);\n"
-              "SDR 16 TDO (1);\n",
-              sink);
+    interpret(
+        "SDR 8 TDI (A5) TDO (05) MASK (0F) SMASK (F0);\n"
+        "SDR 8 TDO (15);\n"
+        "SDR 8;\n"
+        "SDR 8 TDI (3C) SMASK (FF);\n"
+        "SDR 16 TDI (1234) TDO (0);\n"
+        "SDR 16 TDO (1);\n",
+        sink);
     ASSERT_EQ(sink.scans.size(), 6u);
     EXPECT_EQ(sink.scans[0].mask, (Bytes{0x0F}));
     EXPECT_EQ(sink.scans[1].tdi, (Bytes{0xA5}));
@@ -68,11 +70,12 @@ TEST(SvfReader, TdiMaskAndSmaskPersistWhileTheLengthStaysTdoDoesNot) {
 // only where a statement gave it, under that statement's mask.
 TEST(SvfReader, HeaderAndTrailerWrapEveryScanOfTheirKind) {
     RecordingSvfSink sink;
-    interpret("HIR 3 TDI (5);\nTIR 2 TDI (2);\nHDR 1 TDI (1) TDO (1);\n"
-              "SIR 4 TDI (A) TDO (9) MASK (B);\n"
-              "SDR 5 TDI (1F);\n"
-              "HIR 0;\nTIR 0;\nSIR 4 TDI (C);\n",
-              sink);
+    interpret(
+        "HIR 3 TDI (5);\nTIR 2 TDI (2);\nHDR 1 TDI (1) TDO (1);\n"
+        "SIR 4 TDI (A) TDO (9) MASK (B);\n"
+        "SDR 5 TDI (1F);\n"
+        "HIR 0;\nTIR 0;\nSIR 4 TDI (C);\n",
+        sink);
     ASSERT_EQ(sink.scans.size(), 3u);
     const auto &ir = sink.scans[0];
     EXPECT_EQ(ir.bits, 9);
@@ -90,21 +93,22 @@ TEST(SvfReader, HeaderAndTrailerWrapEveryScanOfTheirKind) {
 
 TEST(SvfReader, EndStatesStatePathsAndTheFormsOfRuntest) {
     RecordingSvfSink sink;
-    interpret("ENDIR IRPAUSE;\nENDDR DRPAUSE;\nSTATE RESET;\nSIR 2 TDI (1);\nSDR 2 TDI (1);\n"
-              "STATE DRPAUSE DREXIT2 DRUPDATE IDLE;\n"
-              "RUNTEST 100 TCK;\n"
-              "RUNTEST DRPAUSE 20 TCK 1E-3 SEC MAXIMUM 1.0E0 SEC ENDSTATE IDLE;\n"
-              "RUNTEST 5E-3 SEC;\n"
-              "RUNTEST IRPAUSE 1000 SCK 1.5E-2 SEC;\n"
-              "FREQUENCY 1E6 HZ;\nFREQUENCY;\nTRST ON;\nTRST z;\nTRST ABSENT;\n",
-              sink);
+    interpret(
+        "ENDIR IRPAUSE;\nENDDR DRPAUSE;\nSTATE RESET;\nSIR 2 TDI (1);\nSDR 2 TDI (1);\n"
+        "STATE DRPAUSE DREXIT2 DRUPDATE IDLE;\n"
+        "RUNTEST 100 TCK;\n"
+        "RUNTEST DRPAUSE 20 TCK 1E-3 SEC MAXIMUM 1.0E0 SEC ENDSTATE IDLE;\n"
+        "RUNTEST 5E-3 SEC;\n"
+        "RUNTEST IRPAUSE 1000 SCK 1.5E-2 SEC;\n"
+        "FREQUENCY 1E6 HZ;\nFREQUENCY;\nTRST ON;\nTRST z;\nTRST ABSENT;\n",
+        sink);
     ASSERT_EQ(sink.scans.size(), 2u);
     EXPECT_EQ(sink.scans[0].end, TAP_STATE_PAUSE_IR);
     EXPECT_EQ(sink.scans[1].end, TAP_STATE_PAUSE_DR);
     ASSERT_EQ(sink.walks.size(), 2u);
     EXPECT_EQ(sink.walks[0], std::vector<TTapState>{TAP_STATE_RESET});
-    EXPECT_EQ(sink.walks[1], (std::vector<TTapState>{TAP_STATE_PAUSE_DR, TAP_STATE_EXIT2_DR, TAP_STATE_UPDATE_DR,
-                                                     TAP_STATE_IDLE}));
+    EXPECT_EQ(sink.walks[1],
+              (std::vector<TTapState>{TAP_STATE_PAUSE_DR, TAP_STATE_EXIT2_DR, TAP_STATE_UPDATE_DR, TAP_STATE_IDLE}));
     ASSERT_EQ(sink.runs.size(), 4u);
     EXPECT_EQ(sink.runs[0].state, TAP_STATE_IDLE);
     EXPECT_EQ(sink.runs[0].clocks, 100);
@@ -153,7 +157,9 @@ TEST(SvfReader, BadInputIsOneErrorWithTheFileAndLine) {
         {"SDR 8 TDI (00) TDI (01);", 1, "TDI given twice"},
         {"SIR 8 TDI (00);\nSIR 4 TDO (0);", 2, "TDI missing; the length changed from 8 to 4"},
         {"HIR 8;", 1, "HIR: TDI missing"},
-        {"\x7f" "ELF\x02\x01", 1, "unexpected byte 0x7F"},
+        {"\x7f"
+         "ELF\x02\x01",
+         1, "unexpected byte 0x7F"},
         {"<?xml version=\"1.0\"?>", 1, "unexpected character '<'"},
         {"PIOMAP (IN A OUT B);", 1, "PIOMAP (parallel vectors) is not supported"},
         {"SIR 4 TDI (0);\nPIO (HLZ);", 2, "PIO (parallel vectors) is not supported"},

@@ -32,8 +32,13 @@ struct RecordingSvfSink : SvfSink {
     std::vector<SvfTrst> trsts;
 
     void scan(const SvfScan &s) override {
-        scans.push_back({s.ir, s.line, s.bits, {s.tdi.begin(), s.tdi.end()}, {s.tdo.begin(), s.tdo.end()},
-                         {s.mask.begin(), s.mask.end()}, s.end});
+        scans.push_back({s.ir,
+                         s.line,
+                         s.bits,
+                         {s.tdi.begin(), s.tdi.end()},
+                         {s.tdo.begin(), s.tdo.end()},
+                         {s.mask.begin(), s.mask.end()},
+                         s.end});
     }
     void walk(TTapState, TTapState to, std::span<const TTapState> path, int) override {
         walks.push_back(path.empty() ? std::vector<TTapState>{to} : std::vector<TTapState>(path.begin(), path.end()));

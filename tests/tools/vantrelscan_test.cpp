@@ -972,7 +972,8 @@ TEST(VantrelscanSvf, ExitStatusAndMessagePerCase) {
     const std::string scenario = "adapter\n" + chips("u") + "ftdi chip=ft2232h serial=SVFCLI\n" + chips("f");
     const char *libraryPath = std::getenv("LD_LIBRARY_PATH");
     const std::string oldLibraryPath = libraryPath ? libraryPath : "";
-    vantrel::test::setEnv("LD_LIBRARY_PATH", std::string(VANTREL_USB1SIM_DIR) + (libraryPath ? ":" + oldLibraryPath : ""));
+    vantrel::test::setEnv("LD_LIBRARY_PATH",
+                          std::string(VANTREL_USB1SIM_DIR) + (libraryPath ? ":" + oldLibraryPath : ""));
     vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
     vantrel::test::setEnv("VANTREL_SIM_SCENARIO", s.write("board.scenario", scenario).string());
     const std::string idcodes = "STATE RESET;\nSDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n";
@@ -985,7 +986,9 @@ TEST(VantrelscanSvf, ExitStatusAndMessagePerCase) {
     const Case cases[] = {
         {idcodes, {}, 0, "PASS (2 statements, 1 scans, 1 with TDO compared)"},
         {idcodes + "RUNTEST 100 TCK;\n", {"--probe", "SVFCLI"}, 0, "PASS"},
-        {idcodes + "SDR 64 TDI (0) TDO (0ABCD0E11234A0C2);\n", {"--adapter", "1"}, 1,
+        {idcodes + "SDR 64 TDI (0) TDO (0ABCD0E11234A0C2);\n",
+         {"--adapter", "1"},
+         1,
          "t.svf:3: TDO mismatch in SDR (64 bits): expected 0x0ABCD0E11234A0C2, read 0x0ABCD0E11234A0C3"},
         {idcodes + "RUNTEST 100 TCK;\n", {"--adapter", "0"}, 2, "t.svf:3: RUNTEST: 100 TCK in IDLE cannot be clocked"},
         {idcodes + "SDR 64 TDI (0) TDO (0ABCD0E11234A0C3\n", {}, 2, "t.svf:4: the file ends inside the SDR statement"},
@@ -1005,6 +1008,13 @@ TEST(VantrelscanSvf, ExitStatusAndMessagePerCase) {
             EXPECT_EQ(countLines(r.err), 1) << r.err;
         }
     }
+    // XSVF: XSDRSIZE 64, XSDRTDO with c1's IDCODE one bit off, XCOMPLETE; its place is a byte offset.
+    const std::string xsvf = std::string("\x08\0\0\0\x40\x09", 6) + std::string(8, '\0') +
+                             "\x0A\xBC\xD0\xE3\x12\x34\xA0\xC3" + std::string(1, '\0');
+    const Result x = s.run({"xsvf", s.write("t.xsvf", xsvf).string(), "--probe", "SVFCLI"});
+    EXPECT_EQ(x.status, 1) << x.out << x.err;
+    EXPECT_NE(x.out.find("t.xsvf: FAIL at byte 5"), std::string::npos) << x.out;
+    EXPECT_NE(x.err.find("t.xsvf: byte 5: TDO mismatch in XSDRTDO (64 bits)"), std::string::npos) << x.err;
     const Result folder = s.run({"svf", s.dir().string()});
     EXPECT_EQ(folder.status, 2);
     EXPECT_NE(folder.err.find("not a regular file"), std::string::npos) << folder.err;

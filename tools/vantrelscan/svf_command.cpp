@@ -64,13 +64,14 @@ FoundProbe pickProbe(const ProbeOptions &options, int adapter) {
     if (probes.empty()) {
         if (const std::string reason = SimulatorLastError(); !reason.empty())
             throw UsageError("simulated adapter: " + reason, refusedStatus);
-        throw UsageError(options.probe.empty() ? "no probe found" : "--probe " + options.probe + ": no such probe found",
-                         refusedStatus);
+        throw UsageError(
+            options.probe.empty() ? "no probe found" : "--probe " + options.probe + ": no such probe found",
+            refusedStatus);
     }
     if (adapter >= static_cast<int>(probes.size()))
-        throw UsageError("adapter " + std::to_string(adapter) + " not found (" + std::to_string(probes.size()) +
-                             " probes)",
-                         refusedStatus);
+        throw UsageError(
+            "adapter " + std::to_string(adapter) + " not found (" + std::to_string(probes.size()) + " probes)",
+            refusedStatus);
     return std::move(probes[static_cast<std::size_t>(adapter)]);
 }
 
@@ -92,8 +93,8 @@ int play(const std::filesystem::path &file, bool xsvf, const ProbeOptions &optio
     playOptions.tckLimit = options.tck;
     playOptions.note = [](const std::string &note) { std::cerr << "note: " << note << '\n'; };
     const SvfProgress printer = progressPrinter(file, progress, "played");
-    const SvfSummary summary = xsvf ? playXsvfFile(file, queue, playOptions, printer)
-                                    : playSvfFile(file, queue, playOptions, printer);
+    const SvfSummary summary =
+        xsvf ? playXsvfFile(file, queue, playOptions, printer) : playSvfFile(file, queue, playOptions, printer);
     backend->close();
     if (!summary.passed) {
         out.flush();
@@ -119,7 +120,8 @@ int runPlayer(const Args &argsIn, std::ostream &out, bool xsvf) {
         const std::filesystem::path file = args[0];
         if (dryRun) {
             const SvfProgress printer = progressPrinter(file, progress, "checked");
-            const SvfSummary summary = xsvf ? checkXsvfFile(file, nullptr, printer) : checkSvfFile(file, nullptr, printer);
+            const SvfSummary summary =
+                xsvf ? checkXsvfFile(file, nullptr, printer) : checkSvfFile(file, nullptr, printer);
             out << file.string() << ": OK, not played (" << summaryText(summary) << ")\n";
             return 0;
         }
