@@ -1119,6 +1119,69 @@ TEST(VantrelscanCmsisDap, ProbeOptionTckAndAProbeWithoutJtag) {
         << r.out;
     EXPECT_NE(r.out.find("the probe has no JTAG"), std::string::npos) << r.out;
 }
+
+// vantrelscan svf on a board with the same two chips behind a Vantrel adapter (adapter 0) and an
+// FT2232H probe (adapter 1): its exit status and its one stderr line per case.
+TEST(VantrelscanSvf, ExitStatusAndMessagePerCase) {
+    Scratch s;
+    auto chips = [](const std::string &p) {
+        return "chip " + p + "0 irlen=4 idcode=0x1234A0C3\nchip " + p + "1 irlen=5 idcode=0x0ABCD0E1\n";
+    };
+    const std::string scenario = "adapter\n" + chips("u") + "ftdi chip=ft2232h serial=SVFCLI\n" + chips("f");
+    const char *libraryPath = std::getenv("LD_LIBRARY_PATH");
+    const std::string oldLibraryPath = libraryPath ? libraryPath : "";
+    vantrel::test::setEnv("LD_LIBRARY_PATH",
+                          std::string(VANTREL_USB1SIM_DIR) + (libraryPath ? ":" + oldLibraryPath : ""));
+    vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+    vantrel::test::setEnv("VANTREL_SIM_SCENARIO", s.write("board.scenario", scenario).string());
+    const std::string idcodes = "STATE RESET;\nSDR 64 TDI (0) TDO (0ABCD0E11234A0C3);\n";
+    struct Case {
+        std::string text;
+        std::vector<std::string> options;
+        int status;
+        std::string says;  // on stdout for 0, else on stderr
+    };
+    const Case cases[] = {
+        {idcodes, {}, 0, "PASS (2 statements, 1 scans, 1 with TDO compared)"},
+        {idcodes + "RUNTEST 100 TCK;\n", {"--probe", "SVFCLI"}, 0, "PASS"},
+        {idcodes + "SDR 64 TDI (0) TDO (0ABCD0E11234A0C2);\n",
+         {"--adapter", "1"},
+         1,
+         "t.svf:3: TDO mismatch in SDR (64 bits): expected 0x0ABCD0E11234A0C2, read 0x0ABCD0E11234A0C3"},
+        {idcodes + "RUNTEST 100 TCK;\n", {"--adapter", "0"}, 2, "t.svf:3: RUNTEST: 100 TCK in IDLE cannot be clocked"},
+        {idcodes + "SDR 64 TDI (0) TDO (0ABCD0E11234A0C3\n", {}, 2, "t.svf:4: the file ends inside the SDR statement"},
+        {idcodes, {"--adapter", "2"}, 2, "adapter 2 not found (2 probes)"},
+        {idcodes, {"--probe", "NOSUCH"}, 2, "--probe NOSUCH: no such probe found"},
+        // Only the file is read: the board is never asked, not even when there is none.
+        {idcodes, {"--dry-run", "--probe", "NOSUCH"}, 0, "OK, not played"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"svf", s.write("t.svf", c.text).string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = s.run(args);
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos) << r.out << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(countLines(r.err), 1) << r.err;
+        }
+    }
+    // XSVF: XSDRSIZE 64, XSDRTDO with c1's IDCODE one bit off, XCOMPLETE; its place is a byte offset.
+    const std::string xsvf = std::string("\x08\0\0\0\x40\x09", 6) + std::string(8, '\0') +
+                             "\x0A\xBC\xD0\xE3\x12\x34\xA0\xC3" + std::string(1, '\0');
+    const Result x = s.run({"xsvf", s.write("t.xsvf", xsvf).string(), "--probe", "SVFCLI"});
+    EXPECT_EQ(x.status, 1) << x.out << x.err;
+    EXPECT_NE(x.out.find("t.xsvf: FAIL at byte 5"), std::string::npos) << x.out;
+    EXPECT_NE(x.err.find("t.xsvf: byte 5: TDO mismatch in XSDRTDO (64 bits)"), std::string::npos) << x.err;
+    const Result folder = s.run({"svf", s.dir().string()});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("not a regular file"), std::string::npos) << folder.err;
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
+    if (oldLibraryPath.empty())
+        vantrel::test::unsetEnv("LD_LIBRARY_PATH");
+    else
+        vantrel::test::setEnv("LD_LIBRARY_PATH", oldLibraryPath);
+}
 #endif
 
 namespace {

@@ -67,7 +67,15 @@ constexpr const char *usageText =
     "           snapshot save puts every described chip of adapter N (default 0) in SAMPLE, shifts twice and\n"
     "           saves each pin's level (0, 1, z, x) to FILE (JSON); snapshot compare does the same and prints\n"
     "           one line per pin that differs (pins marked \"dontcare\": true in FILE are skipped), exit 1\n"
-    "           when any does\n";
+    "           when any does\n"
+    "       vantrelscan svf FILE [--adapter N] [--probe NAME|SERIAL] [--tck FREQ] [--dry-run] [--progress]\n"
+    "           checks the whole SVF file, then plays it through probe N (counted as chain counts them; the\n"
+    "           chain is not read first): exit status 0 when every TDO matched, 1 at the first mismatch\n"
+    "           (its line, the expected and read bits and the mask on stderr), 2 for a file that cannot be\n"
+    "           played or a probe that cannot play it; --dry-run only checks the file, --progress notes each\n"
+    "           tenth of the file on stderr; FREQUENCY in the file lowers TCK, never above --tck\n"
+    "       vantrelscan xsvf FILE [same options as svf]\n"
+    "           the same for the binary XSVF form; faults and mismatches name the command's byte offset\n";
 
 const std::map<std::string, Command> &commands() {
     static const std::map<std::string, Command> table = {
@@ -79,6 +87,8 @@ const std::map<std::string, Command> &commands() {
         {"render", runRenderCompanion},
         {"sample", runSample},
         {"snapshot", runSnapshot},
+        {"svf", runSvf},
+        {"xsvf", runXsvf},
     };
     return table;
 }

@@ -28,6 +28,8 @@ int runIdentify(const Args &args, std::ostream &out);
 int runInterconnect(const Args &args, std::ostream &out);
 int runSample(const Args &args, std::ostream &out);
 int runSnapshot(const Args &args, std::ostream &out);
+int runSvf(const Args &args, std::ostream &out);
+int runXsvf(const Args &args, std::ostream &out);
 // Draws with the GUI toolkit, so it lives in the companion program vantrelscan-render.
 int runRender(const Args &args, std::ostream &out);
 // vantrelscan render: runs the companion program beside this one with the same arguments.
