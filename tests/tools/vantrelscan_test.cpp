@@ -378,11 +378,11 @@ TEST(VantrelscanCheck, WarningsAndStrict) {
             "message":"entity Fixie has no BOUNDARY_LENGTH: the highest cell number counts"}])j"));
     }
     std::string broken = checkedFixture;
-    broken.replace(broken.find("\"0001\" & "), 9, "\"001\" & ");
+    broken.replace(broken.find("EXTEST (00)"), 11, "EXTEST (0z)");
     const std::string brokenFile = s.write("broken.bsd", broken).string();
     r = s.run({"check", brokenFile});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "FAIL " + brokenFile + ":6: IDCODE_REGISTER has 31 bits; an IDCODE has 32\n");
+    EXPECT_EQ(r.out, "FAIL " + brokenFile + ":5: instruction EXTEST: opcode \"0z\" is not made of 0, 1 and X\n");
 }
 
 TEST(VantrelscanBsdl, SeveralFilesAndBytesThatAreNotUtf8) {
