@@ -147,8 +147,8 @@ public:
 
     std::string FFileName;  // the file the entity was read from; empty for text read from memory
     std::vector<TPortDeclaration> FPorts;
-    int FEndLine = 0;       // the line of the entity's `end`; 0 when the text has none before the next entity
-    std::string FEndName;   // the name after `end`, as written; empty for a bare `end;`
+    int FEndLine = 0;      // the line of the entity's `end`; 0 when the text has none before the next entity
+    std::string FEndName;  // the name after `end`, as written; empty for a bare `end;`
 };
 
 // A statement's value as BSDL defines it: its string literals concatenated, then split into

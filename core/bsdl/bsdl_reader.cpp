@@ -398,7 +398,10 @@ private:
                     if (range.size() == 3 && vectorRange(range[0], range[1], range[2], decl.First, decl.Last)) {
                         decl.Vector = true;
                     } else {
-                        for (const auto word : range) decl.BadRange += (decl.BadRange.empty() ? "" : " ") + std::string(word);
+                        for (const auto word : range) {
+                            if (!decl.BadRange.empty()) decl.BadRange.push_back(' ');
+                            decl.BadRange.append(word);
+                        }
                         if (decl.BadRange.empty()) decl.BadRange = "()";
                     }
                 }

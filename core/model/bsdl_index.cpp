@@ -515,7 +515,9 @@ void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave, bool indexOrd
         Entry entry = readEntry(text);
         // A path that would not survive the index's line format is read every time.
         entry.size = stamped ? size : 0;
-        entry.mtime = stamped && storable(text) && settledBefore(stamp, settleMoment) ? mtime : -1;  // -1: never taken as up to date
+        entry.mtime = stamped && storable(text) && settledBefore(stamp, settleMoment)
+                          ? mtime
+                          : -1;  // -1: never taken as up to date
         entry.inode = stamp.inode;
         entry.ctime = stamp.ctime;
         if (sameList)

@@ -2,8 +2,9 @@
 // An index of the IDCODEs the entities of a BSDL library declare, kept in the user's cache folder
 // and brought up to date by each file's size, modification time, inode and status-change time, so
 // that an unchanged library is not read again; a file changed within a clock tick of its reading is
-// read again next time, and an index whose check sum does not fit its text is rebuilt. It only narrows the search: identification still reads the files it names, in the
-// same order, with the same match rule and the same errors as a search through every file.
+// read again next time, and an index whose check sum does not fit its text is rebuilt. It only narrows the search:
+// identification still reads the files it names, in the same order, with the same match rule and the same errors as a
+// search through every file.
 #pragma once
 
 #include <chrono>

@@ -40,7 +40,9 @@ private:
 };
 
 std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string result(1, '"');  // appended: GCC 12 wrongly warns about "literal" + std::string here
+    result.append(text).push_back('"');
+    return result;
 }
 
 bool hasValue(const TBSDLParameter &statement) {
@@ -115,7 +117,8 @@ void checkOpcodes(Findings &f) {
             const bool bits = std::all_of(opcode.begin(), opcode.end(),
                                           [](char c) { return c == '0' || c == '1' || c == 'x' || c == 'X'; });
             if (!bits)
-                f.error(element.Line, "instruction " + name + ": opcode " + inQuotes(opcode) + " is not made of 0, 1 and X");
+                f.error(element.Line,
+                        "instruction " + name + ": opcode " + inQuotes(opcode) + " is not made of 0, 1 and X");
             else if (length > 0 && static_cast<int>(opcode.size()) != length)
                 f.error(element.Line, "instruction " + name + ": opcode " + std::string(opcode) + " has " +
                                           std::to_string(opcode.size()) + " bits, INSTRUCTION_LENGTH is " +
@@ -133,16 +136,16 @@ void checkIdcode(Findings &f) {
     for (const char c : joinedValue(*idcode)) {
         if (c == ' ' || c == '\t' || c == '_') continue;
         if (c != '0' && c != '1' && c != 'x' && c != 'X') {
-            f.error(idcode->FLine, std::string("IDCODE_REGISTER holds ") + inQuotes(std::string(1, c)) +
-                                       ", not only 0, 1 and X");
+            f.error(idcode->FLine,
+                    std::string("IDCODE_REGISTER holds ") + inQuotes(std::string(1, c)) + ", not only 0, 1 and X");
             return;
         }
         ++bits;
     }
     // A maker's file does this (a manufacturer code a bit short); the file serves a chip chosen by hand.
     if (bits != 32)
-        f.warning(idcode->FLine, "IDCODE_REGISTER has " + std::to_string(bits) +
-                                     " bits, not 32: no chip is identified by this file");
+        f.warning(idcode->FLine,
+                  "IDCODE_REGISTER has " + std::to_string(bits) + " bits, not 32: no chip is identified by this file");
 }
 
 // A cell's port field: "*", a scalar port, or an element "NAME(i)" of a vector port in its range.
@@ -194,11 +197,13 @@ void checkBoundaryRegister(Findings &f, const TJTAGDevice &device) {
         if (const auto [at, fresh] = byNumber.emplace(cell.CELLNUMBER, &cell); !fresh) {
             const TJTAGBoundaryCell &first = *at->second;
             if (readsOnly(first.CELLFUNCTION) == readsOnly(cell.CELLFUNCTION))
-                f.error(cell.LINE, "cell " + number + " is listed twice (also at line " + std::to_string(first.LINE) + ")");
+                f.error(cell.LINE,
+                        "cell " + number + " is listed twice (also at line " + std::to_string(first.LINE) + ")");
         }
         const char safe = cell.SAFE;
         if (safe != '0' && safe != '1' && safe != 'x' && safe != 'X')
-            f.error(cell.LINE, "cell " + number + ": safe value " + inQuotes(std::string(1, safe)) + " is not 0, 1 or X");
+            f.error(cell.LINE,
+                    "cell " + number + ": safe value " + inQuotes(std::string(1, safe)) + " is not 0, 1 or X");
         if (cell.CONTROL_CELL >= 0 && cell.DISABLE_VALUE != '0' && cell.DISABLE_VALUE != '1')
             f.error(cell.LINE, "cell " + number + ": disable value " + inQuotes(std::string(1, cell.DISABLE_VALUE)) +
                                    " is not 0 or 1");
@@ -225,9 +230,10 @@ void checkPinMaps(Findings &f) {
             // Makers declare more supply pins than a package bonds; a port of signals needs every pin.
             const bool supply = equalsNoCase(port->Mode, "linkage") && entry.Elements.size() < width;
             if (entry.Elements.size() != width)
-                f.add(supply ? Kind::Warning : Kind::Error, entry.Line, where + " has " + std::to_string(entry.Elements.size()) +
-                                    (entry.Elements.size() == 1 ? " pin for " : " pins for ") +
-                                        std::to_string(width) + (width == 1 ? " bit" : " bits"));
+                f.add(supply ? Kind::Warning : Kind::Error, entry.Line,
+                      where + " has " + std::to_string(entry.Elements.size()) +
+                          (entry.Elements.size() == 1 ? " pin for " : " pins for ") + std::to_string(width) +
+                          (width == 1 ? " bit" : " bits"));
         }
     }
 }

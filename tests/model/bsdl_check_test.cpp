@@ -13,32 +13,34 @@ namespace {
 
 // Line numbers matter: the cases name them.
 const std::string good =
-    "entity Good is\n"                                                                            // 1
-    "generic (PHYSICAL_PIN_MAP : string := \"DIP8\");\n"                                          // 2
-    "port (CLK : in bit; Q : out bit; D : in bit_vector(0 to 1); TDI, TMS, TCK : in bit;\n"       // 3
-    "      TDO : out bit; VCC : linkage bit);\n"                                                  // 4
-    "attribute INSTRUCTION_LENGTH of Good : entity is 2;\n"                                       // 5
-    "attribute INSTRUCTION_OPCODE of Good : entity is\n"                                          // 6
-    "\"EXTEST (00),\" &\n"                                                                        // 7
-    "\"BYPASS (11)\";\n"                                                                          // 8
-    "attribute IDCODE_REGISTER of Good : entity is\n"                                             // 9
-    "\"0001\" & \"0000000000000101\" & \"00000000011\" & \"1\";\n"                               // 10
-    "attribute BOUNDARY_LENGTH of Good : entity is 4;\n"                                          // 11
-    "attribute BOUNDARY_REGISTER of Good : entity is\n"                                           // 12
-    "\"3 (BC_1, *, control, 0),\" &\n"                                                            // 13
-    "\"2 (BC_1, Q, output3, X, 3, 0, Z),\" &\n"                                                   // 14
-    "\"1 (BC_4, D(1), input, X),\" &\n"                                                           // 15
-    "\"0 (BC_4, D(0), input, X)\";\n"                                                             // 16
-    "constant DIP8 : PIN_MAP_STRING :=\n"                                                         // 17
-    "\"CLK : 1, Q : 2, D : (3, 4),\" &\n"                                                         // 18
-    "\"TDI : 5, TMS : 6, TCK : 7, TDO : 8, VCC : 9\";\n"                                          // 19
-    "end Good;\n";                                                                                // 20
+    "entity Good is\n"                                                                       // 1
+    "generic (PHYSICAL_PIN_MAP : string := \"DIP8\");\n"                                     // 2
+    "port (CLK : in bit; Q : out bit; D : in bit_vector(0 to 1); TDI, TMS, TCK : in bit;\n"  // 3
+    "      TDO : out bit; VCC : linkage bit);\n"                                             // 4
+    "attribute INSTRUCTION_LENGTH of Good : entity is 2;\n"                                  // 5
+    "attribute INSTRUCTION_OPCODE of Good : entity is\n"                                     // 6
+    "\"EXTEST (00),\" &\n"                                                                   // 7
+    "\"BYPASS (11)\";\n"                                                                     // 8
+    "attribute IDCODE_REGISTER of Good : entity is\n"                                        // 9
+    "\"0001\" & \"0000000000000101\" & \"00000000011\" & \"1\";\n"                           // 10
+    "attribute BOUNDARY_LENGTH of Good : entity is 4;\n"                                     // 11
+    "attribute BOUNDARY_REGISTER of Good : entity is\n"                                      // 12
+    "\"3 (BC_1, *, control, 0),\" &\n"                                                       // 13
+    "\"2 (BC_1, Q, output3, X, 3, 0, Z),\" &\n"                                              // 14
+    "\"1 (BC_4, D(1), input, X),\" &\n"                                                      // 15
+    "\"0 (BC_4, D(0), input, X)\";\n"                                                        // 16
+    "constant DIP8 : PIN_MAP_STRING :=\n"                                                    // 17
+    "\"CLK : 1, Q : 2, D : (3, 4),\" &\n"                                                    // 18
+    "\"TDI : 5, TMS : 6, TCK : 7, TDO : 8, VCC : 9\";\n"                                     // 19
+    "end Good;\n";                                                                           // 20
 
 std::string edited(const std::string &from, const std::string &to) {
     std::string text = good;
     const size_t at = text.find(from);
-    if (at == std::string::npos) ADD_FAILURE() << "not in the fixture: " << from;
-    else text.replace(at, from.size(), to);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "not in the fixture: " << from;
+    else
+        text.replace(at, from.size(), to);
     return text;
 }
 
@@ -58,8 +60,7 @@ TEST(BSDLCheck, EachFaultIsAnErrorOrAWarningWithItsLine) {
         int line;
         const char *message;
     } cases[] = {
-        {"end Good;\n", "", true, 1,
-         "entity Good has no end (the text ends or another entity begins first)"},
+        {"end Good;\n", "", true, 1, "entity Good has no end (the text ends or another entity begins first)"},
         {"end Good;", "end Other;", true, 20, "end Other closes entity Good"},
         {"entity Good is\n", "entity A is entity A is\n", true, 1,
          "entity A has no end (the text ends or another entity begins first)"},
@@ -72,7 +73,8 @@ TEST(BSDLCheck, EachFaultIsAnErrorOrAWarningWithItsLine) {
         {"entity is 2;", "entity is -1;", true, 5, "INSTRUCTION_LENGTH \"-1\" is not a length of 1 or more"},
         {"entity is 2;", "entity is 6;", true, 7, "instruction EXTEST: opcode 00 has 2 bits, INSTRUCTION_LENGTH is 6"},
         {"EXTEST (00)", "EXTEST (0z)", true, 7, "instruction EXTEST: opcode \"0z\" is not made of 0, 1 and X"},
-        {"\"0001\" & ", "\"001\" & ", false, 9, "IDCODE_REGISTER has 31 bits, not 32: no chip is identified by this file"},
+        {"\"0001\" & ", "\"001\" & ", false, 9,
+         "IDCODE_REGISTER has 31 bits, not 32: no chip is identified by this file"},
         {"\"0001\" & ", "\"0001\" & \"0\" & ", false, 9,
          "IDCODE_REGISTER has 33 bits, not 32: no chip is identified by this file"},
         {"\"0001\" & ", "\"0021\" & ", true, 9, "IDCODE_REGISTER holds \"2\", not only 0, 1 and X"},
@@ -85,7 +87,8 @@ TEST(BSDLCheck, EachFaultIsAnErrorOrAWarningWithItsLine) {
         {"D : (3, 4)", "D : (3)", true, 18, "pin map DIP8: port D has 1 pin for 2 bits"},
         {"CLK : 1", "CLK : (1, 10)", true, 18, "pin map DIP8: port CLK has 2 pins for 1 bit"},
         {"VCC : 9", "VCC : 9, GND : 10", true, 19, "pin map DIP8: port GND is not declared in the port clause"},
-        {"VCC : linkage bit", "VCC : linkage bit_vector(1 to 3)", false, 19, "pin map DIP8: port VCC has 1 pin for 3 bits"},
+        {"VCC : linkage bit", "VCC : linkage bit_vector(1 to 3)", false, 19,
+         "pin map DIP8: port VCC has 1 pin for 3 bits"},
         {"VCC : 9", "VCC : (9, 10, 11, 12)", true, 19, "pin map DIP8: port VCC has 4 pins for 1 bit"},
         {"BOUNDARY_LENGTH of", "BOUNDARY_LENGTHS of", false, 12,
          "entity Good has no BOUNDARY_LENGTH: the highest cell number counts"},

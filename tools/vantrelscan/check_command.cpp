@@ -126,7 +126,7 @@ int runCheck(const Args &argsIn, std::ostream &out) {
             result["entities"] = std::move(entities);
             result["warnings"] = std::move(fileWarnings);
             if (!ok) result["error"] = name + ": " + counted + " (--strict)";
-            const std::string head = !ok ? "FAIL " + name + ": " + counted + " (--strict)"
+            const std::string head = !ok     ? "FAIL " + name + ": " + counted + " (--strict)"
                                      : count ? "OK (" + counted + ") " + name + line
                                              : "OK   " + name + line;
             if (!json) out << utf8Escaped(head + "\n" + warningLines);
