@@ -192,7 +192,12 @@ bool takeNumber(std::string_view &text, std::int64_t &value) {
 }  // namespace
 
 TBSDLIndex::TBSDLIndex(fs::path indexFile) : FIndexFile(std::move(indexFile)) {
-    if (!FIndexFile.empty() && !load()) FEntries.clear();
+    if (!FIndexFile.empty() && !load()) {
+        FEntries.clear();
+        FRoots.clear();
+        FFolders.clear();
+        FRejected = true;
+    }
 }
 
 std::vector<fs::path> TBSDLIndex::LibraryFiles(const std::vector<fs::path> &folders) {
@@ -489,7 +494,7 @@ void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave, bool indexOrd
     }
     std::vector<Entry> updated;
     if (!sameList) updated.reserve(files.size());
-    bool changed = !sameList || mustSave;
+    bool changed = !sameList || mustSave || FRejected;
     // A file changed within a tick of the file system's clock before now may change again without
     // a new time: its stamp is not trusted by the next update.
     const std::int64_t settleMoment = stampClockNow() - stampTicks(FSettle);
@@ -527,6 +532,7 @@ void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave, bool indexOrd
     }
     if (!sameList) FEntries = std::move(updated);
     if (changed) save();
+    FRejected = false;
 }
 
 TBSDLIndex::Entry TBSDLIndex::readEntry(const fs::path &path) {

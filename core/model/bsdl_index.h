@@ -95,6 +95,7 @@ private:
     std::vector<Folder> FFolders;
     int FFilesRead = 0;
     bool FWalked = false;
+    bool FRejected = false;  // the index file could not be trusted: written anew by the next update
     std::chrono::nanoseconds FSettle = std::chrono::seconds(3);
 };
 
