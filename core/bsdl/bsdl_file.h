@@ -128,6 +128,9 @@ struct TPortDeclaration {
     bool Vector = false;
     int First = 0, Last = 0;
     int Line = 0;
+    // The range as written where it is not two bounds of digits with to or downto ("-5 to 3");
+    // the port then counts as a bit.
+    std::string BadRange;
     // The index of element k of a pin list: First + k counting towards Last.
     int IndexOf(int k) const { return First <= Last ? First + k : First - k; }
 };
@@ -144,6 +147,8 @@ public:
 
     std::string FFileName;  // the file the entity was read from; empty for text read from memory
     std::vector<TPortDeclaration> FPorts;
+    int FEndLine = 0;      // the line of the entity's `end`; 0 when the text has none before the next entity
+    std::string FEndName;  // the name after `end`, as written; empty for a bare `end;`
 };
 
 // A statement's value as BSDL defines it: its string literals concatenated, then split into

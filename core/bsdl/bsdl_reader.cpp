@@ -320,6 +320,8 @@ private:
         int more = 0;
         for (Token t = lex_.next(); t.kind != Kind::End; t = lex_.next()) {
             if (isWord(t, "end")) {
+                current_->FEndLine = t.line;
+                if (const Token name = lex_.peek(); name.kind == Kind::Word) current_->FEndName.assign(name.text);
                 skipStatement();
                 current_ = nullptr;
                 return more;
@@ -364,6 +366,7 @@ private:
             p.First = first;
             p.Last = last;
             p.Line = line;
+            p.BadRange = decl.BadRange;
         };
         auto finish = [&] {
             for (const auto &[name, line] : names) declare(name, line, decl.Mode, decl.Vector, decl.First, decl.Last);
@@ -371,6 +374,7 @@ private:
             decl.Mode.clear();
             decl.Vector = false;
             decl.First = decl.Last = 0;
+            decl.BadRange.clear();
             range.clear();
             part = 0;
         };
@@ -390,9 +394,17 @@ private:
                 continue;
             }
             if (isPunct(t, ")")) {
-                if (--depth == 1 && part == 2 && range.size() == 3 &&
-                    vectorRange(range[0], range[1], range[2], decl.First, decl.Last))
-                    decl.Vector = true;
+                if (--depth == 1 && part == 2) {
+                    if (range.size() == 3 && vectorRange(range[0], range[1], range[2], decl.First, decl.Last)) {
+                        decl.Vector = true;
+                    } else {
+                        for (const auto word : range) {
+                            if (!decl.BadRange.empty()) decl.BadRange.push_back(' ');
+                            decl.BadRange.append(word);
+                        }
+                        if (decl.BadRange.empty()) decl.BadRange = "()";
+                    }
+                }
                 if (depth == 0) {
                     finish();
                     if (isPunct(lex_.peek(), ";")) lex_.next();

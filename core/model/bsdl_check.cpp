@@ -4,6 +4,7 @@
 
 #include "model/jtag_device.h"
 #include "model/pin_map.h"
+#include "text/errors.h"
 
 namespace vantrel {
 
@@ -54,6 +55,10 @@ std::vector<TEntitySummary> checkBSDLText(std::string_view text, const std::stri
         s.Cells = device.FPins->FBoundaryRegister.empty() ? 0 : device.FPins->FBoundaryLength + 1;
         s.Instructions = static_cast<int>(device.FInstructions.size());
         s.Packages = pinMapNames(*device.FBSDLDevice);
+        for (TBSDLFinding &finding : entityFindings(device)) {
+            if (finding.IsError) throw ESourceError(finding.File, finding.Line, finding.Message);
+            s.Warnings.push_back(std::move(finding));
+        }
         result.push_back(std::move(s));
     });
     return result;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/bsdl_rules.h"
+
 namespace vantrel {
 
 class TBSDLFile;
@@ -21,6 +23,7 @@ struct TEntitySummary {
     int Cells = 0;              // the boundary register's length in cells
     int Instructions = 0;
     std::vector<std::string> Packages;
+    std::vector<TBSDLFinding> Warnings;  // what the file does wrong that the tool copes with
 };
 
 // The IDCODE_REGISTER text as hexadecimal ("0xX6413041"); empty when it is not 32 bits of 0, 1, X.
@@ -33,7 +36,8 @@ std::string idcodeHex(std::string_view pattern);
 void forEachEntityDevice(std::unique_ptr<TBSDLFile> file,
                          const std::function<void(TJTAGDevice &device, int index)> &visit);
 
-// Reads the text and checks every entity and pin map; throws the first error.
+// Reads the text and checks every entity and pin map, and each entity against the rules of
+// entityFindings; throws the first error (ESourceError: file:line: message), the warnings kept.
 std::vector<TEntitySummary> checkBSDLText(std::string_view text, const std::string &fileName);
 
 }  // namespace vantrel

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The BSDL library index: one line per file (size, modification time, state, path), one per entity
-// IDCODE; a header line with the format's version. Anything else in the file drops the whole index.
+// The BSDL library index: one line per file (size, modification time, inode, change time, state,
+// path), one per entity IDCODE; a header line with the format's version and a last line with the
+// check sum of everything before it. Anything else in the file drops the whole index.
 #include "model/bsdl_index.h"
 
 #include <algorithm>
@@ -14,7 +15,10 @@
 #include <system_error>
 #include <unordered_map>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <sys/stat.h>
+#include <sys/types.h>
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +27,7 @@
 
 #include "bsdl/bsdl_file.h"
 #include "model/jtag_device.h"
+#include "text/checksum.h"
 #include "text/safe_file_write.h"
 #include "text/text_file.h"
 #include "text/text_utils.h"
@@ -33,23 +38,71 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char *indexHeader = "vantrel-bsdl-index 2";
+constexpr const char *indexHeader = "vantrel-bsdl-index 3";
 constexpr std::uintmax_t maxIndexBytes = std::uintmax_t{1} << 30;
 
-// Size and modification time with one look at the file; false when it cannot be looked at.
-bool fileStamp(const fs::path &path, std::uintmax_t &size, std::int64_t &mtime) {
+// Inodes as the index's signed numbers hold them.
+constexpr std::uint64_t inodeMask = 0x7FFFFFFFFFFFFFFFull;
+
+#ifndef _WIN32
+// The stamp of a file looked at.
+void takeStamp(const struct stat &st, TBSDLIndex::Stamped &file) {
+    file.stamped = true;
+    file.size = static_cast<std::uintmax_t>(st.st_size);
+    file.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    file.inode = static_cast<std::uint64_t>(st.st_ino) & inodeMask;
+    file.ctime = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+#endif
+
+// The stamp of a file with one look at it (Windows: size and modification time from the file system
+// library, the C runtime's inode and change time); unstamped when it cannot be looked at.
+void fileStamp(const fs::path &path, TBSDLIndex::Stamped &file) {
 #ifdef _WIN32
     std::error_code ec;
-    size = fs::file_size(path, ec);
-    if (ec) return false;
-    mtime = static_cast<std::int64_t>(fs::last_write_time(path, ec).time_since_epoch().count());
-    return !ec;
+    file.size = fs::file_size(path, ec);
+    if (ec) return;
+    file.mtime = static_cast<std::int64_t>(fs::last_write_time(path, ec).time_since_epoch().count());
+    if (ec) return;
+    struct _stat64 st {};
+    if (::_wstat64(path.c_str(), &st) == 0) {
+        file.inode = static_cast<std::uint64_t>(st.st_ino) & inodeMask;
+        file.ctime = static_cast<std::int64_t>(st.st_ctime) * 1000000000;
+    }
+    file.stamped = true;
 #else
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    size = static_cast<std::uintmax_t>(st.st_size);
-    mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    return true;
+    if (::stat(path.c_str(), &st) == 0) takeStamp(st, file);
+#endif
+}
+
+// Now, on the clock of the files' modification times.
+std::int64_t stampClockNow() {
+#ifdef _WIN32
+    return static_cast<std::int64_t>(fs::file_time_type::clock::now().time_since_epoch().count());
+#else
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+#endif
+}
+
+// Whether the file's times lie before the moment (on the clock of stampClockNow); on Windows the
+// change time the C runtime gives is on another clock and coarse, and only the modification time counts.
+bool settledBefore(const TBSDLIndex::Stamped &file, std::int64_t moment) {
+#ifdef _WIN32
+    return file.mtime < moment;
+#else
+    return file.mtime < moment && file.ctime < moment;
+#endif
+}
+
+// A settle time in the units of the modification times.
+std::int64_t stampTicks(std::chrono::nanoseconds settle) {
+#ifdef _WIN32
+    return static_cast<std::int64_t>(std::chrono::duration_cast<fs::file_time_type::duration>(settle).count());
+#else
+    return static_cast<std::int64_t>(settle.count());
 #endif
 }
 
@@ -112,9 +165,7 @@ void walkFolder(int folder, std::string &path, std::vector<TBSDLIndex::Stamped> 
         TBSDLIndex::Stamped file;
         if (::fstatat(folder, name, &st, 0) == 0) {
             if (S_ISDIR(st.st_mode)) continue;  // a link to a folder
-            file.stamped = true;
-            file.size = static_cast<std::uintmax_t>(st.st_size);
-            file.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            takeStamp(st, file);
         }
         file.path.reserve(before + std::strlen(name));
         file.path.append(path).append(name);
@@ -141,7 +192,12 @@ bool takeNumber(std::string_view &text, std::int64_t &value) {
 }  // namespace
 
 TBSDLIndex::TBSDLIndex(fs::path indexFile) : FIndexFile(std::move(indexFile)) {
-    if (!FIndexFile.empty() && !load()) FEntries.clear();
+    if (!FIndexFile.empty() && !load()) {
+        FEntries.clear();
+        FRoots.clear();
+        FFolders.clear();
+        FRejected = true;
+    }
 }
 
 std::vector<fs::path> TBSDLIndex::LibraryFiles(const std::vector<fs::path> &folders) {
@@ -160,7 +216,7 @@ std::vector<TBSDLIndex::Stamped> TBSDLIndex::StampedLibraryFiles(const std::vect
     (void)settle;
     for (auto &path : LibraryFiles(folders)) {
         Stamped file;
-        file.stamped = fileStamp(path, file.size, file.mtime);
+        fileStamp(path, file);
         file.path = std::move(path).native();
         files.push_back(std::move(file));
     }
@@ -204,8 +260,17 @@ bool TBSDLIndex::load() {
     } catch (const std::exception &) {
         return false;  // not a file, unreadable or too large: rebuilt
     }
+    // The last line holds the check sum of every byte before it.
+    std::string_view body(text);
+    if (body.size() < 11 || body.back() != '\n') return false;
+    const size_t sumAt = body.rfind('\n', body.size() - 2) + 1;
+    const std::string_view sumLine = body.substr(sumAt, body.size() - 1 - sumAt);
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "C %08x", static_cast<unsigned>(crc32Of(body.substr(0, sumAt))));
+    if (sumAt == 0 || sumLine != expected) return false;
+    body = body.substr(0, sumAt);
     FEntries.reserve(text.size() / 96);
-    std::string_view rest(text);
+    std::string_view rest(body);
     auto nextLine = [&rest](std::string_view &line) {
         if (rest.empty()) return false;
         const size_t end = rest.find('\n');
@@ -244,14 +309,17 @@ bool TBSDLIndex::load() {
         }
         if (line[0] != 'F') return false;
         std::string_view fields = line.substr(2);
-        std::int64_t size = 0, mtime = 0, failed = 0;
-        if (!takeNumber(fields, size) || !takeNumber(fields, mtime) || !takeNumber(fields, failed) || size < 0 ||
+        std::int64_t size = 0, mtime = 0, inode = 0, ctime = 0, failed = 0;
+        if (!takeNumber(fields, size) || !takeNumber(fields, mtime) || !takeNumber(fields, inode) ||
+            !takeNumber(fields, ctime) || !takeNumber(fields, failed) || size < 0 || inode < 0 ||
             (failed != 0 && failed != 1) || fields.empty())
             return false;
         Entry entry;
         entry.path = native(fields);
         entry.size = static_cast<std::uintmax_t>(size);
         entry.mtime = mtime;
+        entry.inode = static_cast<std::uint64_t>(inode);
+        entry.ctime = ctime;
         entry.failed = failed == 1;
         FEntries.push_back(std::move(entry));
     }
@@ -264,17 +332,32 @@ void TBSDLIndex::save() const {
     if (FIndexFile.empty()) return;
     std::error_code ec;
     fs::create_directories(FIndexFile.parent_path(), ec);
+    std::string text;
+    text.reserve(FEntries.size() * 128 + 64);
+    auto number = [&text](auto value) { text.append(std::to_string(value)).push_back(' '); };
+    text.append(indexHeader).push_back('\n');
+    for (const auto &root : FRoots) text.append("R ").append(fs::path(root).string()).push_back('\n');
+    for (const auto &folder : FFolders) {
+        text.append("D ");
+        number(folder.ctime);
+        text.append(fs::path(folder.path).string()).push_back('\n');
+    }
+    for (const auto &entry : FEntries) {
+        text.append("F ");
+        number(entry.size);
+        number(entry.mtime);
+        number(entry.inode);
+        number(entry.ctime);
+        number(entry.failed ? 1 : 0);
+        text.append(fs::path(entry.path).string()).push_back('\n');
+        for (const auto &idcode : entry.idcodes) text.append("E ").append(idcode).push_back('\n');
+    }
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "C %08x\n", static_cast<unsigned>(crc32Of(text)));
+    text.append(sum);
     try {
         SafeFileStream out(FIndexFile);
-        out << indexHeader << '\n';
-        for (const auto &root : FRoots) out << "R " << fs::path(root).string() << '\n';
-        for (const auto &folder : FFolders)
-            out << "D " << folder.ctime << ' ' << fs::path(folder.path).string() << '\n';
-        for (const auto &entry : FEntries) {
-            out << "F " << entry.size << ' ' << entry.mtime << ' ' << (entry.failed ? 1 : 0) << ' '
-                << fs::path(entry.path).string() << '\n';
-            for (const auto &idcode : entry.idcodes) out << "E " << idcode << '\n';
-        }
+        out << text;
         out.commit();
     } catch (const EFileWriteError &) {
         return;  // the old index, if any, stays as it was
@@ -287,7 +370,7 @@ void TBSDLIndex::Update(const std::vector<fs::path> &files) {
     std::vector<Stamped> stamped(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         stamped[i].path = files[i].native();
-        stamped[i].stamped = fileStamp(files[i], stamped[i].size, stamped[i].mtime);
+        fileStamp(files[i], stamped[i]);
     }
     const bool walked = !FRoots.empty() || !FFolders.empty();
     FRoots.clear();
@@ -388,9 +471,7 @@ bool TBSDLIndex::restamp(const std::vector<fs::path> &folders, std::vector<Stamp
                 sound = false;
                 break;
             }
-            file.stamped = true;
-            file.size = static_cast<std::uintmax_t>(st.st_size);
-            file.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            takeStamp(st, file);
         }
         files.push_back(std::move(file));
     }
@@ -413,19 +494,24 @@ void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave, bool indexOrd
     }
     std::vector<Entry> updated;
     if (!sameList) updated.reserve(files.size());
-    bool changed = !sameList || mustSave;
+    bool changed = !sameList || mustSave || FRejected;
+    // A file changed within a tick of the file system's clock before now may change again without
+    // a new time: its stamp is not trusted by the next update.
+    const std::int64_t settleMoment = stampClockNow() - stampTicks(FSettle);
     for (size_t i = 0; i < files.size(); ++i) {
         const Text &text = indexOrder ? FEntries[i].path : files[i].path;
-        const std::uintmax_t size = files[i].size;
-        const std::int64_t mtime = files[i].mtime;
-        const bool stamped = files[i].stamped;
+        const Stamped &stamp = files[i];
+        const std::uintmax_t size = stamp.size;
+        const std::int64_t mtime = stamp.mtime;
+        const bool stamped = stamp.stamped;
         Entry *old = nullptr;
         if (sameList) {
             old = &FEntries[i];
         } else if (const auto found = known.find(text); found != known.end()) {
             old = found->second;
         }
-        if (stamped && old && old->size == size && old->mtime == mtime) {
+        if (stamped && old && old->size == size && old->mtime == mtime && old->inode == stamp.inode &&
+            old->ctime == stamp.ctime) {
             if (!sameList) updated.push_back(std::move(*old));
             continue;
         }
@@ -434,7 +520,11 @@ void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave, bool indexOrd
         Entry entry = readEntry(text);
         // A path that would not survive the index's line format is read every time.
         entry.size = stamped ? size : 0;
-        entry.mtime = stamped && storable(text) ? mtime : -1;  // -1: never taken as up to date
+        entry.mtime = stamped && storable(text) && settledBefore(stamp, settleMoment)
+                          ? mtime
+                          : -1;  // -1: never taken as up to date
+        entry.inode = stamp.inode;
+        entry.ctime = stamp.ctime;
         if (sameList)
             FEntries[i] = std::move(entry);
         else
@@ -442,6 +532,7 @@ void TBSDLIndex::update(std::vector<Stamped> files, bool mustSave, bool indexOrd
     }
     if (!sameList) FEntries = std::move(updated);
     if (changed) save();
+    FRejected = false;
 }
 
 TBSDLIndex::Entry TBSDLIndex::readEntry(const fs::path &path) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An index of the IDCODEs the entities of a BSDL library declare, kept in the user's cache folder
-// and brought up to date by file size and modification time, so that an unchanged library is not
-// read again. It only narrows the search: identification still reads the files it names, in the
-// same order, with the same match rule and the same errors as a search through every file.
+// and brought up to date by each file's size, modification time, inode and status-change time, so
+// that an unchanged library is not read again; a file changed within a clock tick of its reading is
+// read again next time, and an index whose check sum does not fit its text is rebuilt. It only narrows the search:
+// identification still reads the files it names, in the same order, with the same match rule and the same errors as a
+// search through every file.
 #pragma once
 
 #include <chrono>
@@ -40,16 +42,19 @@ public:
     int FilesRead() const { return FFilesRead; }
     // Whether the last UpdateLibrary read the folders (false: they were unchanged).
     bool Walked() const { return FWalked; }
-    // How long a folder must have been left alone before its state is trusted: a change within the
-    // same tick of the file system's clock leaves the time as it was (3 s by default; FAT keeps 2 s).
+    // How long a folder or file must have been left alone before its state is trusted: a change within
+    // the same tick of the file system's clock leaves the time as it was (3 s by default; FAT keeps 2 s).
     void SetSettleTime(std::chrono::nanoseconds settle) { FSettle = settle; }
 
-    // A file of the library with its size and modification time, when it could be looked at.
+    // A file of the library with its size, modification time, inode and status-change time (0 where
+    // the platform has none), when it could be looked at.
     struct Stamped {
         std::filesystem::path::string_type path;
         bool stamped = false;
         std::uintmax_t size = 0;
         std::int64_t mtime = 0;
+        std::uint64_t inode = 0;
+        std::int64_t ctime = 0;
     };
     // A folder of the library with its status-change time when walked (ctime changes with every
     // entry added, removed or renamed, and with its permissions), or one of the states below.
@@ -68,7 +73,9 @@ private:
     struct Entry {
         std::filesystem::path::string_type path;
         std::uintmax_t size = 0;
-        std::int64_t mtime = 0;
+        std::int64_t mtime = 0;  // -1: read again by the next update
+        std::uint64_t inode = 0;
+        std::int64_t ctime = 0;
         bool failed = false;               // reading it threw: a search must read it to fail alike
         std::vector<std::string> idcodes;  // each entity's IDCODE_REGISTER, as joined
     };
@@ -88,6 +95,7 @@ private:
     std::vector<Folder> FFolders;
     int FFilesRead = 0;
     bool FWalked = false;
+    bool FRejected = false;  // the index file could not be trusted: written anew by the next update
     std::chrono::nanoseconds FSettle = std::chrono::seconds(3);
 };
 

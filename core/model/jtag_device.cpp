@@ -143,8 +143,9 @@ TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, s
                          const fs::path &dataDir, const std::vector<fs::path> &files)
     : TJTAGDevice(manufacturerID, partNumber, version, std::vector<fs::path>{dataDir}, files, fs::path()) {}
 
-// Every file is read; only the one bound is kept past its turn (besides the first match, in case the
-// preferred one comes later or not at all).
+// Every file is read; only the matching ones are kept past their turn (a few: one per package). The
+// preferred one is bound, else the first; one the model cannot build is skipped with a note and
+// dropped from the candidates, and the next is tried.
 TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                          const std::vector<fs::path> &makerFolders, const std::vector<fs::path> &files,
                          const fs::path &preferred)
@@ -155,9 +156,12 @@ TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, s
     for (const auto &folder : makerFolders) readVendorName(folder / idcodeIndexName);
     FName = unknownDeviceName(manufacturerID, partNumber, version);
     std::vector<std::string> skipped;  // noted once a candidate follows them
-    std::unique_ptr<TBSDLFile> bound;
-    int boundEntity = -1;
-    size_t boundAt = 0;
+    struct Match {
+        std::unique_ptr<TBSDLFile> file;
+        int entity;
+    };
+    std::vector<Match> matches;  // in the order of FCandidates
+    size_t preferredAt = 0;
     bool preferredFound = false;
     for (const auto &path : files) {
         auto file = std::make_unique<TBSDLFile>();
@@ -171,22 +175,46 @@ TJTAGDevice::TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, s
         if (entity < 0) continue;
         for (auto &note : skipped) FNotes.push_back(std::move(note));
         skipped.clear();
-        FCandidates.push_back(path);
-        const bool isPreferred = !preferredFound && !preferred.empty() && sameFilePath(path, preferred);
-        if (!bound || isPreferred) {
-            bound = std::move(file);
-            boundEntity = entity;
-            boundAt = FCandidates.size() - 1;
-            preferredFound = preferredFound || isPreferred;
+        if (!preferredFound && !preferred.empty() && sameFilePath(path, preferred)) {
+            preferredFound = true;
+            preferredAt = FCandidates.size();
         }
+        FCandidates.push_back(path);
+        matches.push_back({std::move(file), entity});
     }
     if (FCandidates.empty())
         for (auto &note : skipped) FNotes.push_back(std::move(note));
-    if (!bound) return;
-    std::rotate(FCandidates.begin(), FCandidates.begin() + static_cast<std::ptrdiff_t>(boundAt),
-                FCandidates.begin() + static_cast<std::ptrdiff_t>(boundAt) + 1);
-    FMatchedFile = FCandidates.front();
-    bindEntity(std::move(bound), boundEntity);
+    // The preferred one first, the others in search order.
+    std::rotate(FCandidates.begin(), FCandidates.begin() + static_cast<std::ptrdiff_t>(preferredAt),
+                FCandidates.begin() + static_cast<std::ptrdiff_t>(preferredAt) + (matches.empty() ? 0 : 1));
+    std::rotate(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(preferredAt),
+                matches.begin() + static_cast<std::ptrdiff_t>(preferredAt) + (matches.empty() ? 0 : 1));
+    for (size_t i = 0; i < matches.size();) {
+        try {
+            bindEntity(std::move(matches[i].file), matches[i].entity);
+            FMatchedFile = FCandidates[i];
+            std::rotate(FCandidates.begin(), FCandidates.begin() + static_cast<std::ptrdiff_t>(i),
+                        FCandidates.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return;
+        } catch (const std::exception &e) {
+            FNotes.push_back(std::string("skipped: ") + e.what());
+            unbind();
+            FCandidates.erase(FCandidates.begin() + static_cast<std::ptrdiff_t>(i));
+            matches.erase(matches.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+// What a binding that failed half-way left: the device is unidentified again.
+void TJTAGDevice::unbind() {
+    FPins = std::make_unique<TJTAGPins>(this);
+    FBSDLDevice = nullptr;
+    FBSDLFile.reset();
+    FInstructions.clear();
+    FDefaultPinout.clear();
+    FRegisterAccess.clear();
+    FPrivate.clear();
+    FName = unknownDeviceName(FManufacturerID, FPartNumber, FVersion);
 }
 
 TJTAGDevice::TJTAGDevice(std::unique_ptr<TBSDLFile> file, int entityIndex)

@@ -37,7 +37,7 @@ class TJTAGDevice {
 public:
     // Identifies the device (vendor from idcodes.dat, entity from the BSDL files of dataDir and its
     // sub-folders). A file that cannot be read, or a bad line of the index, is skipped with a note
-    // (FNotes); an error in binding the matching entity propagates (ESourceError: file:line).
+    // (FNotes), and so is a matching file the model cannot build (the next match is bound).
     TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
                 const std::filesystem::path &dataDir);
     // The same among the given files only, in their order (what a library index leaves to read);
@@ -46,7 +46,8 @@ public:
                 const std::filesystem::path &dataDir, const std::vector<std::filesystem::path> &files);
     // The same in a library: the vendor from the idcodes.dat of each folder that has one (the data
     // folder first; a later folder's name wins), and every file holding a matching entity is a
-    // candidate. The device is bound to `preferred` when it is one of them, else to the first.
+    // candidate. The device is bound to `preferred` when it is one of them, else to the first; a
+    // candidate the model cannot build (its error noted as skipped) is dropped and the next is bound.
     // Files that failed to read after the last candidate are not noted (a search stopping there
     // never reads them).
     TJTAGDevice(std::int32_t manufacturerID, std::int32_t partNumber, std::int32_t version,
@@ -129,6 +130,7 @@ private:
     // The index of the first entity whose IDCODE matches the device's, or -1.
     int matchingEntity(const TBSDLFile &file) const;
     void bindEntity(std::unique_ptr<TBSDLFile> file, int entityIndex);
+    void unbind();
     void readRegisterAccess();
     // REGISTER_ACCESS: each instruction named there (upper case) with its register.
     std::vector<std::pair<std::string, TDataRegister>> FRegisterAccess;

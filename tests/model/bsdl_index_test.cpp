@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 #include "model/jtag_device.h"
@@ -82,12 +83,14 @@ TEST(BSDLIndex, ReadsOnlyWhatChangedAndRebuildsACorruptIndex) {
     const fs::path indexFile = data.path() / "cache" / "index.txt";
     {
         TBSDLIndex cold(indexFile);
+        cold.SetSettleTime(std::chrono::nanoseconds(0));
         cold.Update(TBSDLIndex::LibraryFiles({data.path()}));
         EXPECT_EQ(cold.FilesRead(), 5);
     }
     ASSERT_TRUE(fs::exists(indexFile));
     {
         TBSDLIndex warm(indexFile);
+        warm.SetSettleTime(std::chrono::nanoseconds(0));
         warm.Update(TBSDLIndex::LibraryFiles({data.path()}));
         EXPECT_EQ(warm.FilesRead(), 0);
         EXPECT_EQ(warm.Candidates(3, 0x103).front().filename(), "f3.bsd");
@@ -98,6 +101,7 @@ TEST(BSDLIndex, ReadsOnlyWhatChangedAndRebuildsACorruptIndex) {
     data.write("g.bsd", entityText("New", idcodeBits(0, 0x300, 3)));
     {
         TBSDLIndex changed(indexFile);
+        changed.SetSettleTime(std::chrono::nanoseconds(0));
         changed.Update(TBSDLIndex::LibraryFiles({data.path()}));
         EXPECT_EQ(changed.FilesRead(), 2);
         EXPECT_TRUE(changed.Candidates(3, 0x103).empty());
@@ -218,7 +222,46 @@ TEST(BSDLIndex, FreshFoldersAreReadAgain) {
     index.UpdateLibrary({data.path()});
     index.UpdateLibrary({data.path()});
     EXPECT_TRUE(index.Walked());
-    EXPECT_EQ(index.FilesRead(), 0);
+    EXPECT_EQ(index.FilesRead(), 1) << "a file written within the tick is read again too";
+}
+
+// An index that no longer tells the truth about a file must not hide its chip: one character of the
+// index changed, or the file rewritten with the same size and modification time.
+TEST(BSDLIndex, DamagedIndexOrSameStampRewriteIsReadAgain) {
+    TempDir data;
+    data.write("a.bsd", entityText("Old", idcodeBits(0, 0x10, 3)));
+    data.write("b.bsd", entityText("Two", idcodeBits(0, 0x11, 3)));
+    const fs::path indexFile = data.path() / "index.txt";
+    auto update = [&](int read) {
+        TBSDLIndex index(indexFile);
+        index.SetSettleTime(std::chrono::nanoseconds(0));
+        index.Update(TBSDLIndex::LibraryFiles({data.path()}));
+        EXPECT_EQ(index.FilesRead(), read);
+        return index;
+    };
+    update(2);
+    // IDCODE part 0x10 becomes 0x18 in the index: one character.
+    std::string text;
+    {
+        std::ifstream in(indexFile, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = text.find(idcodeBits(0, 0x10, 3));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 32, idcodeBits(0, 0x18, 3));
+    std::ofstream(indexFile, std::ios::binary | std::ios::trunc) << text;
+    EXPECT_EQ(update(2).Candidates(3, 0x10).front().filename(), "a.bsd");
+    update(0);
+
+    // Same size, same modification time, another chip.
+    const fs::path a = data.path() / "a.bsd";
+    const auto stamp = fs::last_write_time(a);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past the change time's clock tick
+    data.write("a.bsd", entityText("New", idcodeBits(0, 0x12, 3)));
+    fs::last_write_time(a, stamp);
+    const TBSDLIndex rewritten = update(1);
+    EXPECT_EQ(rewritten.Candidates(3, 0x12).front().filename(), "a.bsd");
+    EXPECT_TRUE(rewritten.Candidates(3, 0x10).empty());
 }
 #endif
 

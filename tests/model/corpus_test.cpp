@@ -12,6 +12,7 @@
 #include "model/pin_map.h"
 #include "test_support.h"
 #include "text/errors.h"
+#include "text/text_file.h"
 #include "text/text_utils.h"
 
 using namespace vantrel;
@@ -52,6 +53,7 @@ TEST(Corpus, EveryFileLoadsCompletely) {
     const auto files = corpusFiles();
     ASSERT_GE(files.size(), 70u);
     int entities = 0, maps = 0, pins = 0;
+    std::vector<std::string> warnings;
     for (const auto &path : files) {
         SCOPED_TRACE(path.string());
         auto file = std::make_unique<TBSDLFile>();
@@ -72,6 +74,11 @@ TEST(Corpus, EveryFileLoadsCompletely) {
                 for (const auto &cell : device.FPins->FBoundaryRegister)
                     EXPECT_LE(cell.CELLNUMBER, device.FPins->FBoundaryLength);
             });
+            // The library check holds the file to the rules of BSDL: no error, its quirks as warnings.
+            for (const auto &entity : checkBSDLText(readTextFile(path), path.string()))
+                for (const auto &w : entity.Warnings)
+                    warnings.push_back(path.lexically_relative(corpusDir).generic_string() + ":" +
+                                       std::to_string(w.Line) + ": " + w.Message);
         } catch (const std::exception &e) {
             ADD_FAILURE() << e.what();
         }
@@ -79,6 +86,18 @@ TEST(Corpus, EveryFileLoadsCompletely) {
     EXPECT_EQ(entities, 70);
     EXPECT_EQ(maps, 78);
     EXPECT_GT(pins, 9000);
+    // The makers' own faults, each one the tool copes with: a manufacturer code a bit short, and
+    // supply ports declared wider than a package bonds.
+    const std::vector<std::string> quirks = {
+        "altera/STRATIX_10_1SG250HNF43.bsdl:648: IDCODE_REGISTER has 31 bits, not 32: no chip is identified by "
+        "this file",
+        "mitel/MT90823.bsdl:132: pin map PLCC_PACKAGE: port VDD has 3 pins for 16 bits",
+        "mitel/MT90823.bsdl:133: pin map PLCC_PACKAGE: port GND has 6 pins for 29 bits",
+        "mitel/MT90823.bsdl:153: pin map MQFP_PACKAGE: port VDD has 3 pins for 16 bits",
+        "mitel/MT90823.bsdl:154: pin map MQFP_PACKAGE: port GND has 6 pins for 29 bits",
+        "mitel/MT90823.bsdl:174: pin map LQFP_PACKAGE: port VDD has 3 pins for 16 bits",
+        "mitel/MT90823.bsdl:175: pin map LQFP_PACKAGE: port GND has 6 pins for 29 bits"};
+    EXPECT_EQ(warnings, quirks);
 }
 
 // Facts read off the files by hand: entity, IDCODE, instructions, register length, cells, pins.

@@ -142,6 +142,31 @@ TEST(DeviceIdentify, UnreadableFilesAreSkippedWithANote) {
 }
 #endif
 
+// A file that reads but that the model cannot build hides no good copy behind it, whether it comes
+// first or is the one preferred: it is skipped with a note and dropped from the candidates.
+TEST(DeviceIdentify, CandidateTheModelRejectsGivesWayToTheNext) {
+    TempDir dir;
+    const std::string bits = idcodeBits(0, 0x0042, 3);
+    dir.write("a_bad.bsd",
+              entityText("Bad", bits, "attribute BOUNDARY_REGISTER of Bad : entity is \"0 (BC_1, A, foo, X)\";\n"));
+    dir.write("b_good.bsd", entityText("Good", bits));
+    const std::filesystem::path bad = dir.path() / "a_bad.bsd", good = dir.path() / "b_good.bsd";
+    for (const auto &preferred : {std::filesystem::path(), bad}) {
+        SCOPED_TRACE(preferred.string());
+        const TJTAGDevice device(3, 0x42, 0, {dir.path()}, listBSDLFiles(dir.path()), preferred);
+        EXPECT_EQ(device.FName, "Good");
+        EXPECT_EQ(device.MatchedFile(), good);
+        EXPECT_EQ(device.CandidateFiles(), std::vector<std::filesystem::path>{good});
+        ASSERT_EQ(device.FNotes.size(), 1u);
+        EXPECT_EQ(device.FNotes[0].rfind("skipped: " + bad.string() + ":4: ", 0), 0u) << device.FNotes[0];
+    }
+    std::filesystem::remove(good);
+    const TJTAGDevice alone(3, 0x42, 0, dir.path());
+    EXPECT_TRUE(alone.MatchedFile().empty());
+    EXPECT_EQ(alone.FName, unknownDeviceName(3, 0x42, 0));
+    EXPECT_EQ(alone.FNotes.size(), 1u);
+}
+
 // An X in the file's IDCODE matches either bit, in the version field and elsewhere.
 TEST(DeviceIdentify, DontCareBitsInTheIdcode) {
     const std::uint32_t code = 0x6413041;  // part 0x6413, manufacturer 0x20
@@ -168,17 +193,17 @@ TEST(DeviceIdentify, DontCareBitsInTheIdcode) {
     EXPECT_NE(TJTAGDevice(3, 0xA001, 0, dir.path()).FName, "PartX");
 }
 
-TEST(DeviceIdentify, BadBoundaryRegisterFailsCreate) {
+// A matching file the model cannot build leaves the chip unknown with the error as a note; it no
+// longer stops the chain.
+TEST(DeviceIdentify, BadBoundaryRegisterIsSkippedWithANote) {
     TempDir dir;
     dir.write("a.bsd", entityText("Chip", idcodeBits(0, 0x0042, 3),
                                   "attribute BOUNDARY_REGISTER of Chip : entity is\n\"0 (BC_1, A, foo, X)\";\n"));
-    try {
-        TJTAGDevice device(3, 0x42, 0, dir.path());
-        FAIL() << "created";
-    } catch (const EModelError &e) {
-        EXPECT_EQ(std::string(e.what()),
-                  (dir.path() / "a.bsd").string() + ":5: Unkebannter Boundary Scan Cell Type foo");
-    }
+    const TJTAGDevice device(3, 0x42, 0, dir.path());
+    EXPECT_TRUE(device.MatchedFile().empty());
+    EXPECT_TRUE(device.CandidateFiles().empty());
+    EXPECT_EQ(device.FNotes, std::vector<std::string>{"skipped: " + (dir.path() / "a.bsd").string() +
+                                                      ":5: Unkebannter Boundary Scan Cell Type foo"});
 }
 
 TEST(DeviceIdentify, IdcodeFieldsOfA32BitCode) {

@@ -182,6 +182,24 @@ const char *fixture =
     "entity Second is\n"
     "end Second;\n";
 
+// A file the library check passes clean: ports declared, every attribute BSDL asks for. Its IDCODE
+// is the fixture's.
+const char *checkedFixture =
+    "entity Fixie is\n"
+    "generic (PHYSICAL_PIN_MAP : string := \"DIP8\");\n"
+    "port (Q : out bit; D : in bit_vector(0 to 1); VCC : linkage bit);\n"
+    "attribute INSTRUCTION_LENGTH of Fixie : entity is 2;\n"
+    "attribute INSTRUCTION_OPCODE of Fixie : entity is \"EXTEST (00), BYPASS (11)\";\n"
+    "attribute IDCODE_REGISTER of Fixie : entity is\n"
+    "\"0001\" & \"0000000000000101\" & \"00000000011\" & \"1\";\n"
+    "attribute BOUNDARY_LENGTH of Fixie : entity is 3;\n"
+    "attribute BOUNDARY_REGISTER of Fixie : entity is\n"
+    "\"2 (BC_1, *, control, 0),\" &\n"
+    "\"1 (BC_2, Q, OUTPUT3, X, 2, 0, Z),\" &\n"
+    "\"0 (BC_4, D(0), input, 1)\";\n"
+    "constant DIP8 : PIN_MAP_STRING := \"Q : 1, D : (2, 3), VCC : 8\";\n"
+    "end Fixie;\n";
+
 int countLines(const std::string &text) {
     int n = 0;
     for (char c : text) n += c == '\n';
@@ -291,6 +309,7 @@ TEST(VantrelscanErrors, OneStderrLineAndExitStatus1) {
 #endif
         {{"bsdl", at}, at},
         {{"identify", "xyz"}, "\"xyz\""},
+        {{"identify", "1940303F", "--data", at + "empty.bsd"}, "--data " + at + "empty.bsd: not a folder"},
         {{"identify", "123456789"}, "123456789"},
         // An empty value is not taken for "not given".
         {{"sample", "--adapter", "0", "--device", "0", "--count", "5", "--vcd", ""}, "option --vcd is empty"},
@@ -324,7 +343,7 @@ TEST(VantrelscanIdentify, BadIndexLineAndBrokenFileAreNotes) {
 
 TEST(VantrelscanCheck, OneLinePerFileAndExitStatus) {
     Scratch s;
-    s.write("fixie.bsd", fixture);
+    s.write("fixie.bsd", checkedFixture);
     std::filesystem::create_directories(s.dir() / "sub");
     s.write("sub/Broken.BSDL",
             "entity E is\nattribute BOUNDARY_REGISTER of E : entity is \"x (BC_1, A, input, X)\";\nend E;\n");
@@ -332,7 +351,7 @@ TEST(VantrelscanCheck, OneLinePerFileAndExitStatus) {
     Result r = s.run({"check", s.dir().string()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "OK   " + (s.dir() / "fixie.bsd").string() +
-                         "  Fixie IDCODE 0x10005007 3 cells packages DIP8,SO8  Second IDCODE - 0 cells packages -\n"
+                         "  Fixie IDCODE 0x10005007 3 cells packages DIP8\n"
                          "FAIL " +
                          (s.dir() / "sub" / "Broken.BSDL").string() +
                          ":2: cell number \"x\" is not a number in cell \"x (BC_1, A, input, X)\"\n");
@@ -341,7 +360,42 @@ TEST(VantrelscanCheck, OneLinePerFileAndExitStatus) {
     const json doc = json::parse(r.out);
     EXPECT_EQ(doc["failed"], 0);
     EXPECT_EQ(doc["files"][0]["entities"][0], json::parse(R"j({"name":"Fixie","idcode":"0x10005007","cells":3,
-        "instructions":2,"packages":["DIP8","SO8"]})j"));
+        "instructions":2,"packages":["DIP8"]})j"));
+    EXPECT_TRUE(doc["files"][0]["warnings"].empty());
+}
+
+// Faults of a file the tool copes with: OK with the count and the list below it, the same in the
+// JSON; --strict fails them. A file whose fault is an error fails either way.
+TEST(VantrelscanCheck, WarningsAndStrict) {
+    Scratch s;
+    std::string warned = checkedFixture;
+    warned.replace(warned.find("BOUNDARY_LENGTH of"), 15, "BOUNDARY_WIDTH");
+    const std::string file = s.write("warned.bsd", warned).string();
+    const std::string warning = file + ":9: entity Fixie has no BOUNDARY_LENGTH: the highest cell number counts";
+    Result r = s.run({"check", file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "OK (1 warning) " + file + "  Fixie IDCODE 0x10005007 3 cells packages DIP8\n" +
+                         "     warning: " + warning + "\n");
+    r = s.run({"check", file, "--strict"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "FAIL " + file + ": 1 warning (--strict)\n     warning: " + warning + "\n");
+    for (const bool strict : {false, true}) {
+        std::vector<std::string> args{"check", file, "--json"};
+        if (strict) args.push_back("--strict");
+        r = s.run(args);
+        EXPECT_EQ(r.status, strict ? 1 : 0) << r.err;
+        const json doc = json::parse(r.out);
+        EXPECT_EQ(doc["failed"], strict ? 1 : 0);
+        EXPECT_EQ(doc["files"][0]["ok"], !strict);
+        EXPECT_EQ(doc["files"][0]["warnings"], json::parse(R"j([{"line":9,
+            "message":"entity Fixie has no BOUNDARY_LENGTH: the highest cell number counts"}])j"));
+    }
+    std::string broken = checkedFixture;
+    broken.replace(broken.find("EXTEST (00)"), 11, "EXTEST (0z)");
+    const std::string brokenFile = s.write("broken.bsd", broken).string();
+    r = s.run({"check", brokenFile});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "FAIL " + brokenFile + ":5: instruction EXTEST: opcode \"0z\" is not made of 0, 1 and X\n");
 }
 
 TEST(VantrelscanBsdl, SeveralFilesAndBytesThatAreNotUtf8) {
@@ -1304,13 +1358,13 @@ TEST(VantrelscanLibrary, WindowFoldersAndSeveralDataFolders) {
 // exit status stays as for OK files, and the JSON has the same.
 TEST(VantrelscanCheck, SharedIdcodeIsAWarning) {
     Scratch s;
-    s.write("a_fixie.bsd", fixture);
-    std::string otherVersion = fixture;
+    s.write("a_fixie.bsd", checkedFixture);
+    std::string otherVersion = checkedFixture;
     otherVersion.replace(otherVersion.find("\"0001\""), 6, "\"0111\"");
     s.write("b_fixie.bsd", otherVersion);
-    s.write("c_other.bsd",
-            "entity Other is\nattribute IDCODE_REGISTER of Other : entity is \"0001\" & "
-            "\"0000000000000110\" & \"00000000011\" & \"1\";\nend Other;\n");
+    std::string other = checkedFixture;
+    other.replace(other.find("\"0000000000000101\""), 18, "\"0000000000000110\"");
+    s.write("c_other.bsd", other);
     Result r = s.run({"check", s.dir().string()});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string warning = "WARN IDCODE 0x10005007 in 2 files: " + (s.dir() / "a_fixie.bsd").string() + ", " +

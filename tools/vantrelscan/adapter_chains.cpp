@@ -33,7 +33,14 @@ Library takeLibrary(Args &args) {
     } catch (const std::exception &e) {
         std::cerr << "note: settings not used: " << errorText(e) << '\n';
     }
-    while (std::find(args.begin(), args.end(), "--data") != args.end()) add(takeOption(args, "--data", ""));
+    while (std::find(args.begin(), args.end(), "--data") != args.end()) {
+        const std::filesystem::path folder = takeOption(args, "--data", "");
+        // A file or a typo would leave every chip of the folder unknown without a word.
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec))
+            throw UsageError("--data " + folder.string() + ": not a folder of BSDL files");
+        add(folder);
+    }
     return library;
 }
 

@@ -40,7 +40,7 @@ struct Library {
 };
 // The library with the folders of repeated "--data DIR" options added (a folder already in it is not
 // added twice), removed from args. A settings file that cannot be read is passed over with a note on
-// stderr.
+// stderr; a --data that is not a folder is an error naming it.
 Library takeLibrary(Args &args);
 
 // Loads the USB library (VANTREL_LIBUSB may name another file), scans for probes (Vantrel adapters,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// vantrelscan check PATH... [--json]: reads every BSDL file through the whole model (reader,
-// device, boundary register, every pin map) and says for each file OK or the error with its line.
+// vantrelscan check PATH... [--json] [--strict]: reads every BSDL file through the whole model (reader,
+// device, boundary register, every pin map) and the rules of BSDL (bsdl_rules.h), and says for each
+// file OK, OK with the warnings listed below it, or the error with its line; --strict fails a file
+// with warnings.
 // Folders are searched recursively for .bsd, .bsdl and .bsm files; a file named on the command
 // line is checked whatever its name. Files whose entities share an IDCODE get a warning. Exit status 1
 // when any file fails.
@@ -87,7 +89,8 @@ std::string packagesText(const std::vector<std::string> &packages) {
 int runCheck(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
-    if (args.empty()) throw UsageError("usage: vantrelscan check PATH... [--json]");
+    const bool strict = takeFlag(args, "--strict");
+    if (args.empty()) throw UsageError("usage: vantrelscan check PATH... [--json] [--strict]");
 
     ordered_json results = ordered_json::array();
     std::vector<IdcodeOwner> owners;
@@ -98,8 +101,13 @@ int runCheck(const Args &argsIn, std::ostream &out) {
         try {
             const std::string text = readTextFile(path);
             ordered_json entities = ordered_json::array();
-            std::string line = "OK   " + name;
+            ordered_json fileWarnings = ordered_json::array();
+            std::string line, warningLines;
             for (const TEntitySummary &e : checkBSDLText(text, name)) {
+                for (const TBSDLFinding &w : e.Warnings) {
+                    fileWarnings.push_back({{"line", w.Line}, {"message", w.Message}});
+                    warningLines += "     warning: " + w.Text() + "\n";
+                }
                 entities.push_back({{"name", e.Name},
                                     {"idcode", e.Idcode.empty() ? ordered_json(nullptr) : ordered_json(e.Idcode)},
                                     {"cells", e.Cells},
@@ -110,9 +118,18 @@ int runCheck(const Args &argsIn, std::ostream &out) {
                 line += "  " + e.Name + " IDCODE " + (e.Idcode.empty() ? "-" : e.Idcode) + " " +
                         std::to_string(e.Cells) + " cells packages " + packagesText(e.Packages);
             }
-            result["ok"] = true;
+            const size_t count = fileWarnings.size();
+            const std::string counted = std::to_string(count) + (count == 1 ? " warning" : " warnings");
+            const bool ok = !(strict && count);
+            if (!ok) ++failed;
+            result["ok"] = ok;
             result["entities"] = std::move(entities);
-            if (!json) out << utf8Escaped(line) << '\n';
+            result["warnings"] = std::move(fileWarnings);
+            if (!ok) result["error"] = name + ": " + counted + " (--strict)";
+            const std::string head = !ok     ? "FAIL " + name + ": " + counted + " (--strict)"
+                                     : count ? "OK (" + counted + ") " + name + line
+                                             : "OK   " + name + line;
+            if (!json) out << utf8Escaped(head + "\n" + warningLines);
         } catch (const std::exception &e) {
             ++failed;
             // The reader's and model's errors name the file already; others get it in front.

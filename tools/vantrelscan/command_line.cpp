@@ -16,11 +16,12 @@ namespace {
 
 constexpr const char *usageText =
     "usage: vantrelscan bsdl FILE... [--json]\n"
-    "       vantrelscan check PATH... [--json]\n"
+    "       vantrelscan check PATH... [--json] [--strict]\n"
     "           reads each BSDL file (folders: every .bsd, .bsdl, .bsm below them) through the whole model\n"
     "           and prints one line per file, OK with entity, IDCODE, cell count and packages, or FAIL with\n"
     "           the error and its line, and a WARN line for files whose entities share an IDCODE (legal: one\n"
-    "           file per package, say; the window lets the user choose); exit status 1 when any file fails\n"
+    "           file per package, say; the window lets the user choose); OK (n warnings) lists faults the\n"
+    "           tool copes with below the file, --strict fails them; exit status 1 when any file fails\n"
     "       vantrelscan identify IDCODE [--data DIR ...] [--json]\n"
     "       vantrelscan interconnect --board FILE [--netlist FILE] [--learn OUT] [--json] [--junit FILE]\n"
     "                                [--report FILE] [--adapter N] [--probe NAME|SERIAL] [--tck FREQ] [--data DIR "
