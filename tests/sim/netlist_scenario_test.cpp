@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <string>
 
 #include "corpus_files.h"
 #include "vantrel_usbsim.h"
@@ -15,7 +17,10 @@ namespace {
 class NetlistScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::path(::testing::TempDir()) / "vantrel_sim_netlist";
+        // A folder of its own per test: CTest runs the tests of this fixture side by side.
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("vantrel_sim_netlist_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir);
         // M: ATmega128, TQFP by default (PA(0) on pin 51, PB(0) on 10, VCC on 21, TCK on 57).
         // X: XC7A35T in its CSG324 balls (IO_A3 on A3, IO_A4 on A4, VCCO_34 on K4).
@@ -26,7 +31,10 @@ protected:
                                             "U1,21,PWR\nU2,K4,PWR\nU1,57,PWR\n";
         std::ofstream(dir / "bad_pin.csv") << "U1,51,SIG1\nU1,99,SIG1\n";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        std::error_code ignored;  // a file just read may still be open (Windows): left for the system
+        std::filesystem::remove_all(dir, ignored);
+    }
 
     int load(const std::string &netlistLine) {
         const std::string text = "datadir " + vantrel::test::corpusDir.string() +
