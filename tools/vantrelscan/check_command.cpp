@@ -125,11 +125,18 @@ int runCheck(const Args &argsIn, std::ostream &out) {
             result["ok"] = ok;
             result["entities"] = std::move(entities);
             result["warnings"] = std::move(fileWarnings);
-            if (!ok) result["error"] = name + ": " + counted + " (--strict)";
-            const std::string head = !ok     ? "FAIL " + name + ": " + counted + " (--strict)"
-                                     : count ? "OK (" + counted + ") " + name + line
-                                             : "OK   " + name + line;
-            if (!json) out << utf8Escaped(head + "\n" + warningLines);
+            std::string strictFailure = name;
+            strictFailure.append(": ").append(counted).append(" (--strict)");
+            if (!ok) result["error"] = strictFailure;
+            std::string head;
+            if (!ok)
+                head.append("FAIL ").append(strictFailure);
+            else if (count)
+                head.append("OK (").append(counted).append(") ").append(name).append(line);
+            else
+                head.append("OK   ").append(name).append(line);
+            head.append("\n").append(warningLines);
+            if (!json) out << utf8Escaped(head);
         } catch (const std::exception &e) {
             ++failed;
             // The reader's and model's errors name the file already; others get it in front.

@@ -52,7 +52,7 @@ void DapEncoder::sequence(int clocks, bool tms, const std::uint8_t *tdi, std::in
     for (int b = 0; b < bytes; ++b) {
         std::uint8_t byte = 0;
         for (int k = 0; k < 8 && b * 8 + k < clocks; ++k)
-            if (bitOf(tdi, from + b * 8 + k)) byte |= static_cast<std::uint8_t>(1u << k);
+            if (bitOf(tdi, from + static_cast<std::int64_t>(b) * 8 + k)) byte |= static_cast<std::uint8_t>(1u << k);
         packet.bytes.push_back(byte);
     }
     ++packet.bytes[1];
