@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -36,6 +35,7 @@
 #include "shift_controller.h"
 #include "text/checksum.h"
 #include "text/safe_file_write.h"
+#include "text/text_file.h"
 
 namespace vantrel {
 namespace {
@@ -53,13 +53,6 @@ constexpr int kPictureMinSize = 260;
 
 std::filesystem::path pathOf(const QString &file) {
     return std::filesystem::path(file.toStdString());
-}
-
-std::uint32_t fileCrc32(const std::filesystem::path &file) {
-    QFile in(QString::fromStdString(file.string()));
-    if (!in.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray bytes = in.readAll();
-    return crc32Of(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 }  // namespace
@@ -298,6 +291,7 @@ void InterconnectDialog::runTest() {
     BoundBoard bound;
     InterconnectReport report;
     std::filesystem::path netlistPath;
+    std::uint32_t netlistCrc = 0;  // of the very bytes the test was bound to
     const bool done = runGuarded(
         [&] {
             board_ = readBoardFile(pathOf(boardFile()));
@@ -305,7 +299,9 @@ void InterconnectDialog::runTest() {
                           : board_.netlist.empty() ? std::filesystem::path()
                                                    : board_.resolved(board_.netlist);
             if (netlistPath.empty()) return;
-            const Netlist netlist = readNetlistFile(netlistPath);
+            const std::string netlistText = readTextFile(netlistPath, maxNetlistFileBytes);
+            netlistCrc = crc32Of(netlistText);
+            const Netlist netlist = parseNetlist(netlistText, netlistPath.string());
             bound = bindBoard(board_, netlist, netlistPath.string(), panel.chain());
             InterconnectObserver observer;
             observer.progress = [this](int passes, int total) {
@@ -336,7 +332,7 @@ void InterconnectDialog::runTest() {
     if (finished) {
         report_ = report;
         bound_ = bound;
-        const ReportSource source{pathOf(boardFile()), netlistPath, fileCrc32(netlistPath),
+        const ReportSource source{pathOf(boardFile()), netlistPath, netlistCrc,
                                   QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString()};
         reportJson_ = interconnectReportJson(report_, bound_, source);
         showResults(bound);

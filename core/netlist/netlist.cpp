@@ -37,8 +37,10 @@ Format formatOf(std::string_view text, int &lineNo) {
 }  // namespace
 
 Netlist readNetlistFile(const std::filesystem::path &path) {
-    const std::string bytes = readTextFile(path, maxNetlistFileBytes);
-    const std::string fileName = path.string();
+    return parseNetlist(readTextFile(path, maxNetlistFileBytes), path.string());
+}
+
+Netlist parseNetlist(std::string_view bytes, const std::string &fileName) {
     const std::string_view text = withoutByteOrderMark(bytes);
     requireContent(text, fileName);
     int lineNo = 0;

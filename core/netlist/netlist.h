@@ -41,6 +41,8 @@ inline constexpr std::uintmax_t maxNetlistFileBytes = std::uintmax_t{32} * 1024 
 // Reads a netlist file in whichever of the three formats its content has. Throws EFileOpenError
 // for a file that cannot be read, ESourceError for one that is no netlist or not a valid one.
 Netlist readNetlistFile(const std::filesystem::path &path);
+// The same for a file's text already read (its check sum taken from the very bytes parsed).
+Netlist parseNetlist(std::string_view bytes, const std::string &fileName);
 
 // The netlist as CSV, header "refdes,pin,net" and one pin a line in net order, fields quoted
 // where parseCsvNetlist would otherwise read them differently.

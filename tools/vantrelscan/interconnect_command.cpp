@@ -173,7 +173,7 @@ int learn(const BoardFile &board, AdapterChain &entry, const std::filesystem::pa
 int test(const BoardFile &board, AdapterChain &entry, const std::filesystem::path &netlistFile, bool json,
          const std::string &junit, const std::string &reportFile, std::ostream &out) {
     const std::string netlistText = readTextFile(netlistFile, maxNetlistFileBytes);
-    const Netlist netlist = readNetlistFile(netlistFile);
+    const Netlist netlist = parseNetlist(netlistText, netlistFile.string());
     const BoundBoard bound = bindBoard(board, netlist, netlistFile.string(), *entry.chain);
     for (const std::string &note : bound.notes) std::cerr << "note: " << note << '\n';
     if (bound.testableNets().empty())
