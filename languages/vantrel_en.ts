@@ -300,7 +300,7 @@
     </message>
     <message>
         <source>Angaben der Sonde lesen</source>
-        <translation>reading the probe's information</translation>
+        <translation>reading the probe&apos;s information</translation>
     </message>
     <message>
         <source>JTAG-Verbindung herstellen</source>
@@ -329,6 +329,10 @@
     <message>
         <source>CMSIS-DAP-Sonde %1 (Bus %2, Gerät %3): %4</source>
         <translation>CMSIS-DAP probe %1 (bus %2, device %3): %4</translation>
+    </message>
+    <message>
+        <source>die Start-Sequenz schlug fehl, die Kette wird nicht benutzt: %1. Die Sequenz berichtigen oder eine andere wählen.</source>
+        <translation>the start-up sequence failed, so the chain is not used: %1. Correct the sequence or choose another one.</translation>
     </message>
 </context>
 <context>
@@ -842,6 +846,77 @@
     </message>
 </context>
 <context>
+    <name>vantrel::SvfPlayDialog</name>
+    <message>
+        <source>SVF abspielen</source>
+        <translation>Play SVF</translation>
+    </message>
+    <message>
+        <source>Datei: %1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>Abbrechen</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Hält nach der laufenden Anweisung an; der TAP geht nach Run-Test/Idle, danach wird die Kette neu gelesen.</source>
+        <translation>Stops after the statement being played; the TAP goes to Run-Test/Idle, then the chain is read again.</translation>
+    </message>
+    <message>
+        <source>Schließen</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Spielt ab…</source>
+        <translation>Playing…</translation>
+    </message>
+    <message>
+        <source>Der Adapter ist nicht mehr da.</source>
+        <translation>The adapter is gone.</translation>
+    </message>
+    <message>
+        <source>Prüft die Datei…</source>
+        <translation>Checking the file…</translation>
+    </message>
+    <message>
+        <source>Nicht abgespielt, nichts gesendet: %1</source>
+        <translation>Not played, nothing sent: %1</translation>
+    </message>
+    <message>
+        <source>Abgebrochen %1: %2</source>
+        <translation>Cancelled %1: %2</translation>
+    </message>
+    <message>
+        <source>Abgebrochen %1; der TAP steht in Run-Test/Idle.</source>
+        <translation>Cancelled %1; the TAP stands in Run-Test/Idle.</translation>
+    </message>
+    <message>
+        <source>Angehalten %1: %2</source>
+        <translation>Stopped %1: %2</translation>
+    </message>
+    <message>
+        <source>Abweichung: %1</source>
+        <translation>Mismatch: %1</translation>
+    </message>
+    <message>
+        <source>Bestanden: %1 Anweisungen, %2 Scans, %3 davon mit TDO verglichen.</source>
+        <translation>Passed: %1 statements, %2 scans, %3 of them with TDO compared.</translation>
+    </message>
+    <message>
+        <source>nach Byte %1</source>
+        <translation>after byte %1</translation>
+    </message>
+    <message>
+        <source>nach Zeile %1</source>
+        <translation>after line %1</translation>
+    </message>
+    <message>
+        <source>Die Kette wurde neu gelesen.</source>
+        <translation>The chain was read again.</translation>
+    </message>
+</context>
+<context>
     <name>vantrel::TckControl</name>
     <message>
         <source>„%1“ ist keine Frequenz. Beispiele: 500 kHz, 6 MHz, 1.5 MHz.</source>
@@ -1141,6 +1216,42 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     <message>
         <source>Die Verbindungen der Platine am gewählten Adapter prüfen: Kurzschlüsse, Unterbrechungen, hängende Netze</source>
         <translation>Test the wiring of the board on the chosen adapter: shorts, opens, stuck nets</translation>
+    </message>
+    <message>
+        <source>SVF</source>
+        <translation>SVF</translation>
+    </message>
+    <message>
+        <source>SVF abspielen…</source>
+        <translation>Play SVF…</translation>
+    </message>
+    <message>
+        <source>Eine SVF- oder XSVF-Datei über die Sonde des gewählten Adapters abspielen</source>
+        <translation>Play an SVF or XSVF file through the chosen adapter's probe</translation>
+    </message>
+    <message>
+        <source>Start-Sequenz…</source>
+        <translation>Start-up sequence…</translation>
+    </message>
+    <message>
+        <source>Eine SVF-Datei, die nach jedem Einlesen der Kette dieser Sonde abgespielt wird, bevor etwas getrieben wird (für Bausteine, die erst danach Boundary-Scan erlauben)</source>
+        <translation>An SVF file played after every read of this probe's chain, before anything is driven (for chips that allow boundary scan only after it)</translation>
+    </message>
+    <message>
+        <source>Start-Sequenz entfernen</source>
+        <translation>Remove start-up sequence</translation>
+    </message>
+    <message>
+        <source>SVF abspielen</source>
+        <translation>Play SVF</translation>
+    </message>
+    <message>
+        <source>SVF-Dateien (*.svf *.xsvf);;Alle Dateien (*)</source>
+        <translation>SVF files (*.svf *.xsvf);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Start-Sequenz wählen</source>
+        <translation>Choose start-up sequence</translation>
     </message>
 </context>
 <context>

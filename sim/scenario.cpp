@@ -295,7 +295,7 @@ private:
         const std::string &name = w[1];
         if (name.find('.') != std::string::npos) throw ScenarioError("chip name may not hold '.': " + name);
         if (FWorld.chip(name)) throw ScenarioError("chip '" + name + "' listed twice");
-        auto o = options(w, 2, {"bsdl", "entity", "idcode", "irlen", "core", "capture", "boundary"});
+        auto o = options(w, 2, {"bsdl", "entity", "idcode", "irlen", "core", "capture", "boundary", "compliance"});
         ChipDefinition def;
         if (o.count("bsdl")) {
             // Options beside a file describe a chip whose file lies about it.
@@ -331,6 +331,16 @@ private:
                 def.core = CoreMode::Off;
             else
                 throw ScenarioError("core must be alternate, low, high or off");
+        }
+        if (o.count("compliance")) {
+            const std::string &c = o["compliance"];
+            const size_t colon = c.find(':');
+            if (colon == std::string::npos)
+                throw ScenarioError("compliance needs OPCODE:KEY (binary, most significant bit first), got '" + c +
+                                    "'");
+            def.complianceOpcode = c.substr(0, colon);
+            def.complianceKey = c.substr(colon + 1);
+            if (const std::string fault = complianceFault(def); !fault.empty()) throw ScenarioError(fault);
         }
         FWorld.addChip(std::move(def), *FChain);
     }

@@ -69,12 +69,32 @@ SimChip::SimChip(ChipDefinition def) : FDef(std::move(def)) {
     FIdcode.assign(32, 0);
     FBoundary.assign(cells, 0);
     FLatch.assign(cells, 0);
+    FKey.assign(FDef.complianceKey.size(), 0);
     for (size_t i = 0; i < cells; ++i)
         if (FDef.cells[i].safe == 1) FLatch[i] = 1;
     testLogicReset();
 }
 
+std::string complianceFault(const ChipDefinition &def) {
+    const std::string &op = def.complianceOpcode, &key = def.complianceKey;
+    if (op.empty() && key.empty()) return {};
+    auto binary = [](const std::string &bits) { return bits.find_first_not_of("01") == std::string::npos; };
+    if (op.empty() || !binary(op) || static_cast<int>(op.size()) != def.irLength)
+        return "compliance opcode \"" + op + "\" is not " + std::to_string(def.irLength) +
+               " bits of 0 and 1 (the instruction register's length)";
+    if (key.empty() || key.size() > 64 || !binary(key))
+        return "compliance key \"" + key + "\" is not 1..64 bits of 0 and 1";
+    std::uint64_t value = 0;
+    for (const char c : op) value = (value << 1) | (c == '1' ? 1U : 0U);
+    for (const auto &instr : def.instructions)
+        for (const auto &opcode : instr.opcodes)
+            if (matches(opcode, value, def.irLength))
+                return "compliance opcode " + op + " is " + upper(instr.name) + "'s; choose one the chip leaves free";
+    return {};
+}
+
 void SimChip::testLogicReset() {
+    FUnlocked = false;
     // Test-Logic-Reset selects IDCODE where the chip has one, else BYPASS.
     FActive = FDef.irLength >= 64 ? ~0ULL : (1ULL << FDef.irLength) - 1;
     if (FDef.hasIdcode) {
@@ -90,6 +110,13 @@ void SimChip::testLogicReset() {
 }
 
 void SimChip::decode() {
+    FKeySelected = false;
+    if (!FDef.complianceOpcode.empty() && matches(FDef.complianceOpcode, FActive, FDef.irLength)) {
+        FKeySelected = true;
+        FActiveName = "(compliance key)";
+        FKind = InstrKind::Bypass;
+        return;
+    }
     for (const auto &instr : FDef.instructions)
         for (const auto &op : instr.opcodes)
             if (matches(op, FActive, FDef.irLength)) {
@@ -141,6 +168,10 @@ int SimChip::controlValue(int controlCell, int disableValue) const {
 }
 
 void SimChip::captureDr(const std::vector<std::uint8_t> &levels) {
+    if (FKeySelected) {
+        std::fill(FKey.begin(), FKey.end(), std::uint8_t{0});
+        return;
+    }
     if (FKind == InstrKind::Idcode) {
         for (int i = 0; i < 32; ++i) FIdcode[static_cast<size_t>(i)] = (FDef.idcode >> i) & 1U;
         return;
@@ -149,7 +180,8 @@ void SimChip::captureDr(const std::vector<std::uint8_t> &levels) {
         FBypass[0] = 0;
         return;
     }
-    const bool extest = FKind == InstrKind::Extest;
+    // A locked chip's output cells capture what its own logic drives, as under SAMPLE.
+    const bool extest = FKind == InstrKind::Extest && pinsFollowRegister();
     for (size_t i = 0; i < FBoundary.size(); ++i) {
         const SimCell &cell = FDef.cells[i];
         const int port = cell.port;
@@ -182,11 +214,20 @@ void SimChip::captureDr(const std::vector<std::uint8_t> &levels) {
 }
 
 void SimChip::updateDr() {
+    if (FKeySelected) {
+        // The key is compared as written, its first character the bit farthest from TDO.
+        const std::string &key = FDef.complianceKey;
+        bool same = true;
+        for (size_t i = 0; i < key.size(); ++i) same = same && FKey[key.size() - 1 - i] == (key[i] == '1' ? 1 : 0);
+        if (same) FUnlocked = true;
+        return;
+    }
     if (boundarySelected()) FLatch = FBoundary;
 }
 
 std::vector<std::uint8_t> &SimChip::shiftRegister(bool irColumn) {
     if (irColumn) return FIr;
+    if (FKeySelected) return FKey;
     if (FKind == InstrKind::Idcode) return FIdcode;
     if (boundarySelected()) return FBoundary;
     return FBypass;
@@ -202,7 +243,7 @@ Drive SimChip::portDrive(int port) const {
     const SimCell &cell = FDef.cells[static_cast<size_t>(d)];
     bool enabled = false;
     int value = 0;
-    if (FKind == InstrKind::Highz) {
+    if (FKind == InstrKind::Highz && pinsFollowRegister()) {
         enabled = false;
     } else if (driversFromLatches()) {
         value = FLatch[static_cast<size_t>(d)];

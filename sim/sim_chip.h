@@ -50,7 +50,16 @@ struct ChipDefinition {
     std::vector<SimCell> cells;  // index = cell number; cell 0 is nearest TDO
     std::vector<SimPort> ports;
     CoreMode core = CoreMode::Alternate;
+    // A chip whose pins follow its boundary register only once it is unlocked: this private opcode
+    // loaded (irLength bits, most significant first), then this key (its length is the register's
+    // that opcode selects) updated into that register. Test-Logic-Reset locks it again. Empty: none.
+    std::string complianceOpcode, complianceKey;
 };
+
+// Checks a definition's compliance key against its instructions: an opcode of the wrong length, one
+// that is a defined instruction's or a key that is not 1..64 bits of 0 and 1 is the reason
+// returned; empty when it is sound (or there is none).
+std::string complianceFault(const ChipDefinition &def);
 
 // Gives default opcodes to the instructions a definition lacks (BYPASS all ones, EXTEST all zeros, ...).
 void addDefaultInstructions(ChipDefinition &def);
@@ -82,6 +91,8 @@ public:
     // What the chip puts on a port (outputs under EXTEST from the update latches).
     Drive portDrive(int port) const;
     const std::vector<std::uint8_t> &updateLatches() const { return FLatch; }
+    // The pins follow the boundary register (always, for a chip without a compliance key).
+    bool pinsFollowRegister() const { return FDef.complianceOpcode.empty() || FUnlocked; }
 
 private:
     void decode();
@@ -89,14 +100,17 @@ private:
     int coreValue(int port) const;
     int controlValue(int controlCell, int disableValue) const;
     bool driversFromLatches() const {
-        return FKind == InstrKind::Extest || FKind == InstrKind::Intest || FKind == InstrKind::Clamp;
+        return pinsFollowRegister() &&
+               (FKind == InstrKind::Extest || FKind == InstrKind::Intest || FKind == InstrKind::Clamp);
     }
 
     ChipDefinition FDef;
     std::uint64_t FActive = 0;
     InstrKind FKind = InstrKind::Bypass;
     std::string FActiveName;
-    std::vector<std::uint8_t> FIr, FBypass, FIdcode, FBoundary, FLatch;
+    bool FKeySelected = false;  // the compliance opcode is loaded: the key register is selected
+    bool FUnlocked = false;
+    std::vector<std::uint8_t> FIr, FBypass, FIdcode, FBoundary, FLatch, FKey;
 };
 
 }  // namespace vantrel::sim

@@ -291,6 +291,10 @@ QString CoreMessages::text(const ErrorInfo &info) {
                 .arg(name(info.instruction), name(info.chip), name(info.fileOf));
         case ErrorKind::NetCheckRefused:
             return netRefused(info);
+        case ErrorKind::StartupFailed:
+            return tr("die Start-Sequenz schlug fehl, die Kette wird nicht benutzt: %1. Die Sequenz berichtigen "
+                      "oder eine andere wählen.")
+                .arg(name(info.detail));
         case ErrorKind::ProbeSearchFailed:
             return tr("Adapter antwortet nicht: %1")
                 .arg(tr("FTDI-Sonden suchen: %1")

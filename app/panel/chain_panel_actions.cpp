@@ -23,6 +23,7 @@
 #include "pin_tree.h"
 #include "scan_chain_panel.h"
 #include "shift_controller.h"
+#include "svf/svf_startup.h"
 #include "tck_control.h"
 #include "text/text_utils.h"
 
@@ -128,6 +129,12 @@ void TfScanChain::SetLibrary(const QStringList &folders) {
 void TfScanChain::SetFileChoices(const std::map<int, std::filesystem::path> &choices) {
     fileChoices_ = choices;
     chain_->SetFileChoices(fileChoices_);
+}
+
+void TfScanChain::SetStartupFile(const QString &file) {
+    startupFile_ = file;
+    chain_->SetStartup(file.isEmpty() ? TScanChain::StartupSequence{}
+                                      : startupSequence(std::filesystem::path(file.toStdU16String())));
 }
 
 // Reading the chain again is the one clean way to rebind: it starts from Test-Logic-Reset, which

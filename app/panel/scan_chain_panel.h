@@ -121,6 +121,10 @@ public Q_SLOTS:
     // Binds the chip at the position to another of its candidate files: kept for later reads, told
     // through BSDLFileChosen, and the chain read again (nothing is driven), the chip chosen again.
     void ChooseBSDLFile(int position, const std::filesystem::path &file);
+    // The start-up sequence (an SVF or XSVF file) played after each read of the chain and after
+    // Reset, before anything is driven (TScanChain::SetStartup); empty: none. For later reads.
+    void SetStartupFile(const QString &file);
+    QString startupFile() const { return startupFile_; }
     void DisplayData();
     void cbDevicesChange();
     void cbInstructionChange();
@@ -204,6 +208,7 @@ private:
     std::optional<CoreError> readError_;  // why the chain could not be read last, or none
     bool userLibrary_ = false;            // the user has BSDL folders of their own
     std::map<int, std::filesystem::path> fileChoices_;
+    QString startupFile_;
     bool chainWork_ = false;  // between beginChainWork and endChainWork
     int lastChangedNodes_ = 0;
     bool lastPictureDrawn_ = false;

@@ -37,6 +37,8 @@ constexpr int RoleChannel = Qt::UserRole + 5;
 constexpr int RoleSerial = Qt::UserRole + 6;
 constexpr int RoleDescription = Qt::UserRole + 7;
 constexpr int RoleNote = Qt::UserRole + 8;
+// What names the probe in the settings (storedProbeId).
+constexpr int RoleSettingId = Qt::UserRole + 9;
 
 bool panelDrives(const TfScanChain *panel, PUSBDevice dev) {
     const auto *intf = dynamic_cast<const TVantrelJTAGInterface *>(panel->JTAGInterface());
@@ -207,6 +209,9 @@ void TfMain::placePanel(TfScanChain *panel, const QString &name, const QString &
     panel->SetLibrary(BSDLFolders());
     const QString choices = QString::fromLatin1(bsdlFileChoicesSetting);
     panel->SetFileChoices(fileChoicesOf(Properties.Value(choices).toStdString(), probeId.toStdString()));
+    if (panel->node()) panel->node()->setData(0, RoleSettingId, probeId);
+    const std::string startups = Properties.Value(QString::fromLatin1(startupSequencesSetting)).toStdString();
+    panel->SetStartupFile(QString::fromStdU16String(startupSequenceOf(startups, probeId.toStdString()).u16string()));
     connect(panel, &TfScanChain::BSDLFileChosen, this, [this, choices, probeId](int position, const QString &file) {
         Properties.SetValue(
             choices, QString::fromStdString(withFileChoice(Properties.Value(choices).toStdString(),
@@ -214,6 +219,26 @@ void TfMain::placePanel(TfScanChain *panel, const QString &name, const QString &
         Properties.Save();
     });
     connect(panel, &TfScanChain::LibraryFoldersWanted, this, &TfMain::miBSDLFoldersClick);
+}
+
+QString TfMain::panelSettingId(const TfScanChain *panel) {
+    return panel && panel->node() ? panel->node()->data(0, RoleSettingId).toString() : QString();
+}
+
+// Kept at once, so the command-line tool plays it too.
+void TfMain::SetStartupFile(TfScanChain *panel, const QString &file) {
+    if (!panel) return;
+    const QString setting = QString::fromLatin1(startupSequencesSetting);
+    const QString id = panelSettingId(panel);
+    if (!id.isEmpty()) {
+        Properties.SetValue(setting, QString::fromStdString(
+                                         withStartupSequence(Properties.Value(setting).toStdString(), id.toStdString(),
+                                                             std::filesystem::path(file.toStdU16String()))));
+        Properties.Save();
+    }
+    panel->SetStartupFile(file);
+    noteError(std::nullopt);
+    guarded([panel] { panel->Enumerate(); });
 }
 
 TfScanChain *TfMain::probePanel(const QString &key) const {
@@ -371,9 +396,17 @@ TfScanChain *TfMain::currentPanel() const {
     return nodePanel(selected.first()->parent());
 }
 
+void TfMain::enableChainActions() {
+    const TfScanChain *panel = currentPanel();
+    miInterconnect->setEnabled(panel != nullptr);
+    miPlaySvf->setEnabled(panel != nullptr);
+    miStartup->setEnabled(panel != nullptr);
+    miStartupClear->setEnabled(panel && !panel->startupFile().isEmpty());
+}
+
 void TfMain::tvMainSelectionChanged() {
     acRefresh->setEnabled(false);
-    miInterconnect->setEnabled(currentPanel() != nullptr);
+    enableChainActions();
     const QList<QTreeWidgetItem *> selected = tvMain->selectedItems();
     if (selected.isEmpty()) return;
     QTreeWidgetItem *node = selected.first();

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include "interconnect_dialog.h"
 #include "probe/stored_settings.h"
 #include "scan_chain_panel.h"
+#include "svf_play_dialog.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
@@ -54,6 +56,8 @@ const QString kLanguage = QStringLiteral("LANGUAGE");
 // The interconnect test's files as chosen last (an empty netlist: the board file's).
 const QString kInterconnectBoard = QStringLiteral("INTERCONNECTBOARD");
 const QString kInterconnectNetlist = QStringLiteral("INTERCONNECTNETLIST");
+// The folder SVF files were chosen from last.
+const QString kSvfFolder = QStringLiteral("SVFFOLDER");
 // The library's folders, one per line: a line break is the one separator no sane folder name holds
 // (':' and ';' do). The older setting joined them with the platform's list separator. The names are
 // shared with the command-line tool, which reads them too (core/probe/stored_settings.h).
@@ -130,6 +134,15 @@ void TfMain::buildControls() {
     miInterconnect = menuBar()->addAction(QString());
     miInterconnect->setEnabled(false);
     connect(miInterconnect, &QAction::triggered, this, &TfMain::miInterconnectClick);
+    miSvf = menuBar()->addMenu(QString());
+    miPlaySvf = miSvf->addAction(QString());
+    connect(miPlaySvf, &QAction::triggered, this, &TfMain::miPlaySvfClick);
+    miSvf->addSeparator();
+    miStartup = miSvf->addAction(QString());
+    connect(miStartup, &QAction::triggered, this, &TfMain::miStartupClick);
+    miStartupClear = miSvf->addAction(QString());
+    connect(miStartupClear, &QAction::triggered, this, &TfMain::miStartupClearClick);
+    for (QAction *action : {miPlaySvf, miStartup, miStartupClear}) action->setEnabled(false);
     // "Info" stands at the right end of the menu bar.
     auto *rightMenu = new QMenuBar(menuBar());
     miInfo = rightMenu->addAction(QString());
@@ -185,6 +198,14 @@ void TfMain::retranslate() {
     miInterconnect->setText(tr("Verbindungstest…"));
     miInterconnect->setToolTip(
         tr("Die Verbindungen der Platine am gewählten Adapter prüfen: Kurzschlüsse, Unterbrechungen, hängende Netze"));
+    miSvf->setTitle(tr("SVF"));
+    miPlaySvf->setText(tr("SVF abspielen…"));
+    miPlaySvf->setToolTip(tr("Eine SVF- oder XSVF-Datei über die Sonde des gewählten Adapters abspielen"));
+    miStartup->setText(tr("Start-Sequenz…"));
+    miStartup->setToolTip(
+        tr("Eine SVF-Datei, die nach jedem Einlesen der Kette dieser Sonde abgespielt wird, bevor etwas getrieben "
+           "wird (für Bausteine, die erst danach Boundary-Scan erlauben)"));
+    miStartupClear->setText(tr("Start-Sequenz entfernen"));
     miInfo->setToolTip(tr("Programm, Lizenz, Änderungen und Systemleistung"));
     acRefresh->setToolTip(tr("Die Kette des gewählten Adapters neu einlesen"));
     BitBtn1->setToolTip(acRefresh->toolTip());
@@ -372,6 +393,43 @@ void TfMain::miInterconnectClick() {
         Properties.Save();
     });
     dialog->open();
+}
+
+void TfMain::miPlaySvfClick() {
+    TfScanChain *panel = currentPanel();
+    if (!panel) return;
+    const QString file = QFileDialog::getOpenFileName(this, tr("SVF abspielen"), Properties.Value(kSvfFolder),
+                                                      tr("SVF-Dateien (*.svf *.xsvf);;Alle Dateien (*)"));
+    if (file.isEmpty()) return;
+    Properties.SetValue(kSvfFolder, QFileInfo(file).absolutePath());
+    PlaySvf(panel, file);
+}
+
+SvfPlayDialog *TfMain::PlaySvf(TfScanChain *panel, const QString &file) {
+    if (!panel || panel->chainWorkRunning()) return nullptr;
+    noteError(std::nullopt);
+    auto *dialog = new SvfPlayDialog(*panel, file, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+    return dialog;
+}
+
+void TfMain::miStartupClick() {
+    TfScanChain *panel = currentPanel();
+    if (!panel) return;
+    const QString start = panel->startupFile().isEmpty() ? Properties.Value(kSvfFolder) : panel->startupFile();
+    const QString file = QFileDialog::getOpenFileName(this, tr("Start-Sequenz wählen"), start,
+                                                      tr("SVF-Dateien (*.svf *.xsvf);;Alle Dateien (*)"));
+    if (file.isEmpty()) return;
+    Properties.SetValue(kSvfFolder, QFileInfo(file).absolutePath());
+    SetStartupFile(panel, file);
+    enableChainActions();
+}
+
+void TfMain::miStartupClearClick() {
+    SetStartupFile(currentPanel(), QString());
+    enableChainActions();
 }
 
 // A changed library is kept in the settings and every chain is read again in it.

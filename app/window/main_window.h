@@ -24,6 +24,7 @@ namespace vantrel {
 
 class TfScanChain;
 class TfInfo;
+class SvfPlayDialog;
 class DeviceChangeWatcher;
 
 // Where the window finds its files; the defaults are the program's own folders.
@@ -53,6 +54,10 @@ public:
     QAction *miInfo;
     QAction *miBSDLFolders;   // shows, adds and removes the folders of the BSDL library chips are identified in
     QAction *miInterconnect;  // the interconnect test of the board on the chosen adapter's chain
+    QMenu *miSvf;             // SVF files on the chosen adapter: play one, the start-up sequence
+    QAction *miPlaySvf;
+    QAction *miStartup;
+    QAction *miStartupClear;
     QMenu *miLanguage;
     QWidget *pSelect;
     QWidget *pActiveChain;
@@ -85,8 +90,20 @@ public Q_SLOTS:
     // Opens the interconnect test of the chosen adapter's chain (window-modal; board file and netlist
     // as chosen last, kept in the settings).
     void miInterconnectClick();
+    // Chooses an SVF or XSVF file and plays it on the chosen adapter's probe (PlaySvf).
+    void miPlaySvfClick();
+    // Chooses the start-up sequence of the chosen adapter's probe (SetStartupFile); the other one
+    // removes it.
+    void miStartupClick();
+    void miStartupClearClick();
     // The panel of the chosen adapter or of its chosen chip, or none.
     TfScanChain *currentPanel() const;
+    // Plays the file on the panel's probe in a window-modal dialog (deleted when closed); null when
+    // the panel is busy with other chain work.
+    SvfPlayDialog *PlaySvf(TfScanChain *panel, const QString &file);
+    // The panel's start-up sequence (empty: none), kept in the settings for its probe; the chain is
+    // read again with it.
+    void SetStartupFile(TfScanChain *panel, const QString &file);
     // The folders the user added to the BSDL library (setting BSDLFOLDERLINES, one per line; the older
     // BSDLFOLDERS is still read), in the order added.
     QStringList BSDLFolders() const;
@@ -117,6 +134,9 @@ private:
     TfScanChain *addProbeNode(const FoundProbe &probe);
     // probeId: what names the probe in the settings (probeSettingId).
     void placePanel(TfScanChain *panel, const QString &name, const QString &probeId);
+    // What names the panel's probe in the settings (placePanel's probeId).
+    static QString panelSettingId(const TfScanChain *panel);
+    void enableChainActions();
     // The panel of the probe with that key (FoundProbe::key), or null.
     TfScanChain *probePanel(const QString &key) const;
     void nameAdapterNode(QTreeWidgetItem *node) const;

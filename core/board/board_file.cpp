@@ -143,6 +143,7 @@ BoardFile parseBoardFile(const std::string &text, const std::filesystem::path &f
         board.parts.push_back(std::move(part));
     }
     if (doc.contains("netlist")) board.netlist = fields.text(doc, "netlist", "top level");
+    if (doc.contains("startup")) board.startup = fields.text(doc, "startup", "top level");
     board.powerNets = fields.texts(doc, "power_nets");
     board.noDrive = fields.texts(doc, "no_drive");
     if (doc.contains("hold")) {
@@ -155,10 +156,11 @@ BoardFile parseBoardFile(const std::string &text, const std::filesystem::path &f
         }
     }
     for (const auto &[key, value] : doc.items()) {
-        static const std::vector<std::string> known{"board", "netlist", "parts", "power_nets", "no_drive", "hold"};
+        static const std::vector<std::string> known{"board",      "netlist",  "startup", "parts",
+                                                    "power_nets", "no_drive", "hold"};
         if (std::find(known.begin(), known.end(), key) == known.end())
-            fields.fail("top level",
-                        "unknown field \"" + key + "\" (known: board, netlist, parts, power_nets, no_drive, hold)");
+            fields.fail("top level", "unknown field \"" + key +
+                                         "\" (known: board, netlist, startup, parts, power_nets, no_drive, hold)");
     }
     return board;
 }
@@ -170,6 +172,7 @@ BoardFile readBoardFile(const std::filesystem::path &file) {
 std::string boardFileText(const BoardFile &board) {
     ordered_json doc;
     if (!board.netlist.empty()) doc["netlist"] = board.netlist.generic_string();
+    if (!board.startup.empty()) doc["startup"] = board.startup.generic_string();
     ordered_json parts = ordered_json::array();
     for (const BoardPart &part : board.parts) {
         ordered_json entry{{"ref", part.ref}};

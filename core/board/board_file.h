@@ -30,6 +30,7 @@ struct BoardHold {
 struct BoardFile {
     std::filesystem::path file;     // where it was read from (relative names are relative to its folder)
     std::filesystem::path netlist;  // empty: none named
+    std::filesystem::path startup;  // the chain's start-up sequence (SVF or XSVF); empty: none
     std::vector<BoardPart> parts;
     std::vector<std::string> powerNets;  // besides those known by name (isPowerNetName)
     std::vector<std::string> noDrive;    // nets the test leaves undriven: resets, clocks, enables

@@ -75,4 +75,12 @@ ErrorInfo tapStateFailedInfo(const std::string &tapState) {
     return info;
 }
 
+ErrorInfo startupFailedInfo(const std::string &file, const std::string &reason) {
+    ErrorInfo info;
+    info.kind = ErrorKind::StartupFailed;
+    info.layoutFile = file;
+    info.detail = reason;
+    return info;
+}
+
 }  // namespace vantrel

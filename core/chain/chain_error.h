@@ -20,6 +20,8 @@ ErrorInfo instructionRefusedInfo(const std::string &instruction, const std::stri
 ErrorInfo unknownRegisterLengthInfo(const std::string &instruction, const std::string &chip, const std::string &fileOf);
 // The net of chip's pin is not looked for, or the look stopped (see NetRefusal).
 ErrorInfo netRefusedInfo(NetRefusal why, const std::string &chip, const std::string &pin);
+// The chain's start-up sequence (file) failed; reason in English, naming the file's line.
+ErrorInfo startupFailedInfo(const std::string &file, const std::string &reason);
 // A walk of the Vantrel adapter to a named state that failed.
 ErrorInfo tapStateFailedInfo(const std::string &tapState);
 

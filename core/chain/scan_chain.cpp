@@ -129,6 +129,13 @@ bool TScanChain::Enumerate() {
         linkChain();
         checkDevices();
         moveTo(TAP_STATE_SHIFT_DR);
+        if (const ErrorInfo failure = playStartup(); failure.kind != ErrorKind::None) {
+            fail(failure);
+            detachDevices();
+            FDevices.clear();
+            FIDCodes.clear();
+            return false;
+        }
     } catch (const StuckTdoError &e) {
         // TDO went to one level while the chips were checked: nothing read counts.
         fail(e.info());
@@ -344,13 +351,43 @@ void TScanChain::linkChain() {
     for (auto *device : chain) device->SetChainPath(this);
 }
 
+// The sequence is played through the chain's own queue, so the host keeps tracking the TAP state
+// through it. A sequence that failed may have left a chip in EXTEST or anything else: Test-Logic-Reset
+// hands every pin back to the chips' own logic. An adapter that fails propagates as in any read.
+ErrorInfo TScanChain::playStartup() {
+    if (!FStartup.play || FPath.empty()) {
+        FStartupFailed = false;
+        return {};
+    }
+    try {
+        FStartup.play(FQueue);
+    } catch (const EAdapterError &) {
+        throw;
+    } catch (const std::exception &e) {
+        FStartupFailed = true;
+        moveTo(TAP_STATE_RESET);
+        for (auto *device : FPath) device->FInstruction = device->FHasIDCode ? idcodeInstruction : "BYPASS";
+        return startupFailedInfo(FStartup.file.string(), e.what());
+    }
+    FStartupFailed = false;
+    // Ones through the whole measured path need no register length; the read left the controller
+    // where the sequence left it, and the queue knows where that is.
+    moveTo(TAP_STATE_SHIFT_IR);
+    loadBypass();
+    for (auto *device : FPath) device->FInstruction = "BYPASS";
+    return {};
+}
+
 // A device whose FInstruction already is IDCODE is left alone.
 void TScanChain::Reset() {
     moveTo(TAP_STATE_RESET);
+    const bool sequence = FStartup.play && !FPath.empty();
+    if (const ErrorInfo failure = playStartup(); failure.kind != ErrorKind::None) throw EModelError(failure);
     moveTo(TAP_STATE_SHIFT_DR);
     // In a chain of several, Test-Logic-Reset has already given every device IDCODE; loading IDCODE
-    // device by device would reload the others' old instructions on the way.
-    if (FPath.size() > 1)
+    // device by device would reload the others' old instructions on the way. After a start-up
+    // sequence every device holds BYPASS, as it knows.
+    if (FPath.size() > 1 && !sequence)
         for (auto *device : FPath) device->FInstruction = idcodeInstruction;
     for (auto *device : FPath) device->SetInstruction(idcodeInstruction);
 }
@@ -363,6 +400,8 @@ void TScanChain::Reset() {
 // instruction that drives from the latches and selects no register of them (CLAMP) keeps what it
 // holds: it was preloaded on its way in.
 void TScanChain::LoadInstruction(TJTAGDevice &target, const std::string &name) {
+    if (FStartupFailed && instructionDrivesPins(name))
+        throw EModelError(startupFailedInfo(FStartup.file.string(), "the last play of it failed (Reset)"));
     if (name != target.FInstruction && instructionNeedsPreload(name) && !target.FPins->FBoundaryRegister.empty()) {
         const std::string &held = target.FInstruction;
         if (instructionTakesLevels(held)) {

@@ -66,8 +66,22 @@ public:
     // it is among them, else to the first. A chosen file that cannot be bound leaves the first, with
     // a note (TJTAGDevice::FNotes).
     void SetFileChoices(std::map<int, std::filesystem::path> choices) { FFileChoices = std::move(choices); }
-    // Test-Logic-Reset, then Shift-DR, then IDCODE loaded into every device. Throws EAdapterError
-    // when the adapter fails.
+    // A sequence some chips need before their boundary register works (a compliance-enable
+    // sequence), played through the chain's queue after every read of a chain with devices and
+    // after Reset (Test-Logic-Reset undoes what it did). `play` checks the whole sequence before it
+    // sends anything and throws when it is bad or a TDO differs. The sequence may leave any
+    // instruction in any chip: BYPASS is loaded into every one afterwards, the TAP state being the
+    // one the queue tracked through the sequence. A failed sequence fails the read (MessageInfo
+    // StartupFailed, no devices); after Test-Logic-Reset nothing it left drives. No `play`: none.
+    struct StartupSequence {
+        std::filesystem::path file;
+        std::function<void(ScanQueue &)> play;
+    };
+    void SetStartup(StartupSequence startup) { FStartup = std::move(startup); }
+    const StartupSequence &Startup() const { return FStartup; }
+    // Test-Logic-Reset, then the start-up sequence, then Shift-DR, then IDCODE loaded into every
+    // device. Throws EAdapterError when the adapter fails, EModelError (StartupFailed) when the
+    // sequence does; until a sequence succeeds again no instruction that drives pins is loaded.
     void Reset();
 
     // The device at idx, or null outside 0..count-1.
@@ -108,6 +122,10 @@ public:
     // other probes.
     TJTAGInterface *JTAGInterface() const { return FJTAGInterface; }
     ScanBackend &Probe() const { return *FProbe; }
+    // The queue every scan of the chain goes through. Scans of others (an SVF file played on the
+    // chain's probe) go through it too, so that the host keeps tracking the TAP state; what the
+    // chips hold afterwards is unknown, so the chain is read again before it is used.
+    ScanQueue &Queue() { return FQueue; }
     const std::filesystem::path &DataDir() const { return FDataDir; }
 
     // Devices counted by the last Enumerate: -1 when counting failed, 0 before the first.
@@ -129,6 +147,9 @@ private:
 
     // The read failed: Message and MessageInfo say why.
     void fail(const ErrorInfo &info);
+    // Plays the start-up sequence, if any, and loads BYPASS everywhere after it. Returns the
+    // failure (kind None when it played); after a failure the chain stands in Test-Logic-Reset.
+    ErrorInfo playStartup();
     void moveTo(TTapState state);
     // Hands the queue to the probe. When it fails on a probe that clocks bits, the host no longer
     // knows the controller's state and the next walk starts with Test-Logic-Reset, so every device
@@ -190,6 +211,8 @@ private:
     std::vector<std::filesystem::path> FLibrary;
     std::unique_ptr<TBSDLIndex> FIndex;
     std::map<int, std::filesystem::path> FFileChoices;
+    StartupSequence FStartup;
+    bool FStartupFailed = false;  // the last sequence failed: nothing that drives pins is loaded
     std::vector<std::uint32_t> FIDCodes;
     static constexpr size_t passWindow = 32;
     std::deque<std::chrono::steady_clock::time_point> FPassTimes;

@@ -136,6 +136,25 @@ std::string withFileChoice(const std::string &lines, const std::string &probeId,
     return kept;
 }
 
+fs::path startupSequenceOf(const std::string &lines, const std::string &probeId) {
+    const std::string id = percentEncoded(probeId) + "=";
+    for (const std::string &line : split(lines, '\n')) {
+        if (!line.starts_with(id)) continue;
+        if (const auto file = percentDecoded(line.substr(id.size())); file && !file->empty()) return fs::path(*file);
+    }
+    return {};
+}
+
+std::string withStartupSequence(const std::string &lines, const std::string &probeId, const fs::path &file) {
+    const std::string id = percentEncoded(probeId) + "=";
+    std::string kept;
+    for (const std::string &line : split(lines, '\n'))
+        if (!line.starts_with(id)) kept += line + '\n';
+    if (!file.empty()) kept += id + percentEncoded(file.string()) + '\n';
+    if (!kept.empty()) kept.pop_back();
+    return kept;
+}
+
 StoredSettings readStoredSettings(const fs::path &file) {
     StoredSettings settings;
     std::error_code ec;
@@ -147,6 +166,8 @@ StoredSettings readStoredSettings(const fs::path &file) {
                                          older == values.end() ? std::string() : older->second);
     if (const auto choices = values.find(bsdlFileChoicesSetting); choices != values.end())
         settings.fileChoices = choices->second;
+    if (const auto startups = values.find(startupSequencesSetting); startups != values.end())
+        settings.startupSequences = startups->second;
     return settings;
 }
 

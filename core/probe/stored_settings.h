@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the window keeps in its settings file that the command-line tool uses too: the folders of
-// the BSDL library and the BSDL file chosen for a chip, per probe and chain position. The window
+// the BSDL library, the BSDL file chosen for a chip, per probe and chain position, and the start-up
+// sequence per probe. The window
 // writes the file (app/settings); the names and line formats of those values live here, so that
 // both read them alike.
 #pragma once
@@ -25,6 +26,9 @@ inline constexpr const char *bsdlFoldersSetting = "BSDLFOLDERS";
 // The chosen BSDL files: one line per probe and chain position (fileChoiceLines).
 inline constexpr const char *bsdlFileChoicesSetting = "BSDLFILECHOICES";
 
+// The start-up sequences: one line per probe, "<id>=<file>" (id and file percent-encoded).
+inline constexpr const char *startupSequencesSetting = "STARTUPSEQUENCES";
+
 // The settings file of the configuration folder (GetConfigDir("vantrel")).
 std::filesystem::path defaultSettingsFile();
 
@@ -45,10 +49,18 @@ std::map<int, std::filesystem::path> fileChoicesOf(const std::string &lines, con
 std::string withFileChoice(const std::string &lines, const std::string &probeId, int position,
                            const std::filesystem::path &file);
 
+// The start-up sequence (an SVF or XSVF file) played after each read of the probe's chain, from
+// the setting's lines; empty when none is set for it.
+std::filesystem::path startupSequenceOf(const std::string &lines, const std::string &probeId);
+// The lines with the probe's sequence replaced by file (removed when file is empty).
+std::string withStartupSequence(const std::string &lines, const std::string &probeId,
+                                const std::filesystem::path &file);
+
 // The values the command-line tool takes from the settings file.
 struct StoredSettings {
     std::vector<std::filesystem::path> bsdlFolders;
-    std::string fileChoices;  // the lines of bsdlFileChoicesSetting
+    std::string fileChoices;       // the lines of bsdlFileChoicesSetting
+    std::string startupSequences;  // the lines of startupSequencesSetting
 };
 // The settings file read (a missing file: nothing stored). Throws EFileOpenError or ESourceError
 // when it cannot be read, as the window then sets the file aside too.

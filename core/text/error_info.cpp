@@ -56,6 +56,8 @@ const char *errorKindId(ErrorKind kind) {
             return "dap_wrong_answer";
         case ErrorKind::DapCommandFailed:
             return "dap_command_failed";
+        case ErrorKind::StartupFailed:
+            return "startup_failed";
     }
     return "";
 }

@@ -35,6 +35,8 @@ enum class ErrorKind : std::uint8_t {
     DapShortAnswer,         // a CMSIS-DAP answer shorter than its command needs: probe*, dapCommand, bytes, got
     DapWrongAnswer,         // a CMSIS-DAP answer to another command: probe*, dapCommand, detail (the byte that came)
     DapCommandFailed,       // a CMSIS-DAP command answered DAP_ERROR: probe*, dapCommand, step
+    StartupFailed,          // the chain's start-up sequence failed, the chain is not used: layoutFile (the
+                            // sequence's file), detail (why, in English, with the file's line)
 };
 
 // Which kind of probe the probe* values name.

@@ -196,6 +196,9 @@ std::string errorText(const ErrorInfo &info) {
                    "). Plug the probe in again; another program may be talking to it.";
         case ErrorKind::DapCommandFailed:
             return probe + "the probe reports an error (DAP_ERROR) for " + info.dapCommand + ".";
+        case ErrorKind::StartupFailed:
+            return "the start-up sequence failed, so the chain is not used: " + info.detail +
+                   ". Correct the sequence or choose another one.";
     }
     return {};
 }

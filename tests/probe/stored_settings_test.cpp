@@ -42,17 +42,37 @@ TEST(StoredSettings, FileChoicesPerProbeAndPosition) {
     EXPECT_TRUE(fileChoicesOf("id/-1=%2Fa\nid/x=%2Fa\nid/1=%2\nid/2=\n", "id").empty());
 }
 
+// One start-up sequence per probe: an id that begins like another's is not taken for it, a path
+// with the lines' separators survives, a sequence replaced and removed.
+TEST(StoredSettings, StartupSequencePerProbe) {
+    const fs::path odd = "/seq/a=b\n%c.svf";
+    std::string lines = withStartupSequence("garbage", "serial:TG/BB", "/other.svf");
+    lines = withStartupSequence(lines, "serial:TG/B", odd);
+    lines = withStartupSequence(lines, "layout:vantrel/A", "/seq/v.svf");
+    EXPECT_EQ(startupSequenceOf(lines, "serial:TG/B"), odd);
+    EXPECT_EQ(startupSequenceOf(lines, "serial:TG/BB"), "/other.svf");
+    EXPECT_EQ(startupSequenceOf(lines, "layout:vantrel/A"), "/seq/v.svf");
+    EXPECT_TRUE(startupSequenceOf(lines, "serial:TG/A").empty());
+    lines = withStartupSequence(lines, "serial:TG/B", "/seq/new.svf");
+    EXPECT_EQ(startupSequenceOf(lines, "serial:TG/B"), "/seq/new.svf");
+    lines = withStartupSequence(lines, "serial:TG/B", {});
+    EXPECT_TRUE(startupSequenceOf(lines, "serial:TG/B").empty());
+    EXPECT_EQ(startupSequenceOf(lines, "layout:vantrel/A"), "/seq/v.svf");
+}
+
 TEST(StoredSettings, LibraryAndChoicesFromTheSettingsFile) {
     test::TempDir dir;
     EXPECT_TRUE(readStoredSettings(dir.path() / "missing.xml").bsdlFolders.empty());
-    const auto file = dir.write(
-        "s.xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n    <TApplication>\n        <fMain "
-        "BSDLFOLDERLINES=\"/a&#xa;/b c&#xa;\" BSDLFOLDERS=\"/old\" BSDLFILECHOICES=\"x/0=%2Fa.bsd\" TOP=\"1\"/>\n"
-        "    </TApplication>\n</CONFIG>\n");
+    const auto file =
+        dir.write("s.xml",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n    <TApplication>\n        <fMain "
+                  "BSDLFOLDERLINES=\"/a&#xa;/b c&#xa;\" BSDLFOLDERS=\"/old\" BSDLFILECHOICES=\"x/0=%2Fa.bsd\" "
+                  "STARTUPSEQUENCES=\"x=%2Fs.svf\" TOP=\"1\"/>\n"
+                  "    </TApplication>\n</CONFIG>\n");
     const StoredSettings settings = readStoredSettings(file);
     EXPECT_EQ(settings.bsdlFolders, (std::vector<fs::path>{"/a", "/b c"}));
     EXPECT_EQ(settings.fileChoices, "x/0=%2Fa.bsd");
+    EXPECT_EQ(startupSequenceOf(settings.startupSequences, "x"), "/s.svf");
     // The older list is read where the newer one is missing; an empty newer one wins.
     EXPECT_EQ(bsdlFoldersOf(std::nullopt, "/x:/y"), (std::vector<fs::path>{"/x", "/y"}));
     EXPECT_TRUE(bsdlFoldersOf(std::string(), "/x").empty());

@@ -46,6 +46,15 @@ TEST(Scenario, BadInputGivesAClearErrorAndAnEmptyWorld) {
         {"adapter fail_after=-1\n", "fail_after -1 out of range"},
         {"adapter\nchip A bsdl=vt40d.bsd boundary=-1\n", "boundary -1 out of range"},
         {"ftdi chip=ft232h pid=0x10000\n", "pid 0x10000 out of range"},
+        // The compliance key: a private opcode of the register's length, a key of 1..64 bits.
+        {"adapter\nchip A irlen=4 compliance=1110\n", "line 2: compliance needs OPCODE:KEY"},
+        {"adapter\nchip A irlen=4 compliance=111:1\n", "compliance opcode \"111\" is not 4 bits of 0 and 1"},
+        {"adapter\nchip A irlen=4 compliance=11x0:1\n", "compliance opcode \"11x0\" is not 4 bits"},
+        {"adapter\nchip A irlen=4 compliance=1111:1\n", "compliance opcode 1111 is BYPASS's"},
+        {"adapter\nchip A irlen=4 compliance=1110:\n", "compliance key \"\" is not 1..64 bits"},
+        {"adapter\nchip A irlen=4 compliance=1110:12\n", "compliance key \"12\" is not 1..64 bits"},
+        {"adapter\nchip A irlen=4 compliance=1110:10000000000000000000000000000000000000000000000000000000000000001\n",
+         "is not 1..64 bits"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(vsim_load_scenario_text(c.text, VANTREL_SOURCE_DATA_DIR), -1) << c.text;

@@ -12,6 +12,7 @@
 #include "link/vantrel_jtag_interface.h"
 #include "sim_fixture.h"
 #include "svf/svf_file.h"
+#include "svf/svf_playback.h"
 #include "text/errors.h"
 #include "xsvf_bytes.h"
 
@@ -198,3 +199,47 @@ TEST_F(SvfOnAdapter, BadXsvfIsOneErrorAtItsByte) {
 }
 
 }  // namespace
+
+// Played in pieces, a file keeps its place between them: the statements of each piece reach the
+// chain, a stop between two pieces sends nothing more and leaves the controller in Run-Test/Idle,
+// and a mismatch ends the play with its line as playSvfFile does.
+TEST_F(SvfOnAdapter, PlayedInPiecesAndStoppedBetweenTwo) {
+    // c0 nearest TDO: its IDCODE, then c1's bypass bit.
+    const std::string text =
+        "STATE RESET;\n"
+        "SIR 9 TDI (1FF);\n"  // 2: both BYPASS
+        "SIR 9 TDI (1F2);\n"  // 3: c0 IDCODE, c1 BYPASS
+        "SDR 33 TDI (0) TDO (01234A0C";
+    const fs::path file = write(text + "3);\nSIR 9 TDI (1FF);\n");
+    SvfPlayOptions options;
+    options.wait = false;
+    {
+        SvfPlayback playback(file, false, *queue, options);
+        EXPECT_TRUE(playback.step(2));
+        EXPECT_EQ(playback.summary().statements, 2);
+        EXPECT_EQ(playback.line(), 2);
+        playback.stop();
+        EXPECT_TRUE(playback.done());
+        EXPECT_FALSE(playback.step(1));
+        EXPECT_EQ(vsim_tap_state(0), TAP_STATE_IDLE);
+        // Line 2 was sent with the stop; line 3 (c0 IDCODE) never.
+        EXPECT_STREQ(vsim_chip_instruction_name("c0"), "BYPASS");
+    }
+    {
+        SvfPlayback playback(file, false, *queue, options);
+        int pieces = 0;
+        while (playback.step(1)) ++pieces;
+        EXPECT_EQ(pieces, 5);
+        EXPECT_TRUE(playback.summary().passed);
+        EXPECT_EQ(playback.summary().compared, 1);
+        EXPECT_STREQ(vsim_chip_instruction_name("c0"), "BYPASS");
+    }
+    {
+        SvfPlayback playback(write(text + "2);\nSIR 9 TDI (1FF);\n"), false, *queue, options);
+        while (playback.step(2)) {
+        }
+        ASSERT_FALSE(playback.summary().passed);
+        EXPECT_EQ(playback.summary().mismatch.line, 4);
+        EXPECT_STREQ(vsim_chip_instruction_name("c0"), "IDCODE") << "the SIR after the mismatch was not played";
+    }
+}

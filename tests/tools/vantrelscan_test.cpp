@@ -1495,3 +1495,98 @@ TEST(VantrelscanInterconnect, ANetlistThatDoesNotFitIsRefusedWithItsLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The STM32F405 keeps its pins to itself until a key goes through a private instruction (the
+// simulator's compliance option): alone in the chain, the key is one SIR and one SDR.
+const char *const unlockAlone =
+    "STATE RESET;\n"
+    "SIR 5 TDI (1C);\n"
+    "SDR 8 TDI (A5) TDO (00);\n";
+
+}  // namespace
+
+// sample drives PA0 low under EXTEST: without the start-up sequence the pin is not driven (its net
+// floats high, a conflict), with it the pin reads low; a sequence that fails or cannot be read is an
+// error naming the file and its line, and nothing is sampled.
+TEST(VantrelscanStartup, SampleDrivesOnlyAfterTheSequence) {
+    Scratch scratch;
+    const std::string corpus = VANTREL_CORPUS_DIR;
+    const auto scenario = scratch.write("locked.scenario", "adapter\nchip U1 bsdl=" + corpus +
+                                                               "/st/STM32F405_415_407_417_LQFP64.bsd core=off "
+                                                               "compliance=11100:10100101\n");
+    vantrel::test::setEnv("VANTREL_LIBUSB", VANTREL_SIM_LIBRARY);
+    vantrel::test::setEnv("VANTREL_SIM_SCENARIO", scenario.string());
+    const std::string good = scratch.write("good.svf", unlockAlone).string();
+    const std::string wrong =
+        scratch.write("wrong.svf", std::string(unlockAlone) + "SDR 8 TDI (A5) TDO (FF);\n").string();
+    const std::string broken = scratch.write("broken.svf", "STATE RESET;\nSIR 5 TDI (1G);\n").string();
+    const struct {
+        std::vector<std::string> startup;
+        int status;
+        std::string in;  // PA0 read back, or the error's words
+    } cases[] = {
+        {{}, 0, "on"},
+        {{"--startup", good}, 0, "off"},
+        {{"--startup", wrong}, 1, "wrong.svf:4: TDO mismatch in SDR (8 bits)"},
+        {{"--startup", broken}, 1, "broken.svf:2:"},
+        {{"--startup", (scratch.dir() / "gone.svf").string()}, 1, "gone.svf: no such file"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args{"sample",        "--adapter", "0",     "--device", "0",
+                                      "--instruction", "EXTEST",    "--set", "PA0=off",  "--data",
+                                      corpus + "/st",  "--json"};
+        args.insert(args.end(), c.startup.begin(), c.startup.end());
+        const Result r = scratch.run(args);
+        ASSERT_EQ(r.status, c.status) << r.err;
+        if (c.status != 0) {
+            EXPECT_NE(r.err.find(c.in), std::string::npos) << r.err;
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            continue;
+        }
+        const json doc = json::parse(r.out);
+        json pa0;
+        for (const auto &pin : doc["pins"])
+            if (pin["name"] == "PA0") pa0 = pin;
+        EXPECT_EQ(pa0["in"], c.in) << (c.startup.empty() ? "no sequence" : "sequence");
+    }
+    // chain names the failure's kind for scripts.
+    const Result chain = scratch.run({"chain", "--json", "--startup", wrong, "--data", corpus + "/st"});
+    EXPECT_EQ(chain.status, 1);
+    const json doc = json::parse(chain.out);
+    EXPECT_EQ(doc["adapters"][0]["message_kind"], "startup_failed");
+    EXPECT_TRUE(doc["adapters"][0]["devices"].empty()) << chain.out;
+    vantrel::test::unsetEnv("VANTREL_SIM_SCENARIO");
+    vantrel::test::unsetEnv("VANTREL_LIBUSB");
+}
+
+// The interconnect test of the good board whose ATmega128 is locked: without a sequence its
+// drivers reach no net and the test fails; with the board file's "startup" it passes; a sequence
+// whose TDO differs stops the test before anything is driven (exit 2).
+TEST(VantrelscanStartup, InterconnectTakesTheBoardFilesSequence) {
+    InterconnectBoard board;
+    std::string scenario = slurp(board.good);
+    const std::string atmega = "ATMEGA128.bsdl core=off";
+    ASSERT_NE(scenario.find(atmega), std::string::npos);
+    scenario.replace(scenario.find(atmega), atmega.size(), atmega + " compliance=0111:10100101");
+    const fs::path locked = board.scratch.write("locked.scenario", scenario);
+    // U1 lies nearest TDO, before U2's 5 instruction bits and its bypass bit.
+    const std::string unlock = "STATE RESET;\nTIR 5 TDI (1F);\nTDR 1 TDI (0);\nSIR 4 TDI (7);\nSDR 8 TDI (A5);\n";
+    board.scratch.write("unlock.svf", unlock);
+    board.scratch.write("wrong.svf", unlock + "SDR 8 TDI (A5) TDO (01);\n");
+    json boardJson = json::parse(slurp(board.scratch.dir() / "board.json"));
+    const std::string boardFile = (board.scratch.dir() / "board.json").string();
+
+    const Result lockedRun = board.run(locked, {"--board", boardFile});
+    EXPECT_EQ(lockedRun.status, 1) << lockedRun.err;
+    boardJson["startup"] = "unlock.svf";
+    board.scratch.write("board.json", boardJson.dump());
+    const Result unlocked = board.run(locked, {"--board", boardFile});
+    EXPECT_EQ(unlocked.status, 0) << unlocked.err;
+    EXPECT_EQ(unlocked.out.rfind("PASS: 8 nets tested", 0), 0u) << unlocked.out;
+    const Result wrong =
+        board.run(locked, {"--board", boardFile, "--startup", (board.scratch.dir() / "wrong.svf").string()});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("wrong.svf:6: TDO mismatch in SDR"), std::string::npos) << wrong.err;
+}

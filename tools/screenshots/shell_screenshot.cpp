@@ -14,6 +14,8 @@
 // With --interconnect BOARD FILE [ROW] it runs the interconnect test of the scenario's board (its board
 // file BOARD) in the dialog, selects the fault in that row (the first unless given) and saves the
 // dialog as FILE.
+// With --svf SVF FILE it plays SVF on the scenario's first adapter in "SVF abspielen" and saves the
+// dialog with its verdict as FILE.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -41,6 +43,7 @@
 #include "pin_search.h"
 #include "scan_chain_panel.h"
 #include "shift_controller.h"
+#include "svf_play_dialog.h"
 #include "tck_control.h"
 #include "text/program_dir.h"
 #include "waveform_dock.h"
@@ -218,6 +221,16 @@ int renderInterconnect(TfMain &main, TfScanChain &panel, const QDir &out, char *
     return dialog->grab().save(out.filePath(QString::fromLocal8Bit(shot[1]))) ? 0 : 1;
 }
 
+// "SVF abspielen" after the play of a file on the scenario's first adapter (svf file, file).
+int renderSvfPlay(TfMain &main, TfScanChain &panel, const QDir &out, char **shot) {
+    main.tvMain->setCurrentItem(panel.node());
+    SvfPlayDialog *dialog = main.PlaySvf(&panel, QString::fromLocal8Bit(shot[0]));  // as given: no folder shown
+    if (!dialog) return 1;
+    while (dialog->running()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    return dialog->grab().save(out.filePath(QString::fromLocal8Bit(shot[1]))) ? 0 : 1;
+}
+
 // The demo board's FTDI probe at the window's default size: its node beside the adapter's, its
 // first chip under EXTEST, and a TCK the probe had to round.
 bool probeShot(TfMain &main, const QString &file) {
@@ -322,8 +335,10 @@ int main(int argc, char **argv) {
     const bool candidatesShot = (argc == 5 || argc == 6) && std::string(argv[2]) == "--candidates";
     const bool driveShot = argc >= 7 && std::string(argv[2]) == "--drive";
     const bool interconnectShot = (argc == 5 || argc == 6) && std::string(argv[2]) == "--interconnect";
+    const bool svfShot = argc == 5 && std::string(argv[2]) == "--svf";
     QSize size = candidatesShot ? QSize(960, 680) : QSize(1100, 760);
-    if ((checksShot || candidatesShot || driveShot || interconnectShot) && !std::getenv("VANTREL_SIM_SCENARIO")) {
+    if ((checksShot || candidatesShot || driveShot || interconnectShot || svfShot) &&
+        !std::getenv("VANTREL_SIM_SCENARIO")) {
         std::fprintf(stderr, "%s needs VANTREL_SIM_SCENARIO\n", argv[2]);
         return 2;
     }
@@ -332,6 +347,11 @@ int main(int argc, char **argv) {
             argc, argv, "shell_screenshot", size, [&](TfMain &main, TfScanChain &panel, const QDir &out) {
                 return renderInterconnect(main, panel, out, argv + 3, argc == 6 ? std::atoi(argv[5]) : 0);
             });
+    if (svfShot)
+        return runDemoScreenshots(argc, argv, "shell_screenshot", size,
+                                  [&](TfMain &main, TfScanChain &panel, const QDir &out) {
+                                      return renderSvfPlay(main, panel, out, argv + 3);
+                                  });
     if (driveShot)
         return runDemoScreenshots(argc, argv, "shell_screenshot", size,
                                   [&](TfMain &main, TfScanChain &panel, const QDir &out) {

@@ -10,6 +10,7 @@
 #include "error_text.h"
 #include "link/libusb_binding.h"
 #include "probe/stored_settings.h"
+#include "svf/svf_startup.h"
 #include "text/errors.h"
 #include "text/program_dir.h"
 
@@ -30,6 +31,7 @@ Library takeLibrary(Args &args) {
         StoredSettings stored = readStoredSettings(settingsFile);
         for (const auto &folder : stored.bsdlFolders) add(folder);
         library.fileChoices = std::move(stored.fileChoices);
+        library.startupSequences = std::move(stored.startupSequences);
     } catch (const std::exception &e) {
         std::cerr << "note: settings not used: " << errorText(e) << '\n';
     }
@@ -54,6 +56,15 @@ ProbeOptions takeProbeOptions(Args &args) {
             throw UsageError("--tck: \"" + tck + "\" is not a frequency (examples: 1000000, 500k, 6M, 1.5MHz)");
         options.tck = static_cast<std::uint32_t>(hz);
     }
+    return options;
+}
+
+ProbeOptions takeChainOptions(Args &args) {
+    ProbeOptions options = takeProbeOptions(args);
+    options.startup = takeOption(args, "--startup", "");
+    std::error_code ec;
+    if (!options.startup.empty() && !std::filesystem::is_regular_file(options.startup, ec))
+        throw UsageError("--startup " + options.startup.string() + ": no such file (an SVF or XSVF file)");
     return options;
 }
 
@@ -87,6 +98,12 @@ std::vector<AdapterChain> readAllChains(const Library &library, const ProbeOptio
         setTck(entry, options.tck);
         entry.chain->SetLibrary(folders, defaultBSDLIndexFile(folders));
         entry.chain->SetFileChoices(fileChoicesOf(library.fileChoices, storedProbeId(entry.probe)));
+        entry.startup = options.startup;
+        if (entry.startup.empty()) {
+            entry.startup = startupSequenceOf(library.startupSequences, storedProbeId(entry.probe));
+            entry.startupStored = !entry.startup.empty();
+        }
+        if (!entry.startup.empty()) entry.chain->SetStartup(startupSequence(entry.startup));
         entry.complete = entry.chain->Enumerate();
         chains.push_back(std::move(entry));
     }
@@ -103,6 +120,9 @@ std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptio
     }
     for (const std::string &note : notes) std::cerr << "note: probe layout skipped: " << note << '\n';
     for (const AdapterChain &entry : chains) {
+        if (entry.startupStored)
+            std::cerr << "note: adapter " << entry.index << ": start-up sequence " << entry.startup.string()
+                      << " played after the read (from the window's settings; --startup names another)\n";
         if (!entry.tckAsked || entry.tck == entry.tckAsked) continue;
         if (entry.tck == 0)
             std::cerr << "note: adapter " << entry.index << " sets its own TCK; --tck is not used for it\n";

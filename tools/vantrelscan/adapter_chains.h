@@ -19,8 +19,10 @@ struct AdapterChain {
     std::unique_ptr<vantrel::TScanChain> chain;
     bool complete = false;  // Enumerate read the chain to the end
     vantrel::FoundProbe probe;
-    std::uint32_t tckAsked = 0;  // 0: none asked for
-    std::uint32_t tck = 0;       // as the probe set it; 0 when it sets its own
+    std::uint32_t tckAsked = 0;     // 0: none asked for
+    std::uint32_t tck = 0;          // as the probe set it; 0 when it sets its own
+    std::filesystem::path startup;  // the start-up sequence played after the read; empty: none
+    bool startupStored = false;     // taken from the window's settings
 };
 
 // Which probes to read and how fast: "--probe NAME|SERIAL" (a layout name such as tigard, or a
@@ -28,15 +30,21 @@ struct AdapterChain {
 struct ProbeOptions {
     std::string probe;
     std::uint32_t tck = 0;
+    std::filesystem::path startup;  // played after every chain read, instead of the window's per probe
 };
 ProbeOptions takeProbeOptions(Args &args);
+// takeProbeOptions and "--startup FILE" for the commands that read chains: an SVF or XSVF file
+// played after each read (a start-up sequence some chips need before their boundary register
+// works). A file that does not exist is an error naming it.
+ProbeOptions takeChainOptions(Args &args);
 
 // The BSDL library a command identifies chips in, as the window does: the data folder beside the
 // program (with idcodes.dat), the folders the window keeps in its settings file, then the folders of
 // "--data DIR" options; and the files the window's user chose for chips of several candidates.
 struct Library {
     std::vector<std::filesystem::path> folders;
-    std::string fileChoices;  // the settings' lines (fileChoicesOf)
+    std::string fileChoices;       // the settings' lines (fileChoicesOf)
+    std::string startupSequences;  // the settings' lines (startupSequenceOf)
 };
 // The library with the folders of repeated "--data DIR" options added (a folder already in it is not
 // added twice), removed from args. A settings file that cannot be read is passed over with a note on
@@ -46,12 +54,15 @@ Library takeLibrary(Args &args);
 // Loads the USB library (VANTREL_LIBUSB may name another file), scans for probes (Vantrel adapters,
 // then FTDI probes) and reads every chain, identifying the devices across the library (its first
 // folder is the data folder with idcodes.dat) through the index in the user's cache folder, with the
-// files chosen for each probe's chips. No probe: an empty list. Notes on probe layout files go to `notes`.
+// files chosen for each probe's chips, and the start-up sequence of --startup (else the one the
+// window keeps for the probe) played after each read. No probe: an empty list. Notes on probe layout files go to
+// `notes`.
 std::vector<AdapterChain> readAllChains(const Library &library, const ProbeOptions &options = {},
                                         std::vector<std::string> *notes = nullptr);
 
 // readAllChains for a command: a failure of the data folder named, the simulator's reason when
-// no probe was found, notes on layout files and on a TCK rounded or not settable on stderr, and
+// no probe was found, notes on layout files, on a TCK rounded or not settable and on a start-up
+// sequence taken from the window's settings on stderr, and
 // "--probe" naming no probe found an error.
 std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptions &options);
 

@@ -130,9 +130,10 @@ int runChain(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
     const Library library = takeLibrary(args);
-    const ProbeOptions options = takeProbeOptions(args);
+    const ProbeOptions options = takeChainOptions(args);
     if (!args.empty())
-        throw UsageError("usage: vantrelscan chain [--probe NAME|SERIAL] [--tck FREQ] [--data DIR ...] [--json]");
+        throw UsageError(
+            "usage: vantrelscan chain [--probe NAME|SERIAL] [--tck FREQ] [--startup FILE] [--data DIR ...] [--json]");
     std::vector<AdapterChain> chains = readChainsFor(library, options);
     if (json)
         printJson(chains, out);

@@ -45,7 +45,8 @@ constexpr const char *usage =
     "usage: vantrelscan interconnect --board FILE [--netlist FILE] [--learn OUT] [--json] [--junit FILE]\n"
     "                                [--report FILE] [--adapter N] [--probe NAME|SERIAL] [--tck FREQ] [--data DIR "
     "...]\n"
-    "       vantrelscan interconnect --init FILE [--adapter N] [--probe NAME|SERIAL] [--data DIR ...]";
+    "                                [--startup FILE]\n"
+    "       vantrelscan interconnect --init FILE [--adapter N] [--probe NAME|SERIAL] [--data DIR ...] [--startup FILE]";
 
 [[noreturn]] void cannotRun(const std::string &message) {
     throw UsageError(message, couldNotRun);
@@ -212,11 +213,17 @@ int runInterconnectCommand(const Args &argsIn, std::ostream &out) {
     const std::string reportFile = takeOption(args, "--report", "");
     const int adapter = adapterIndex(args);
     Library library = takeLibrary(args);
-    const ProbeOptions options = takeProbeOptions(args);
+    ProbeOptions options = takeChainOptions(args);
     if (!args.empty() || (initFile.empty() == boardFile.empty())) cannotRun(usage);
     if (!initFile.empty()) return init(initFile, library, options, adapter);
 
     const BoardFile board = readBoardFile(boardFile);
+    if (options.startup.empty() && !board.startup.empty()) {
+        options.startup = board.resolved(board.startup);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(options.startup, ec))
+            cannotRun(boardFile + ": \"startup\": " + options.startup.string() + ": no such file");
+    }
     for (const BoardPart &part : board.parts)
         if (!part.bsdl.empty()) library.folders.push_back(board.resolved(part.bsdl).parent_path());
     const std::filesystem::path netlistFile =

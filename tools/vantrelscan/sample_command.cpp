@@ -29,7 +29,7 @@ namespace {
 
 constexpr const char *sampleUsage =
     "usage: vantrelscan sample --adapter N --device K [--instruction SAMPLE|EXTEST|INTEST] [--package NAME]\n"
-    "                          [--probe NAME|SERIAL] [--tck FREQ]\n"
+    "                          [--probe NAME|SERIAL] [--tck FREQ] [--startup FILE]\n"
     "                          [--set PIN=on|off|z ...] [--shifts N | --count N]\n"
     "                          [--watch K2[:INSTRUCTION][,K3...] ...] [--data DIR ...] [--json]\n"
     "                          [--count N --vcd FILE [--pins PIN,K:PIN,...]]";
@@ -195,7 +195,7 @@ int runSample(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const bool json = takeFlag(args, "--json");
     const Library library = takeLibrary(args);
-    const ProbeOptions probeOptions = takeProbeOptions(args);
+    const ProbeOptions probeOptions = takeChainOptions(args);
     // With --probe, the first probe it names unless --adapter counts among them.
     const std::string adapterText = takeOption(args, "--adapter", probeOptions.probe.empty() ? "" : "0");
     const std::string deviceText = takeOption(args, "--device", "");

@@ -21,7 +21,8 @@ using namespace vantrel;
 namespace {
 
 constexpr const char *snapshotUsage =
-    "usage: vantrelscan snapshot save|compare FILE [--adapter N] [--probe NAME|SERIAL] [--tck FREQ] [--data DIR]";
+    "usage: vantrelscan snapshot save|compare FILE [--adapter N] [--probe NAME|SERIAL] [--tck FREQ] [--startup FILE] "
+    "[--data DIR]";
 constexpr int kPasses = 2;  // the first pass loads what the update latches hold, the second reads the pins
 
 int parseIndex(const std::string &text, const std::string &option) {
@@ -57,7 +58,7 @@ TSnapshot sampleChain(TScanChain &chain, const TSnapshot &saved, const std::stri
 int runSnapshot(const Args &argsIn, std::ostream &out) {
     Args args = argsIn;
     const Library library = takeLibrary(args);
-    const ProbeOptions probeOptions = takeProbeOptions(args);
+    const ProbeOptions probeOptions = takeChainOptions(args);
     const int adapter = parseIndex(takeOption(args, "--adapter", "0"), "--adapter");
     if (args.size() != 2 || (args[0] != "save" && args[0] != "compare")) throw UsageError(snapshotUsage);
     const bool save = args[0] == "save";

@@ -290,3 +290,19 @@ TEST(CoreErrorText, ErrorsWithoutAKindKeepTheirMessage) {
 }
 
 }  // namespace
+
+// The start-up sequence's failure keeps the core's words of the fault (file, line, bits) as they are.
+TEST(CoreErrorText, FailedStartupSequenceInBothLanguages) {
+    const ErrorInfo info = startupFailedInfo("/b/s.svf", "/b/s.svf:4: TDO mismatch in SDR (8 bits)");
+    EXPECT_EQ(coreErrorText(info).toStdString(),
+              "die Start-Sequenz schlug fehl, die Kette wird nicht benutzt: /b/s.svf:4: TDO mismatch in SDR (8 bits). "
+              "Die Sequenz berichtigen oder eine andere wählen.");
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(VANTREL_BIN_DIR "/languages/vantrel_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    EXPECT_EQ(coreErrorText(info).toStdString(),
+              "the start-up sequence failed, so the chain is not used: /b/s.svf:4: TDO mismatch in SDR (8 bits). "
+              "Correct the sequence or choose another one.");
+    QCoreApplication::removeTranslator(&english);
+    EXPECT_EQ(std::string(errorKindId(info.kind)), "startup_failed");
+}
