@@ -300,7 +300,7 @@
     </message>
     <message>
         <source>Angaben der Sonde lesen</source>
-        <translation>reading the probe's information</translation>
+        <translation>reading the probe&apos;s information</translation>
     </message>
     <message>
         <source>JTAG-Verbindung herstellen</source>
@@ -329,6 +329,22 @@
     <message>
         <source>CMSIS-DAP-Sonde %1 (Bus %2, Gerät %3): %4</source>
         <translation>CMSIS-DAP probe %1 (bus %2, device %3): %4</translation>
+    </message>
+    <message>
+        <source>%1 senden: %2 von %3 Bytes gesendet, %4</source>
+        <translation>sending %1: %2 of %3 bytes sent, %4</translation>
+    </message>
+    <message>
+        <source>Antwort auf %1 lesen: %2 Bytes erhalten, %3</source>
+        <translation>reading the answer to %1: %2 bytes received, %3</translation>
+    </message>
+    <message>
+        <source>die Sonde hat den USB-Bus verlassen (%1). Einstecken und neu suchen.</source>
+        <translation>the probe left the USB bus (%1). Plug it in and scan again.</translation>
+    </message>
+    <message>
+        <source>die Sonde kann laut ihrer Antwort auf %1 kein JTAG (nur SWD), der Boundary-Scan braucht JTAG. Eine Sonde mit JTAG verwenden.</source>
+        <translation>by its answer to %1 the probe cannot do JTAG (SWD only), and boundary scan needs JTAG. Use a probe with JTAG.</translation>
     </message>
 </context>
 <context>
