@@ -4,22 +4,15 @@
 // from the counts, the pass rate of a real full-speed and a high-speed probe by the model printed
 // with the figures.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
-#include "big_chip.h"
-#include "chain/scan_chain.h"
 #include "probe/cmsisdap/dap_discovery.h"
 #include "probe/cmsisdap/dap_encoder.h"
-#include "text/text_utils.h"
-#include "vantrel_usb1sim.h"
+#include "probe_pass_fixture.h"
 
 using namespace vantrel;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,47 +40,18 @@ std::int64_t bitsPerPacket(int packetSize) {
     return room / 9 * 64 + std::max(room % 9 - 1, 0) * 8;
 }
 
-class Bench {
+// The simulated board with one CMSIS-DAP v2 probe of that packet size and one chip of `cells` cells.
+class Bench : public bench::ProbePassBench {
 public:
-    Bench(benchmark::State &state, int packetSize, int cells) {
-        dir_ = fs::temp_directory_path() / ("vantrel_dap_pass_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        std::ofstream(dir_ / "big.bsd") << test::bigChipBsdl(cells);
-        const std::string text =
-            "cmsisdap version=2 serial=B1 packet_size=" + std::to_string(packetSize) + "\nchip U1 bsdl=big.bsd\n";
-        if (usb1sim_load_scenario_text(text.c_str(), dir_.string().c_str()) != 0) {
-            state.SkipWithError(usb1sim_last_error());
-            return;
-        }
-        const auto entries = discoverDapProbes();
-        if (entries.size() != 1) {
-            state.SkipWithError("probe not found");
-            return;
-        }
-        chain_ = std::make_unique<TScanChain>(entries[0].makeProbe(), dir_);
-        chain_->SetLibrary({dir_}, {});
-        if (!chain_->Enumerate() || chain_->Count() != 1) {
-            state.SkipWithError("chain not read");
-            return;
-        }
-        TJTAGDevice &device = *chain_->GetDevices(0);
-        device.FPins->SetPinout(trimmedCopy(device.FDefaultPinout));
-        device.SetInstruction("SAMPLE");
-        ready_ = device.FInstruction == "SAMPLE";
-        if (!ready_) state.SkipWithError("SAMPLE not loaded");
+    Bench(benchmark::State &state, int packetSize, int cells)
+        : ProbePassBench(state, "cmsisdap version=2 serial=B1 packet_size=" + std::to_string(packetSize), cells, find) {
     }
-    ~Bench() {
-        chain_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    bool ready() const { return ready_; }
-    TScanChain &chain() { return *chain_; }
 
 private:
-    fs::path dir_;
-    std::unique_ptr<TScanChain> chain_;
-    bool ready_ = false;
+    static std::unique_ptr<ScanBackend> find() {
+        const auto entries = discoverDapProbes();
+        return entries.size() == 1 ? entries[0].makeProbe() : nullptr;
+    }
 };
 
 // One pass at a time: round trips and packets per pass against the target of one round trip per
@@ -96,10 +60,7 @@ void BM_DapSinglePass(benchmark::State &state) {
     const int packetSize = static_cast<int>(state.range(0)), cells = static_cast<int>(state.range(1));
     Bench bench(state, packetSize, cells);
     if (!bench.ready()) return;
-    usb1sim_reset_counters(USB1SIM_ANY);
-    for (auto _ : state) bench.chain().ShiftDataPath();
-    usb1sim_counters c{};
-    usb1sim_get_counters(0, &c);
+    const usb1sim_counters c = Bench::counted(state, [&] { bench.chain().ShiftDataPath(); });
     const double passes = static_cast<double>(state.iterations());
     const double roundTrips = static_cast<double>(c.round_trips) / passes;
     const double clocks = static_cast<double>(c.tck) / passes;

@@ -3,18 +3,13 @@
 // which counts bulk transfers and TCK clocks. From those counts, the pass rate a real FT2232H at
 // 30 MHz on USB 2.0 high speed would reach, by the model printed with the figures.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
-#include "big_chip.h"
-#include "chain/scan_chain.h"
 #include "probe/ftdi/ftdi_discovery.h"
-#include "text/text_utils.h"
-#include "vantrel_usb1sim.h"
+#include "probe_pass_fixture.h"
 
 using namespace vantrel;
 namespace fs = std::filesystem;
@@ -40,50 +35,17 @@ void printModelOnce() {
                  roundTripSeconds * 1e6, bytesPerSecond / 1e6, tckHz / 1e6);
 }
 
-// The simulated board with one FT2232H and one chip of `cells` cells, the chain read and SAMPLE
-// loaded.
-class Bench {
+// The simulated board with one FT2232H at 30 MHz and one chip of `cells` cells.
+class Bench : public bench::ProbePassBench {
 public:
-    Bench(benchmark::State &state, int cells) {
-        dir_ = fs::temp_directory_path() / ("vantrel_ftdi_pass_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        std::ofstream(dir_ / "big.bsd") << test::bigChipBsdl(cells);
-        if (usb1sim_load_scenario_text("ftdi chip=ft2232h serial=B1\nchip U1 bsdl=big.bsd\n", dir_.string().c_str()) !=
-            0) {
-            state.SkipWithError(usb1sim_last_error());
-            return;
-        }
-        const auto entries = discoverFtdiProbes(loadLayouts({fs::path(VANTREL_SOURCE_DATA_DIR) / "probes"}));
-        if (entries.size() != 1) {
-            state.SkipWithError("probe not found");
-            return;
-        }
-        chain_ = std::make_unique<TScanChain>(entries[0].makeProbe(), dir_);
-        chain_->SetLibrary({dir_}, {});
-        chain_->Probe().open();
-        chain_->Probe().setTckFrequency(30'000'000);
-        if (!chain_->Enumerate() || chain_->Count() != 1) {
-            state.SkipWithError("chain not read");
-            return;
-        }
-        TJTAGDevice &device = *chain_->GetDevices(0);
-        device.FPins->SetPinout(trimmedCopy(device.FDefaultPinout));
-        device.SetInstruction("SAMPLE");
-        ready_ = device.FInstruction == "SAMPLE";
-        if (!ready_) state.SkipWithError("SAMPLE not loaded");
-    }
-    ~Bench() {
-        chain_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    bool ready() const { return ready_; }
-    TScanChain &chain() { return *chain_; }
+    Bench(benchmark::State &state, int cells)
+        : ProbePassBench(state, "ftdi chip=ft2232h serial=B1", cells, find, 30'000'000) {}
 
 private:
-    fs::path dir_;
-    std::unique_ptr<TScanChain> chain_;
-    bool ready_ = false;
+    static std::unique_ptr<ScanBackend> find() {
+        const auto entries = discoverFtdiProbes(loadLayouts({fs::path(VANTREL_SOURCE_DATA_DIR) / "probes"}));
+        return entries.size() == 1 ? entries[0].makeProbe() : nullptr;
+    }
 };
 
 void report(benchmark::State &state, const usb1sim_counters &c, double passes, int cells) {
@@ -105,10 +67,7 @@ void BM_FtdiSinglePass(benchmark::State &state) {
     const int cells = static_cast<int>(state.range(0));
     Bench bench(state, cells);
     if (!bench.ready()) return;
-    usb1sim_reset_counters(USB1SIM_ANY);
-    for (auto _ : state) bench.chain().ShiftDataPath();
-    usb1sim_counters c{};
-    usb1sim_get_counters(0, &c);
+    const usb1sim_counters c = Bench::counted(state, [&] { bench.chain().ShiftDataPath(); });
     report(state, c, static_cast<double>(state.iterations()), cells);
 }
 BENCHMARK(BM_FtdiSinglePass)->Arg(500)->Arg(2000)->Arg(4000)->Unit(benchmark::kMicrosecond);
@@ -120,10 +79,8 @@ void BM_FtdiSamplingPasses(benchmark::State &state) {
     constexpr int passesPerCall = 256;
     Bench bench(state, cells);
     if (!bench.ready()) return;
-    usb1sim_reset_counters(USB1SIM_ANY);
-    for (auto _ : state) bench.chain().ShiftDataPathRepeated(passesPerCall, nullptr);
-    usb1sim_counters c{};
-    usb1sim_get_counters(0, &c);
+    const usb1sim_counters c =
+        Bench::counted(state, [&] { bench.chain().ShiftDataPathRepeated(passesPerCall, nullptr); });
     report(state, c, static_cast<double>(state.iterations()) * passesPerCall, cells);
 }
 BENCHMARK(BM_FtdiSamplingPasses)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -334,6 +334,22 @@
         <source>die Start-Sequenz schlug fehl, die Kette wird nicht benutzt: %1. Die Sequenz berichtigen oder eine andere wählen.</source>
         <translation>the start-up sequence failed, so the chain is not used: %1. Correct the sequence or choose another one.</translation>
     </message>
+    <message>
+        <source>%1 senden: %2 von %3 Bytes gesendet, %4</source>
+        <translation>sending %1: %2 of %3 bytes sent, %4</translation>
+    </message>
+    <message>
+        <source>Antwort auf %1 lesen: %2 Bytes erhalten, %3</source>
+        <translation>reading the answer to %1: %2 bytes received, %3</translation>
+    </message>
+    <message>
+        <source>die Sonde hat den USB-Bus verlassen (%1). Einstecken und neu suchen.</source>
+        <translation>the probe left the USB bus (%1). Plug it in and scan again.</translation>
+    </message>
+    <message>
+        <source>die Sonde kann laut ihrer Antwort auf %1 kein JTAG (nur SWD), der Boundary-Scan braucht JTAG. Eine Sonde mit JTAG verwenden.</source>
+        <translation>by its answer to %1 the probe cannot do JTAG (SWD only), and boundary scan needs JTAG. Use a probe with JTAG.</translation>
+    </message>
 </context>
 <context>
     <name>vantrel::FaultPicture</name>

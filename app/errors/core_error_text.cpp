@@ -28,6 +28,7 @@ private:
     static QString step(const ErrorInfo &info);
     static QString adapterRequest(const ErrorInfo &info);
     static QString probeRequest(const ErrorInfo &info);
+    static QString dapTransfer(const ErrorInfo &info);
     static QString probeText(const ErrorInfo &info);
     static QString stuckTdo(const ErrorInfo &info);
     static QString impossibleCauses();
@@ -125,6 +126,7 @@ QString CoreMessages::adapterRequest(const ErrorInfo &info) {
 // it; a read that came short within its time has none either.
 QString CoreMessages::probeRequest(const ErrorInfo &info) {
     const QString what = step(info);
+    if (!info.dapCommand.empty() && info.got >= 0) return dapTransfer(info) + detail(info);
     switch (info.transfer) {
         case Transfer::Setup:
             if (info.step == RequestStep::None) return tr("libftdi1 lässt sich nicht einrichten");
@@ -143,6 +145,14 @@ QString CoreMessages::probeRequest(const ErrorInfo &info) {
         default:
             return adapterRequest(info);
     }
+}
+
+// A CMSIS-DAP probe's transfer that failed: its command, the bytes that moved, and what it was for.
+QString CoreMessages::dapTransfer(const ErrorInfo &info) {
+    const QString command = name(info.dapCommand), what = step(info);
+    if (info.transfer == Transfer::Write)
+        return tr("%1 senden: %2 von %3 Bytes gesendet, %4").arg(command, number(info.got), number(info.bytes), what);
+    return tr("Antwort auf %1 lesen: %2 Bytes erhalten, %3").arg(command, number(info.got), what);
 }
 
 // An FTDI probe's own kinds, after the probe's name.
@@ -165,6 +175,9 @@ QString CoreMessages::probeText(const ErrorInfo &info) {
                        .arg(channel) +
                    detail(info);
         case ErrorKind::ProbeUnplugged:
+            if (!info.dapCommand.empty() && info.got >= 0)
+                return tr("die Sonde hat den USB-Bus verlassen (%1). Einstecken und neu suchen.")
+                    .arg(dapTransfer(info));
             return tr("die Sonde ist nicht mehr am USB-Bus. Einstecken und neu suchen.") + detail(info);
         case ErrorKind::ProbeOpenFailed:
             return tr("USB-Gerät lässt sich nicht öffnen") + detail(info);
@@ -179,6 +192,10 @@ QString CoreMessages::probeText(const ErrorInfo &info) {
                       "spricht mit ihm.")
                 .arg(channel, name(info.detail), syncWhen(info.step));
         case ErrorKind::ProbeNoJtag:
+            if (!info.dapCommand.empty())
+                return tr("die Sonde kann laut ihrer Antwort auf %1 kein JTAG (nur SWD), der Boundary-Scan braucht "
+                          "JTAG. Eine Sonde mit JTAG verwenden.")
+                    .arg(name(info.dapCommand));
             return tr(
                 "die Sonde kann kein JTAG (nur SWD), der Boundary-Scan braucht JTAG. Eine Sonde mit JTAG "
                 "verwenden.");

@@ -54,18 +54,20 @@ std::string bytesText(std::int64_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-// What a failed probe request was doing.
+// What a failed probe request was doing; a CMSIS-DAP probe's names its command.
 std::string transferText(const ErrorInfo &info) {
     const std::string got = info.got >= 0 ? ", " + std::to_string(info.got) + " came" : std::string();
+    const bool dap = !info.dapCommand.empty();
     switch (info.transfer) {
         case Transfer::TapState:
             return "TAP state " + info.tapState;
         case Transfer::Shift:
             return "shifting " + bytesText(info.bytes);
         case Transfer::Read:
+            if (dap) return "reading the answer to " + info.dapCommand + " (" + bytesText(info.bytes) + ")" + got;
             return "reading " + bytesText(info.bytes) + got;
         case Transfer::Write:
-            return "sending " + bytesText(info.bytes) +
+            return "sending " + (dap ? info.dapCommand + " (" + bytesText(info.bytes) + ")" : bytesText(info.bytes)) +
                    (info.got >= 0 ? ", " + std::to_string(info.got) + " sent" : std::string());
         case Transfer::Setup:
             return "preparing the channel";
@@ -175,6 +177,9 @@ std::string errorText(const ErrorInfo &info) {
         case ErrorKind::ProbeNotMpsse:
             return probe + "this channel has no MPSSE and cannot do JTAG" + detailSuffix(info) + ". " + mpsseChannels;
         case ErrorKind::ProbeUnplugged:
+            if (!info.dapCommand.empty())
+                return probe + "the probe left the USB bus while " + transferText(info) +
+                       ". Plug it in and scan again.";
             return probe + "the probe is no longer on the USB bus. Plug it in and scan again.";
         case ErrorKind::ProbeOpenFailed:
             return probe + "the USB device cannot be opened" + detailSuffix(info) + ".";
@@ -185,9 +190,9 @@ std::string errorText(const ErrorInfo &info) {
         case ErrorKind::NetCheckRefused:
             return netRefusedText(info);
         case ErrorKind::ProbeNoJtag:
-            return probe +
-                   "the probe has no JTAG (it offers SWD only), and boundary scan needs JTAG. Use a probe "
-                   "with JTAG.";
+            return probe + "the probe has no JTAG (it offers SWD only" +
+                   (info.dapCommand.empty() ? std::string() : ", says its answer to " + info.dapCommand) +
+                   "), and boundary scan needs JTAG. Use a probe with JTAG.";
         case ErrorKind::DapShortAnswer:
             return probe + "the answer to " + info.dapCommand + " is too short: " + bytesText(info.bytes) +
                    " expected, " + std::to_string(info.got) + " came. Plug the probe in again.";

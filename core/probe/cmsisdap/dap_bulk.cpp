@@ -45,11 +45,13 @@ private:
     }
     [[noreturn]] void transferFailed(Transfer transfer, std::size_t bytes, int got, int rc,
                                      const RequestPurpose &what) const {
-        ErrorInfo info = dapProbeInfo(where_, ErrorKind::AdapterNoAnswer);
+        // A probe gone from the bus says so, with the transfer it was in.
+        ErrorInfo info =
+            dapProbeInfo(where_, rc == LIBUSB_ERROR_NO_DEVICE ? ErrorKind::ProbeUnplugged : ErrorKind::AdapterNoAnswer);
         info.transfer = transfer;
         info.bytes = static_cast<std::int64_t>(bytes);
         info.got = got;
-        if (rc != 0) info.detail = libusb_error_name(rc);
+        if (rc != 0 && rc != LIBUSB_ERROR_NO_DEVICE) info.detail = libusb_error_name(rc);
         setPurpose(info, what);
         throw EAdapterError(info);
     }

@@ -33,14 +33,16 @@ public:
     int packetSize() const { return packetSize_; }
 
     void encode(std::span<const ScanOp> ops);
-    const std::vector<DapPacket> &packets() const { return packets_; }
+    std::span<const DapPacket> packets() const { return {packets_.data(), used_}; }
     // Copies the TDO bits of a packet's answer (status byte at 1, TDO bytes from 2) into the
     // operations' tdo.
     static void decode(const DapPacket &packet, std::span<const std::uint8_t> answer, std::span<const ScanOp> ops);
 
 private:
     int packetSize_;
+    // The packets of the last batch are the first used_; the rest keep their buffers for the next.
     std::vector<DapPacket> packets_;
+    std::size_t used_ = 0;
     bool open_ = false;  // the last packet is a DAP_JTAG_Sequence that takes more sequences
     std::size_t op_ = 0;
 
@@ -55,6 +57,10 @@ private:
     std::size_t commandRoom() const;
     std::size_t answerRoom() const;
     void startSequencePacket();
+    // A packet of the batch, empty, its buffers kept from an earlier batch.
+    DapPacket &newPacket();
+    DapPacket &current() { return packets_[used_ - 1]; }
+    const DapPacket &current() const { return packets_[used_ - 1]; }
 };
 
 }  // namespace vantrel

@@ -46,27 +46,37 @@ private:
     DapLocation where_;
     hid_device *device_ = nullptr;
 
+    std::string path() const;
+    bool listed() const { return !path().empty(); }
+
+    // hidapi has one error for every failure: a probe no longer listed is gone from the bus.
     [[noreturn]] void transferFailed(Transfer transfer, std::size_t bytes, int got, const RequestPurpose &what) const {
-        ErrorInfo info = dapProbeInfo(where_, ErrorKind::AdapterNoAnswer);
+        const bool gone = device_ && !listed();
+        ErrorInfo info = dapProbeInfo(where_, gone ? ErrorKind::ProbeUnplugged : ErrorKind::AdapterNoAnswer);
         info.transfer = transfer;
         info.bytes = static_cast<std::int64_t>(bytes);
         info.got = got;
-        if (device_) info.detail = narrow(hid_error(device_));
+        if (device_ && !gone) info.detail = narrow(hid_error(device_));
         setPurpose(info, what);
         throw EAdapterError(info);
     }
 };
 
 // The probe's HID interface among those of its IDs: by serial number where it has one (hidapi
-// does not tell bus and address apart).
+// does not tell bus and address apart). Empty when it is not there.
+std::string HidTransport::path() const {
+    hid_device_info *all = hid_enumerate(where_.vid, where_.pid);
+    std::string found;
+    for (hid_device_info *d = all; d && found.empty(); d = d->next)
+        if (d->interface_number == where_.interfaceNumber && narrow(d->serial_number) == where_.serial) found = d->path;
+    hid_free_enumeration(all);
+    return found;
+}
+
 void HidTransport::open() {
     if (device_) return;
     if (hid_init() != 0) throw EAdapterError(dapProbeInfo(where_, ErrorKind::ProbeOpenFailed));
-    hid_device_info *all = hid_enumerate(where_.vid, where_.pid);
-    std::string path;
-    for (hid_device_info *d = all; d && path.empty(); d = d->next)
-        if (d->interface_number == where_.interfaceNumber && narrow(d->serial_number) == where_.serial) path = d->path;
-    hid_free_enumeration(all);
+    const std::string path = this->path();
     if (path.empty()) throw EAdapterError(dapProbeInfo(where_, ErrorKind::ProbeUnplugged));
     device_ = hid_open_path(path.c_str());
     if (!device_) {

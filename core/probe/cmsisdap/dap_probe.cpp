@@ -30,6 +30,19 @@ std::vector<std::uint8_t> clockCommand(std::uint32_t hz) {
 
 const RequestPurpose sequencesWhat{RequestStep::JtagSequences};
 
+// A failed transfer names the command it carried, or whose answer it waited for.
+template <class Transfer>
+auto naming(std::uint8_t command, Transfer &&transfer) {
+    try {
+        return transfer();
+    } catch (const EAdapterError &e) {
+        ErrorInfo info = e.info();
+        if (!info.dapCommand.empty()) throw;
+        info.dapCommand = dap::commandName(command);
+        throw EAdapterError(info);
+    }
+}
+
 }  // namespace
 
 CmsisDapProbe::CmsisDapProbe(DapLocation where)
@@ -62,16 +75,26 @@ void CmsisDapProbe::check(std::uint8_t command, std::size_t got, std::size_t nee
 
 std::span<const std::uint8_t> CmsisDapProbe::exchange(const std::vector<std::uint8_t> &command, std::size_t needs,
                                                       const RequestPurpose &what, bool hasStatus) {
-    usb_->send(command, what);
-    const std::size_t got = usb_->receive(answer_, what);
+    naming(command[0], [&] { usb_->send(command, what); });
+    const std::size_t got = naming(command[0], [&] { return usb_->receive(answer_, what); });
     check(command[0], got, needs, hasStatus, what);
     return {answer_.data(), got};
 }
 
 std::vector<std::uint8_t> CmsisDapProbe::infoItem(std::uint8_t id, const RequestPurpose &what) {
     const auto answer = exchange({dap::info, id}, infoHeader, what, false);
-    const std::size_t length = std::min<std::size_t>(answer[1], answer.size() - infoHeader);
+    // An answer cut short of the length it gives is short, not an item with less in it (a probe
+    // "without JTAG").
+    const std::size_t length = answer[1];
+    check(dap::info, answer.size(), infoHeader + length, false, what);
     return {answer.begin() + infoHeader, answer.begin() + static_cast<std::ptrdiff_t>(infoHeader + length)};
+}
+
+// The probe refuses JTAG: in its capabilities, or when asked to connect.
+void CmsisDapProbe::noJtag(std::uint8_t command) const {
+    ErrorInfo info = dapProbeInfo(where_, ErrorKind::ProbeNoJtag);
+    info.dapCommand = dap::commandName(command);
+    throw EAdapterError(info);
 }
 
 void CmsisDapProbe::open() {
@@ -83,8 +106,7 @@ void CmsisDapProbe::open() {
         usb_->drain();
         const RequestPurpose info{RequestStep::ReadProbeInfo};
         const auto caps = infoItem(dap::infoCapabilities, info);
-        if (caps.empty() || !(caps[0] & dap::capabilityJtag))
-            throw EAdapterError(dapProbeInfo(where_, ErrorKind::ProbeNoJtag));
+        if (caps.empty() || !(caps[0] & dap::capabilityJtag)) noJtag(dap::info);
         const auto size = infoItem(dap::infoPacketSize, info);
         int packetSize = size.size() >= 2 ? size[0] | size[1] << 8 : bulkDefaultPacket;
         packetSize = std::clamp(packetSize, bulkDefaultPacket, usb_->maxPacketSize());
@@ -94,8 +116,7 @@ void CmsisDapProbe::open() {
         packetCount_ = count.empty() || count[0] == 0 ? 1 : count[0];
 
         const RequestPurpose connect{RequestStep::ConnectJtag};
-        if (exchange({dap::connect, dap::portJtag}, 2, connect, false)[1] != dap::portJtag)
-            throw EAdapterError(dapProbeInfo(where_, ErrorKind::ProbeNoJtag));
+        if (exchange({dap::connect, dap::portJtag}, 2, connect, false)[1] != dap::portJtag) noJtag(dap::connect);
         exchange(clockCommand(tck_), 2, {RequestStep::SetTck, tck_});
         // nTRST and nRESET released: the probe drives nothing else of the board.
         exchange({dap::swjPins, dap::pinTrst | dap::pinSrst, dap::pinTrst | dap::pinSrst, 0, 0, 0, 0}, 2, connect,
@@ -157,10 +178,11 @@ void CmsisDapProbe::execute(std::span<const ScanOp> ops) {
     const auto inFlight = static_cast<std::size_t>(packetCount_);
     for (std::size_t first = 0; first < packets.size(); first += inFlight) {
         const std::size_t end = std::min(packets.size(), first + inFlight);
-        for (std::size_t p = first; p < end; ++p) usb_->send(packets[p].bytes, packetWhat(ops, packets[p]));
+        for (std::size_t p = first; p < end; ++p)
+            naming(packets[p].bytes[0], [&] { usb_->send(packets[p].bytes, packetWhat(ops, packets[p])); });
         for (std::size_t p = first; p < end; ++p) {
             const RequestPurpose &what = packetWhat(ops, packets[p]);
-            const std::size_t got = usb_->receive(answer_, what);
+            const std::size_t got = naming(packets[p].bytes[0], [&] { return usb_->receive(answer_, what); });
             const bool hasStatus = packets[p].bytes[0] == dap::jtagSequence;
             check(packets[p].bytes[0], got, packets[p].answerBytes, hasStatus, what);
             DapEncoder::decode(packets[p], {answer_.data(), got}, ops);

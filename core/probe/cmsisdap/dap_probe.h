@@ -55,6 +55,7 @@ private:
     // Checks an answer: its command byte, its status (where it has one), its length.
     void check(std::uint8_t command, std::size_t got, std::size_t needs, bool hasStatus,
                const RequestPurpose &what) const;
+    [[noreturn]] void noJtag(std::uint8_t command) const;
     std::vector<std::uint8_t> infoItem(std::uint8_t id, const RequestPurpose &what);
     const RequestPurpose &packetWhat(std::span<const ScanOp> ops, const DapPacket &packet) const;
 };

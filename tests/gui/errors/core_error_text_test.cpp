@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chain/chain_error.h"
+#include "dap_error_cases.h"
 #include "text/errors.h"
 
 using namespace vantrel;
@@ -261,8 +262,23 @@ TEST(CoreErrorText, EveryKindInGermanAsTheWindowHasAlwaysShownIt) {
         EXPECT_EQ(coreErrorText(c.info).toStdString(), c.german) << errorKindId(c.info.kind);
         kinds.insert(c.info.kind);
     }
-    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(ErrorKind::NetCheckRefused)) << "every kind but None";
+    for (const test::DapErrorCase &c : test::dapErrorCases()) kinds.insert(c.info.kind);
+    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(ErrorKind::DapCommandFailed)) << "every kind but None";
     EXPECT_TRUE(coreErrorText(ErrorInfo{}).isEmpty());
+}
+
+// A CMSIS-DAP probe's errors name the probe and the command, in German and in English.
+TEST(CoreErrorText, DapProbeErrorsNameTheProbeAndTheCommand) {
+    for (const test::DapErrorCase &c : test::dapErrorCases()) {
+        EXPECT_EQ(coreErrorText(c.info).toStdString(), c.german) << c.name;
+    }
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(VANTREL_BIN_DIR "/languages/vantrel_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    for (const test::DapErrorCase &c : test::dapErrorCases()) {
+        EXPECT_EQ(coreErrorText(c.info).toStdString(), c.english) << c.name;
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 TEST(CoreErrorText, EveryKindInEnglishFromTheTranslation) {
