@@ -252,6 +252,12 @@ const std::vector<Case> &cases() {
          "ein anderer Treiber am Netz). Der Pin wurde sofort abgeschaltet, die Suche beendet.",
          "The net of VT40D.PA(2) is held: driven 1, the pin read 0 (a tie or another driver on the net). The pin "
          "was switched off at once and the check stopped."},
+        // The start-up sequence: the core's words of the fault (file, line, bits) kept as they are
+        {startupFailedInfo("/b/s.svf", "/b/s.svf:4: TDO mismatch in SDR (8 bits)"),
+         "die Start-Sequenz schlug fehl, die Kette wird nicht benutzt: /b/s.svf:4: TDO mismatch in SDR (8 bits). "
+         "Die Sequenz berichtigen oder eine andere wählen.",
+         "the start-up sequence failed, so the chain is not used: /b/s.svf:4: TDO mismatch in SDR (8 bits). "
+         "Correct the sequence or choose another one."},
     };
     return all;
 }
@@ -263,7 +269,7 @@ TEST(CoreErrorText, EveryKindInGermanAsTheWindowHasAlwaysShownIt) {
         kinds.insert(c.info.kind);
     }
     for (const test::DapErrorCase &c : test::dapErrorCases()) kinds.insert(c.info.kind);
-    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(ErrorKind::DapCommandFailed)) << "every kind but None";
+    EXPECT_EQ(kinds.size(), static_cast<std::size_t>(ErrorKind::StartupFailed)) << "every kind but None";
     EXPECT_TRUE(coreErrorText(ErrorInfo{}).isEmpty());
 }
 
@@ -308,17 +314,6 @@ TEST(CoreErrorText, ErrorsWithoutAKindKeepTheirMessage) {
 }  // namespace
 
 // The start-up sequence's failure keeps the core's words of the fault (file, line, bits) as they are.
-TEST(CoreErrorText, FailedStartupSequenceInBothLanguages) {
-    const ErrorInfo info = startupFailedInfo("/b/s.svf", "/b/s.svf:4: TDO mismatch in SDR (8 bits)");
-    EXPECT_EQ(coreErrorText(info).toStdString(),
-              "die Start-Sequenz schlug fehl, die Kette wird nicht benutzt: /b/s.svf:4: TDO mismatch in SDR (8 bits). "
-              "Die Sequenz berichtigen oder eine andere wählen.");
-    QTranslator english;
-    ASSERT_TRUE(english.load(QStringLiteral(VANTREL_BIN_DIR "/languages/vantrel_en.qm")));
-    QCoreApplication::installTranslator(&english);
-    EXPECT_EQ(coreErrorText(info).toStdString(),
-              "the start-up sequence failed, so the chain is not used: /b/s.svf:4: TDO mismatch in SDR (8 bits). "
-              "Correct the sequence or choose another one.");
-    QCoreApplication::removeTranslator(&english);
-    EXPECT_EQ(std::string(errorKindId(info.kind)), "startup_failed");
+TEST(CoreErrorText, FailedStartupSequenceHasItsOwnId) {
+    EXPECT_EQ(std::string(errorKindId(startupFailedInfo("s.svf", "s.svf:4: x").kind)), "startup_failed");
 }
