@@ -87,8 +87,8 @@ public:
     // cannot be released: the safe start of any net check. The others keep their instructions.
     // The chips put in EXTEST.
     std::vector<TJTAGDevice *> ExtestAllReleased();
-    // To Shift-DR (through Capture-DR, the chips sample their pins, unless the controller already
-    // stands there holding the capture of a just-loaded instruction), every device's VALUE bits in
+    // To Shift-DR (through Capture-DR, the chips sample their pins, unless the controller stands in
+    // Pause-DR holding the capture of a just-loaded instruction), every device's VALUE bits in
     // and the captured bits out into INVALUE, then Update-DR: the chips take what was shifted in.
     // The controller stays in Update-DR, so that nothing captured is ever updated by accident on
     // the way out of Shift-DR.
