@@ -108,6 +108,9 @@ public:
     // other probes.
     TJTAGInterface *JTAGInterface() const { return FJTAGInterface; }
     ScanBackend &Probe() const { return *FProbe; }
+    // Sends every later batch through `front`, a decorator of the probe (one that records what is
+    // shifted, say), not owned; null: straight to the probe again.
+    void RouteThrough(ScanBackend *front) { FQueue.setBackend(front ? *front : *FProbe); }
     const std::filesystem::path &DataDir() const { return FDataDir; }
 
     // Devices counted by the last Enumerate: -1 when counting failed, 0 before the first.
