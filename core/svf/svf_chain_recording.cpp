@@ -11,12 +11,14 @@ namespace {
 
 std::vector<const TJTAGDevice *> chipsOf(const TScanChain &chain) {
     std::vector<const TJTAGDevice *> chips;
+    chips.reserve(static_cast<std::size_t>(chain.Count()));
     for (int i = 0; i < chain.Count(); ++i) chips.push_back(chain.GetDevices(i));
     return chips;
 }
 
 std::vector<std::uint32_t> idcodesOf(const TScanChain &chain) {
     std::vector<std::uint32_t> idcodes;
+    idcodes.reserve(static_cast<std::size_t>(chain.Count()));
     for (int i = 0; i < chain.Count(); ++i) idcodes.push_back(chain.IDCode(i));
     return idcodes;
 }
@@ -42,6 +44,7 @@ SvfChainRecording::SvfChainRecording(TScanChain &chain, const std::filesystem::p
       export_(stream_, chipsOf(chain), idcodesOf(chain), headerFor(chain, tool)),
       probe_(chain.Probe(), export_) {
     std::vector<std::string> held;
+    held.reserve(static_cast<std::size_t>(chain.Count()));
     for (int i = 0; i < chain.Count(); ++i) held.push_back(chain.GetDevices(i)->FInstruction);
     chain.RouteThrough(&probe_);
     routed_ = true;

@@ -132,13 +132,13 @@ SvfExport::SvfExport(std::ostream &out, std::vector<const TJTAGDevice *> chips, 
             for (const auto &cell : device.FPins->FBoundaryRegister)
                 if (cell.CELLFUNCTION != BFINTERNAL && cell.CELLNUMBER >= 0)
                     chip.boundaryCells.push_back(cell.CELLNUMBER);
-        chooseRegister(chip, device.FInstruction);
-        chips_.push_back(std::move(chip));
         char line[160];
         std::snprintf(line, sizeof line, "!   %zu: %s, IDCODE 0x%08X, instruction register %d bits\n", i,
                       device.FBSDLFile ? device.FName.c_str() : "no BSDL file", static_cast<unsigned>(idcode),
                       chip.irLength);
         *out_ << line;
+        chooseRegister(chip, device.FInstruction);
+        chips_.push_back(std::move(chip));
     }
     *out_ << "! TDO is compared under MASK where a replay on the same board reads the same bits: the\n"
              "! instruction captures, BYPASS bits, IDCODEs, the boundary cells of pins and the bits shifted\n"
