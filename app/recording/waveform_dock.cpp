@@ -275,7 +275,7 @@ bool WaveformDock::SaveSvf(const QString &file) {
     PanelRecording *current = Current();
     if (!current) return false;
     TfScanChain *panel = current->Panel();
-    if (panel->ShiftLoopRunning()) {
+    if (panel->ShiftLoopRunning() || panel->chainWorkRunning()) {
         showStatus(tr("Zum Speichern als SVF bitte zuerst das Dauerschieben anhalten."), true);
         return false;
     }
