@@ -65,19 +65,25 @@ WaveformDock::WaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget
     layout->setContentsMargins(4, 2, 4, 4);
     layout->setSpacing(2);
     auto *row = new QHBoxLayout();
-    btSaveRecording = textButton(body);
-    btClear = textButton(body);
-    btFit = textButton(body);
-    btSaveSnapshot = textButton(body);
-    btCompareSnapshot = textButton(body);
-    btSaveSvf = textButton(body);
+    // The buttons never set the window's narrowest width either: below their width they are cut.
+    auto *tools = new QWidget(body);
+    tools->setMinimumWidth(1);
+    auto *toolRow = new QHBoxLayout(tools);
+    toolRow->setContentsMargins(0, 0, 0, 0);
+    btSaveRecording = textButton(tools);
+    btClear = textButton(tools);
+    btFit = textButton(tools);
+    btSaveSnapshot = textButton(tools);
+    btCompareSnapshot = textButton(tools);
+    btSaveSvf = textButton(tools);
     lStatus = new QLabel(body);
     // A long status never widens the window: it is cut at the dock's edge.
     lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     for (QWidget *w : {static_cast<QWidget *>(btSaveRecording), static_cast<QWidget *>(btClear),
                        static_cast<QWidget *>(btFit), static_cast<QWidget *>(btSaveSnapshot),
                        static_cast<QWidget *>(btCompareSnapshot), static_cast<QWidget *>(btSaveSvf)})
-        row->addWidget(w);
+        toolRow->addWidget(w);
+    row->addWidget(tools);
     row->addSpacing(12);
     row->addWidget(lStatus, 1);
     layout->addLayout(row);
