@@ -132,11 +132,10 @@ SvfExport::SvfExport(std::ostream &out, std::vector<const TJTAGDevice *> chips, 
             for (const auto &cell : device.FPins->FBoundaryRegister)
                 if (cell.CELLFUNCTION != BFINTERNAL && cell.CELLNUMBER >= 0)
                     chip.boundaryCells.push_back(cell.CELLNUMBER);
-        char line[160];
-        std::snprintf(line, sizeof line, "!   %zu: %s, IDCODE 0x%08X, instruction register %d bits\n", i,
-                      device.FBSDLFile ? device.FName.c_str() : "no BSDL file", static_cast<unsigned>(idcode),
-                      chip.irLength);
-        *out_ << line;
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%08X", static_cast<unsigned>(idcode));
+        *out_ << "!   " << i << ": " << (device.FBSDLFile ? device.FName : std::string("no BSDL file")) << ", IDCODE "
+              << id << ", instruction register " << chip.irLength << " bits\n";
         chooseRegister(chip, device.FInstruction);
         chips_.push_back(std::move(chip));
     }
