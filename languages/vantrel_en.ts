@@ -1680,5 +1680,29 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
         <source>Schnappschuss „%1“ kann nicht geschrieben werden (%2).</source>
         <translation>Snapshot “%1” cannot be written (%2).</translation>
     </message>
+    <message>
+        <source>Als SVF speichern…</source>
+        <translation>Save as SVF…</translation>
+    </message>
+    <message>
+        <source>Die Befehle der Kette und zwei Durchläufe als SVF-Datei, die die Platine so prüft, wie sie jetzt gelesen wird</source>
+        <translation>The chain's instructions and two passes as an SVF file that checks the board as it reads now</translation>
+    </message>
+    <message>
+        <source>Zum Speichern als SVF bitte zuerst das Dauerschieben anhalten.</source>
+        <translation>To save as SVF, stop the continuous shift first.</translation>
+    </message>
+    <message>
+        <source>„%1“ kann nicht als SVF geschrieben werden (%2).</source>
+        <translation>“%1” cannot be written as SVF (%2).</translation>
+    </message>
+    <message>
+        <source>SVF in „%1“ gespeichert: %2 Scans, %3 mit geprüftem TDO</source>
+        <translation>SVF saved to “%1”: %2 scans, %3 with TDO checked</translation>
+    </message>
+    <message>
+        <source>Als SVF speichern</source>
+        <translation>Save as SVF</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 // The waveform dock: its tool row and status line, following the panel on show, and the file actions.
 #include "waveform_dock.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include "scan_chain_panel.h"
 #include "shift_controller.h"
 #include "snapshot_dialog.h"
+#include "svf/svf_chain_recording.h"
 #include "text/errors.h"
 
 namespace vantrel {
@@ -63,18 +65,25 @@ WaveformDock::WaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget
     layout->setContentsMargins(4, 2, 4, 4);
     layout->setSpacing(2);
     auto *row = new QHBoxLayout();
-    btSaveRecording = textButton(body);
-    btClear = textButton(body);
-    btFit = textButton(body);
-    btSaveSnapshot = textButton(body);
-    btCompareSnapshot = textButton(body);
+    // The buttons never set the window's narrowest width either: below their width they are cut.
+    auto *tools = new QWidget(body);
+    tools->setMinimumWidth(1);
+    auto *toolRow = new QHBoxLayout(tools);
+    toolRow->setContentsMargins(0, 0, 0, 0);
+    btSaveRecording = textButton(tools);
+    btClear = textButton(tools);
+    btFit = textButton(tools);
+    btSaveSnapshot = textButton(tools);
+    btCompareSnapshot = textButton(tools);
+    btSaveSvf = textButton(tools);
     lStatus = new QLabel(body);
     // A long status never widens the window: it is cut at the dock's edge.
     lStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    for (QWidget *w :
-         {static_cast<QWidget *>(btSaveRecording), static_cast<QWidget *>(btClear), static_cast<QWidget *>(btFit),
-          static_cast<QWidget *>(btSaveSnapshot), static_cast<QWidget *>(btCompareSnapshot)})
-        row->addWidget(w);
+    for (QWidget *w : {static_cast<QWidget *>(btSaveRecording), static_cast<QWidget *>(btClear),
+                       static_cast<QWidget *>(btFit), static_cast<QWidget *>(btSaveSnapshot),
+                       static_cast<QWidget *>(btCompareSnapshot), static_cast<QWidget *>(btSaveSvf)})
+        toolRow->addWidget(w);
+    row->addWidget(tools);
     row->addSpacing(12);
     row->addWidget(lStatus, 1);
     layout->addLayout(row);
@@ -93,6 +102,7 @@ WaveformDock::WaveformDock(std::function<QList<TfScanChain *>()> panels, QWidget
     connect(btFit, &QToolButton::clicked, view_, &WaveformView::ZoomToFit);
     connect(btSaveSnapshot, &QToolButton::clicked, this, &WaveformDock::askSaveSnapshot);
     connect(btCompareSnapshot, &QToolButton::clicked, this, &WaveformDock::askCompareSnapshot);
+    connect(btSaveSvf, &QToolButton::clicked, this, &WaveformDock::askSaveSvf);
     // The view draws at most 25 times a second, however fast the chain shifts.
     timer_.setInterval(40);
     connect(&timer_, &QTimer::timeout, this, &WaveformDock::Update);
@@ -108,6 +118,10 @@ void WaveformDock::retranslate() {
     btSaveSnapshot->setText(tr("Schnappschuss speichern…"));
     btCompareSnapshot->setText(tr("Vergleichen…"));
     btCompareSnapshot->setToolTip(tr("Die Platine mit einem gespeicherten Schnappschuss vergleichen"));
+    btSaveSvf->setText(tr("Als SVF speichern…"));
+    btSaveSvf->setToolTip(
+        tr("Die Befehle der Kette und zwei Durchläufe als SVF-Datei, die die Platine so prüft, "
+           "wie sie jetzt gelesen wird"));
 }
 
 void WaveformDock::changeEvent(QEvent *event) {
@@ -144,7 +158,8 @@ void WaveformDock::Update() {
         shownWatch_ = -1;
     }
     const bool enabled = current != nullptr;
-    for (QToolButton *b : {btSaveRecording, btClear, btFit, btSaveSnapshot, btCompareSnapshot}) b->setEnabled(enabled);
+    for (QToolButton *b : {btSaveRecording, btClear, btFit, btSaveSnapshot, btCompareSnapshot, btSaveSvf})
+        b->setEnabled(enabled);
     if (!current) {
         view_->SetRecording(nullptr, {});
         if (message_.isEmpty()) lStatus->setText(tr("Kein Adapter gewählt"));
@@ -260,6 +275,33 @@ int WaveformDock::CompareSnapshot(const QString &file, bool showDialog) {
     return static_cast<int>(differences.size());
 }
 
+// The file starts from Test-Logic-Reset, so the chain is set up again while it is written: the
+// chips leave their instructions for a moment, as they do when the file is played.
+bool WaveformDock::SaveSvf(const QString &file) {
+    PanelRecording *current = Current();
+    if (!current) return false;
+    TfScanChain *panel = current->Panel();
+    if (panel->ShiftLoopRunning() || panel->chainWorkRunning()) {
+        showStatus(tr("Zum Speichern als SVF bitte zuerst das Dauerschieben anhalten."), true);
+        return false;
+    }
+    std::int64_t scans = 0, compared = 0;
+    try {
+        SvfChainRecording recording(panel->chain(), file.toStdString(),
+                                    QCoreApplication::applicationName().toStdString());
+        // Two passes: the first drives what is set, the second reads the board under that drive.
+        for (int pass = 0; pass < 2 && panel->CanShift(); ++pass) panel->acSingleShiftExecute();
+        recording.commit();
+        scans = recording.content().scans();
+        compared = recording.content().compared();
+    } catch (const std::exception &e) {
+        showStatus(tr("„%1“ kann nicht als SVF geschrieben werden (%2).").arg(file, writeFailureText(e)), true);
+        return false;
+    }
+    showStatus(tr("SVF in „%1“ gespeichert: %2 Scans, %3 mit geprüftem TDO").arg(file).arg(scans).arg(compared), false);
+    return true;
+}
+
 void WaveformDock::askSaveRecording() {
     const QString file = QFileDialog::getSaveFileName(this, tr("Aufzeichnung speichern"), QString(),
                                                       QStringLiteral("Value Change Dump (*.vcd)"));
@@ -276,6 +318,12 @@ void WaveformDock::askCompareSnapshot() {
     const QString file = QFileDialog::getOpenFileName(this, tr("Mit Schnappschuss vergleichen"), QString(),
                                                       tr("Schnappschuss (*.json);;Alle Dateien (*)"));
     if (!file.isEmpty()) guarded([&] { CompareSnapshot(file); });
+}
+
+void WaveformDock::askSaveSvf() {
+    const QString file = QFileDialog::getSaveFileName(this, tr("Als SVF speichern"), QString(),
+                                                      QStringLiteral("Serial Vector Format (*.svf)"));
+    if (!file.isEmpty()) guarded([&] { SaveSvf(file); });
 }
 
 void WaveformDock::guarded(const std::function<void()> &work) {

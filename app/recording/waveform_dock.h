@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The dock below the panels: the waveform of the watched pins of the panel on show, saving the
-// recording as a value change dump, and saving and comparing snapshots of the chain.
+// recording as a value change dump, saving and comparing snapshots of the chain, and the chain
+// saved as an SVF file.
 #pragma once
 
 #include <QDockWidget>
@@ -32,6 +33,7 @@ public:
     QToolButton *btFit;
     QToolButton *btSaveSnapshot;
     QToolButton *btCompareSnapshot;
+    QToolButton *btSaveSvf;
     QLabel *lStatus;
 
 public Q_SLOTS:
@@ -46,6 +48,11 @@ public Q_SLOTS:
     // Compares the live chain with the file, marks the differences, and shows them in a dialog
     // (when `showDialog`). Returns the number of differences, -1 when nothing could be compared.
     int CompareSnapshot(const QString &file, bool showDialog = true);
+    // Writes the panel's chain as an SVF file that sets it up and checks it as it is now: the window
+    // sends Test-Logic-Reset, every chip's instruction again (preloaded as ever) and two passes, and
+    // the file holds exactly that, with the TDO read. False, with the status line saying why, while
+    // the continuous shift runs or when the file cannot be written or the probe failed.
+    bool SaveSvf(const QString &file);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -55,6 +62,7 @@ private:
     void askSaveRecording();
     void askSaveSnapshot();
     void askCompareSnapshot();
+    void askSaveSvf();
     bool freshCapture(PanelRecording *recording);
     // Runs a button's work; what it throws is noted in the dock's status and shown.
     void guarded(const std::function<void()> &work);

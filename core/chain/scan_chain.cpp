@@ -471,9 +471,12 @@ void TScanChain::loadInstructionPath(TJTAGDevice &target, const std::string &nam
     RequestPurpose what{RequestStep::LoadInstruction};
     what.instruction = name;
     what.chip = target.FName;
-    // The controller stops in Shift-DR, holding the capture of the new instruction's register.
+    // The controller stops in Pause-DR, holding the capture of the new instruction's register: the
+    // next pass shifts it out without capturing again, and the next load leaves it through Exit2-DR
+    // and Update-DR unchanged. (Stopping in Shift-DR, the clock that leaves it would shift the
+    // capture on by one bit before Update-DR puts it into the latches of a chip that drives them.)
     FQueue.moveTo(TAP_STATE_SHIFT_IR, walkTo(TAP_STATE_SHIFT_IR));
-    FQueue.scan(true, bits, total, TAP_STATE_SHIFT_DR, false, what);
+    FQueue.scan(true, bits, total, TAP_STATE_PAUSE_DR, false, what);
     flush();
     target.FInstruction = name;
     for (auto *device : toBypass) device->FInstruction = "BYPASS";

@@ -101,8 +101,8 @@ public:
     // cannot be released: the safe start of any net check. The others keep their instructions.
     // The chips put in EXTEST.
     std::vector<TJTAGDevice *> ExtestAllReleased();
-    // To Shift-DR (through Capture-DR, the chips sample their pins, unless the controller already
-    // stands there holding the capture of a just-loaded instruction), every device's VALUE bits in
+    // To Shift-DR (through Capture-DR, the chips sample their pins, unless the controller stands in
+    // Pause-DR holding the capture of a just-loaded instruction), every device's VALUE bits in
     // and the captured bits out into INVALUE, then Update-DR: the chips take what was shifted in.
     // The controller stays in Update-DR, so that nothing captured is ever updated by accident on
     // the way out of Shift-DR.
@@ -126,6 +126,9 @@ public:
     // chain's probe) go through it too, so that the host keeps tracking the TAP state; what the
     // chips hold afterwards is unknown, so the chain is read again before it is used.
     ScanQueue &Queue() { return FQueue; }
+    // Sends every later batch through `front`, a decorator of the probe (one that records what is
+    // shifted, say), not owned; null: straight to the probe again.
+    void RouteThrough(ScanBackend *front) { FQueue.setBackend(front ? *front : *FProbe); }
     const std::filesystem::path &DataDir() const { return FDataDir; }
 
     // Devices counted by the last Enumerate: -1 when counting failed, 0 before the first.

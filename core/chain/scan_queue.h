@@ -22,6 +22,9 @@ public:
     explicit ScanQueue(ScanBackend &backend) : backend_(&backend) {}
 
     ScanBackend &backend() const { return *backend_; }
+    // Later batches go to `backend` (a decorator of the probe, one that records what is shifted,
+    // say); only between batches, with nothing queued.
+    void setBackend(ScanBackend &backend) { backend_ = &backend; }
     // The state after everything queued so far.
     TTapState state() const { return state_; }
     bool empty() const { return ops_.empty(); }

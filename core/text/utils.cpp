@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <locale>
 
 #include "text/text_utils.h"
@@ -89,6 +90,19 @@ static constexpr char pathDelimiter = '/';
 
 // The folder ends in exactly one of the platform's delimiters; on Windows a '/' the caller put at
 // the end counts as one and becomes '\\'.
+std::string utcNowText(const char *format) {
+    const std::time_t now = std::time(nullptr);
+    char text[64] = {};
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    std::strftime(text, sizeof text, format, &utc);
+    return text;
+}
+
 std::string GetConfigDir(std::string_view app) {
     std::string dir = localAppDataDir();
     dir += app;

@@ -20,6 +20,9 @@ std::string SizeToText(std::int64_t size, char decimalSeparator);
 // The same with the decimal separator of the global C++ locale.
 std::string SizeToText(std::int64_t size);
 
+// The present time in UTC, formatted by strftime's `format` ("%Y-%m-%dT%H:%M:%SZ").
+std::string utcNowText(const char *format);
+
 // The per-user configuration folder named app, ending in a path delimiter.
 std::string GetConfigDir(std::string_view app);
 

@@ -95,7 +95,7 @@ TEST(SetInstruction, BytesSentAndStateSequence) {
         ASSERT_EQ(intf.ops(), (std::vector<std::string>{"SetTapState", "ShiftInData", "SetTapState"})) << c.name;
         EXPECT_EQ(intf.calls[0].state, TAP_STATE_SHIFT_IR);
         EXPECT_EQ(intf.calls[1].data, c.bytes) << c.name;
-        EXPECT_EQ(intf.calls[2].state, TAP_STATE_SHIFT_DR);
+        EXPECT_EQ(intf.calls[2].state, TAP_STATE_PAUSE_DR);  // holding the new instruction's capture
         EXPECT_EQ(device->FInstruction, c.name);
     }
 }

@@ -155,7 +155,8 @@ TEST_F(ChainEnumeration, ResetReloadsIdcode) {
     chain->Reset();
     EXPECT_EQ(device.FInstruction, "IDCODE");
     EXPECT_STREQ(vsim_chip_instruction_name("U1"), "IDCODE");
-    EXPECT_EQ(vsim_tap_state(0), TAP_STATE_SHIFT_DR);
+    // The load stops in Pause-DR, holding the new instruction's capture.
+    EXPECT_EQ(vsim_tap_state(0), TAP_STATE_PAUSE_DR);
     const auto log = requestLog();
     ASSERT_GE(log.size(), 1u);
     EXPECT_EQ(log[0].request, FUNC_TAP_STATE);

@@ -41,7 +41,7 @@ def ours(args, path, env):
 
 
 def openocd(args, path, env):
-    commands = ["adapter driver ftdi", "ftdi vid_pid 0x0403 0x6010", "ftdi channel 0",
+    commands = ["adapter driver ftdi", f"ftdi vid_pid 0x0403 {getattr(args, 'pid', '0x6010')}", "ftdi channel 0",
                 "ftdi layout_init 0x0008 0x000b", "adapter speed 1000", "transport select jtag",
                 f"adapter serial {args.serial}", "init", f"svf -quiet {path}", "shutdown"]
     run = subprocess.run([args.openocd] + [a for c in commands for a in ("-c", c)], env=env, capture_output=True,

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "probe/ftdi/ftdi_discovery.h"
+#include "svf/svf_chain_recording.h"
 #include "svf/svf_file.h"
+#include "text/text_utils.h"
 #include "vantrel_usb1sim.h"
 #include "xsvf_bytes.h"
 
@@ -114,6 +116,52 @@ TEST_F(SvfOnFtdi, XsvfScansMaySpanSeveralCommands) {
     EXPECT_TRUE(s.passed) << svfMismatchText("t.xsvf", s.mismatch);
     EXPECT_EQ(s.compared, 3);
     EXPECT_EQ(usb1sim_tap_state(0), TAP_STATE_IDLE);
+}
+
+// What the chain sends through an FTDI probe, recorded: A put in EXTEST after B's load, two passes.
+// Replayed on the same board it passes; and A's first capture under EXTEST shows the latches as the
+// preload pass filled them (the load after A's walks out of A's capture through Update-DR unchanged).
+TEST(SvfExportOnFtdi, RecordedLoadsAndPassesReplay) {
+    ASSERT_EQ(usb1sim_load_scenario_text("ftdi chip=ft2232h serial=SVF2\nchip A bsdl=vt40d.bsd\n"
+                                         "chip B bsdl=vt44q.bsd\nnet A.PB(0) B.PB(0)\ntie A.EN high\n",
+                                         dataDir.string().c_str()),
+              0)
+        << usb1sim_last_error();
+    const auto entries = discoverFtdiProbes(loadLayouts({dataDir / "probes"}));
+    ASSERT_EQ(entries.size(), 1u);
+    const fs::path dir = fs::path(::testing::TempDir()) / "vantrel_svf_export_ftdi";
+    fs::create_directories(dir);
+    {
+        TScanChain chain(entries[0].makeProbe(), dataDir);
+        ASSERT_TRUE(chain.Enumerate()) << chain.Message;
+        ASSERT_EQ(chain.Count(), 2);
+        TJTAGDevice &a = *chain.GetDevices(0);
+        TJTAGDevice &b = *chain.GetDevices(1);
+        for (TJTAGDevice *d : {&a, &b}) d->FPins->SetPinout(trimmedCopy(d->FDefaultPinout));
+        SvfChainRecording recording(chain, dir / "ftdi.svf", "svf_ftdi_test");
+        a.FPins->GetPin("PB(0)")->SetState(JSON);
+        a.SetInstruction("EXTEST");
+        b.SetInstruction("SAMPLE");
+        chain.ShiftDataPath();
+        for (const auto &cell : a.FPins->FBoundaryRegister) {
+            if (cell.CELLFUNCTION == BFOUTPUT3 || cell.CELLFUNCTION == BFCONTROL) {
+                EXPECT_EQ(cell.INVALUE, cell.VALUE) << "cell " << cell.CELLNUMBER;
+            }
+        }
+        chain.ShiftDataPath();
+        recording.commit();
+        EXPECT_EQ(b.FPins->GetPin("PB(0)")->GetInState(), JSON);
+    }
+    auto probe = entries[0].makeProbe();
+    probe->open();
+    ScanQueue queue(*probe);
+    SvfPlayOptions options;
+    options.wait = false;
+    const SvfSummary s = playSvfFile(dir / "ftdi.svf", queue, options);
+    probe->close();
+    EXPECT_TRUE(s.passed) << svfMismatchText("ftdi.svf", s.mismatch);
+    fs::remove_all(dir);
+    usb1sim_reset();
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <ostream>
@@ -23,6 +22,7 @@
 #include "text/checksum.h"
 #include "text/safe_file_write.h"
 #include "text/text_file.h"
+#include "text/utils.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -148,16 +148,7 @@ std::function<void(int, int)> terminalProgress(const std::string &what) {
 }
 
 std::string today() {
-    const std::time_t now = std::time(nullptr);
-    char text[32] = {};
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &now);
-#else
-    gmtime_r(&now, &utc);
-#endif
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
+    return utcNowText("%Y-%m-%dT%H:%M:%SZ");
 }
 
 int learn(const BoardFile &board, AdapterChain &entry, const std::filesystem::path &out) {

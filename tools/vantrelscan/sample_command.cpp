@@ -16,6 +16,7 @@
 #include "model/pin_conflict.h"
 #include "model/pin_map.h"
 #include "sample_recording.h"
+#include "svf/svf_chain_recording.h"
 #include "text/program_dir.h"
 #include "text/text_utils.h"
 #include "text/utils.h"
@@ -32,7 +33,7 @@ constexpr const char *sampleUsage =
     "                          [--probe NAME|SERIAL] [--tck FREQ] [--startup FILE]\n"
     "                          [--set PIN=on|off|z ...] [--shifts N | --count N]\n"
     "                          [--watch K2[:INSTRUCTION][,K3...] ...] [--data DIR ...] [--json]\n"
-    "                          [--count N --vcd FILE [--pins PIN,K:PIN,...]]";
+    "                          [--count N --vcd FILE [--pins PIN,K:PIN,...]] [--svf FILE]";
 
 struct PinRequest {
     std::string name;
@@ -201,6 +202,8 @@ int runSample(const Args &argsIn, std::ostream &out) {
     const std::string deviceText = takeOption(args, "--device", "");
     const std::string instruction = takeOption(args, "--instruction", "SAMPLE");
     const std::string package = takeOption(args, "--package", "");
+    // --svf FILE: everything shifted from a Test-Logic-Reset on, the passes included, as SVF.
+    const std::string svfFile = takeOption(args, "--svf", "");
     // --count N: N passes and the rate they reached (--shifts is its older name); with --vcd FILE
     // the passes are recorded too.
     const bool shiftsGiven = std::find(args.begin(), args.end(), "--shifts") != args.end();
@@ -226,6 +229,9 @@ int runSample(const Args &argsIn, std::ostream &out) {
     std::vector<AdapterChain> chains = readChainsFor(library, probeOptions);
     TJTAGDevice &device = pickDevice(chains, adapter, deviceIndex);
     choosePackage(device, package);
+    TScanChain &chain = *chains[static_cast<size_t>(adapter)].chain;
+    std::unique_ptr<SvfChainRecording> svf;
+    if (!svfFile.empty()) svf = std::make_unique<SvfChainRecording>(chain, svfFile, "vantrelscan sample");
     // Other devices of the same chain are read in the same passes, each under its instruction.
     std::vector<std::pair<int, TJTAGDevice *>> watched;
     for (WatchRequest &watch : watches) {
@@ -253,11 +259,12 @@ int runSample(const Args &argsIn, std::ostream &out) {
     if (recording.active()) {
         std::vector<RecordedDevice> recorded{{deviceIndex, &device}};
         for (const auto &[index, chip] : watched) recorded.emplace_back(index, chip);
-        summary = recordPasses(recording, recorded, *chains[static_cast<size_t>(adapter)].chain);
+        summary = recordPasses(recording, recorded, chain);
     } else {
-        shiftPasses(*chains[static_cast<size_t>(adapter)].chain, shifts);
+        shiftPasses(chain, shifts);
     }
-    const double rate = chains[static_cast<size_t>(adapter)].chain->CyclesPerSecond();
+    const double rate = chain.CyclesPerSecond();
+    if (svf) svf->commit();
 
     const TJTAGPins &pins = *device.FPins;
     const bool underDrive = capturedUnderDrive(device, shifts);
@@ -284,6 +291,9 @@ int runSample(const Args &argsIn, std::ostream &out) {
                                {"package", chip->FPins->FPinout},
                                {"instruction", chip->FInstruction},
                                {"pins", pinsJson(*chip->FPins, false)}});
+        if (svf)
+            doc["svf"] = {
+                {"file", svfFile}, {"scans", svf->content().scans()}, {"compared", svf->content().compared()}};
         if (!watched.empty()) {
             doc["watch"] = watches.front();
             doc["watches"] = watches;
@@ -307,6 +317,9 @@ int runSample(const Args &argsIn, std::ostream &out) {
         printPins(out, *chip->FPins, false);
     }
     if (!summary.error.empty()) throw UsageError(summary.error);
+    if (svf)
+        out << "\nSVF: " << svf->content().scans() << " scans, " << svf->content().compared()
+            << " with TDO compared, written to " << svfFile << '\n';
     if (recording.active()) {
         char line[160];
         std::snprintf(line, sizeof line, "\nRecorded %d captures of %d pins in %.1f ms into ", summary.captures,

@@ -170,20 +170,26 @@ TEST_F(RecordingTest, DockGrowsToShowEveryWatchedTrace) {
 namespace {
 
 // vantrelscan over its own simulated demo board (the same board, in a process of its own).
-int runVantrelscan(const QStringList &args, const QString &home, QString *out = nullptr) {
+// vantrelscan on the simulated adapter of its own world: the demo board, or `scenario`.
+int runTool(const QStringList &args, const QString &home, QString *out, const QString &scenario = {}) {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VANTREL_LIBUSB"), QStringLiteral(VANTREL_USBSIM_LIB));
     env.remove(QStringLiteral("VANTREL_SIM_SCENARIO"));
+    if (!scenario.isEmpty()) env.insert(QStringLiteral("VANTREL_SIM_SCENARIO"), scenario);
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(VANTRELSCAN_PROGRAM),
-               QStringList{QStringLiteral("snapshot")} + args +
-                   QStringList{QStringLiteral("--data"), QStringLiteral(VANTREL_SOURCE_DATA_DIR)});
+    tool.start(QStringLiteral(VANTRELSCAN_PROGRAM), args);
     if (!tool.waitForFinished(60000)) return -1;
     if (out) *out = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
     return tool.exitCode();
+}
+
+int runVantrelscan(const QStringList &args, const QString &home, QString *out = nullptr) {
+    return runTool(QStringList{QStringLiteral("snapshot")} + args +
+                       QStringList{QStringLiteral("--data"), QStringLiteral(VANTREL_SOURCE_DATA_DIR)},
+                   home, out);
 }
 
 }  // namespace
@@ -250,4 +256,41 @@ TEST_F(RecordingTest, SnapshotsCompareAcrossWindowAndCommandLine) {
     EXPECT_EQ(dontCare, recording->IgnoredCount());
     EXPECT_EQ(runVantrelscan({QStringLiteral("compare"), fromWindow}, files.path(), &said), 0) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("The board matches"))) << said.toStdString();
+}
+
+// The window's SVF file sets the chain up from Test-Logic-Reset as the panel holds it and plays back
+// in vantrelscan on the same board; on a board where a pin U1 read is held at the other level it
+// fails. A folder that does not exist writes nothing.
+TEST_F(RecordingTest, SavesTheChainAsSvfThatPlaysBack) {
+    loadDemoBoard();
+    makeMain();
+    TfScanChain &panel = onlyPanel();
+    choose(panel, 0, QStringLiteral("DIP40"), QStringLiteral("EXTEST"));
+    nodePin(node(panel, QStringLiteral("PB3")))->SetState(JSON);
+    panel.acSingleShiftExecute();
+    dock().Update();
+    QTemporaryDir files;
+    const QString svf = files.filePath(QStringLiteral("board.svf"));
+    ASSERT_TRUE(dock().SaveSvf(svf)) << dock().lStatus->text().toStdString();
+    EXPECT_TRUE(dock().lStatus->text().contains(QStringLiteral("gespeichert"))) << dock().lStatus->text().toStdString();
+    EXPECT_EQ(panel.selectedDevice()->FInstruction, "EXTEST");
+    const TJTAGPin *pd0 = nodePin(node(panel, QStringLiteral("PD0")));
+    ASSERT_NE(pd0->GetInState(), JSUNKNOWN);
+    QString said;
+    EXPECT_EQ(runTool({QStringLiteral("svf"), svf}, files.path(), &said), 0) << said.toStdString();
+
+    QFile demo(QStringLiteral(VANTREL_SOURCE_DATA_DIR "/demo.scenario"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QString tied = files.filePath(QStringLiteral("tied.scenario"));
+    QFile out(tied);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("datadir " VANTREL_SOURCE_DATA_DIR "\n" + demo.readAll() + "\ntie U1.PD(0) " +
+              (pd0->GetInState() == JSON ? "low" : "high") + "\n");
+    out.close();
+    EXPECT_EQ(runTool({QStringLiteral("svf"), svf}, files.path(), &said, tied), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("FAIL at line"))) << said.toStdString();
+
+    EXPECT_FALSE(dock().SaveSvf(files.filePath(QStringLiteral("no/such/folder/x.svf"))));
+    EXPECT_TRUE(dock().lStatus->text().contains(QStringLiteral("(der Ordner fehlt)")))
+        << dock().lStatus->text().toStdString();
 }
