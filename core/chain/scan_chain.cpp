@@ -248,6 +248,15 @@ bool TScanChain::walkDataPath(std::vector<std::uint32_t> &idcodes) {
     const std::int64_t wanted = 32 * (std::int64_t{DeviceCount} + 1);
     const std::vector<std::uint8_t> bits =
         shiftSequence(std::vector<std::uint8_t>(static_cast<size_t>(wanted), 1), {RequestStep::ReadIdcodes});
+    // Chips counted give both levels: a 1 starts an IDCODE that is never all ones, a 0 is a BYPASS
+    // bit, and the ones shifted in leave behind them. One level throughout is a TDO that went stuck
+    // after the count, not a chain of another length.
+    if (DeviceCount > 0 &&
+        std::all_of(bits.begin(), bits.end(), [&bits](std::uint8_t b) { return b == bits.front(); })) {
+        DeviceCount = -1;
+        fail(stuckTdoInfo(bits.front() != 0, StuckWhen::Reading));
+        return false;
+    }
     size_t pos = 0;
     while (static_cast<std::int32_t>(idcodes.size()) <= DeviceCount && pos < bits.size()) {
         if (bits[pos] == 0) {
