@@ -616,6 +616,48 @@ TEST(VantrelscanChain, RejectedScenarioIsShownWithItsLine) {
     EXPECT_NE(r.err.find("line 3: unknown chip 'U9'"), std::string::npos) << r.err;
 }
 
+// An adapter whose very first request, the firmware type, fails is named with that request and fails
+// the command; one with another firmware is named too, and a working adapter beside it is read.
+// Commands that only use the adapters warn about them on stderr.
+TEST(VantrelscanChain, AdaptersThatCannotBeUsedAreNamed) {
+    struct Case {
+        const char *options;
+        const char *reason;
+        int status;
+    };
+    const Case cases[] = {
+        {"fail_after=0", "the firmware-type request (FUNC_TYPE) failed (result -5)", 1},
+        {"firmware=3", "it runs firmware type 3, not the JTAG firmware (type 10)", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options);
+        SimulatedBoard board(std::string("adapter ") + c.options + "\nchip U1 bsdl=vt40d.bsd\n");
+        const Result t = board.scratch.run({"chain", "--data", VANTREL_SOURCE_DATA_DIR});
+        EXPECT_EQ(t.status, c.status) << t.err;
+        EXPECT_EQ(t.out.find("No adapter found"), std::string::npos) << t.out;
+        EXPECT_EQ(t.out.rfind(std::string("Vantrel adapter, bus 1 device 2, cannot be used: ") + c.reason, 0), 0u)
+            << t.out;
+        const Result j = board.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
+        EXPECT_EQ(j.status, c.status) << j.err;
+        const json unusable = json::parse(j.out)["unusable"];
+        ASSERT_EQ(unusable.size(), 1u) << j.out;
+        EXPECT_EQ(unusable[0]["address"], 2);
+        EXPECT_EQ(unusable[0]["failed"], c.status == 1);
+        const Result s =
+            board.scratch.run({"sample", "--adapter", "0", "--device", "0", "--data", VANTREL_SOURCE_DATA_DIR});
+        EXPECT_EQ(s.status, 1);
+        EXPECT_NE(s.err.find(std::string("warning: Vantrel adapter, bus 1 device 2, cannot be used: ") + c.reason),
+                  std::string::npos)
+            << s.err;
+    }
+    // Beside a working adapter: both listed, the working one read.
+    SimulatedBoard both("adapter fail_after=0\nadapter\nchip U1 bsdl=vt40d.bsd\n");
+    const Result r = both.scratch.run({"chain", "--data", VANTREL_SOURCE_DATA_DIR});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Vantrel adapter, bus 1 device 2, cannot be used: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Adapter 0 (Vantrel adapter, bus 1 device 3): 1 device\n"), std::string::npos) << r.out;
+}
+
 // The STM32F405 of the vendor corpus in the simulator: under EXTEST its PA pins, each with a
 // separate output, control and input cell, are driven and read back through their input cells.
 // A pin switched to z reads the pull of the board. (PA13 to PA15 are the TAP's own pins, JTMS,
