@@ -454,6 +454,29 @@ void TScanChain::loadInstructionPath(TJTAGDevice &target, const std::string &nam
     refuse(target, opcode.size());
     std::vector<std::string> opcodes;
     std::vector<TJTAGDevice *> toBypass;
+    // Chips without a file whose lengths the chain could not tell apart stay in BYPASS, all ones at
+    // any length: side by side in the chain, they take together what the measured path leaves over,
+    // the first of them all of it. Apart, each one's length would place the others' bits.
+    std::int64_t unknownBits = -1;
+    if (FPath.size() > 1) {
+        std::int64_t known = 0, unknowns = 0;
+        bool onlyUndescribed = true, sideBySide = true;
+        size_t last = 0;
+        for (size_t i = 0; i < FPath.size(); ++i) {
+            TJTAGDevice *device = FPath[i];
+            const int length = device == &target ? static_cast<int>(opcode.size()) : device->IRLength();
+            if (length > 0) {
+                known += length;
+                continue;
+            }
+            sideBySide = sideBySide && (unknowns == 0 || last + 1 == i);
+            last = i;
+            ++unknowns;
+            onlyUndescribed = onlyUndescribed && !device->FBSDLFile;
+        }
+        if (unknowns > 0 && onlyUndescribed && sideBySide && InstructionPathLength - known >= 2 * unknowns)
+            unknownBits = InstructionPathLength - known;
+    }
     if (FPath.size() <= 1) {
         opcodes.push_back(opcode);
     } else {
@@ -465,7 +488,11 @@ void TScanChain::loadInstructionPath(TJTAGDevice &target, const std::string &nam
             std::string held = device->OpcodeOf(device->FInstruction);
             const int length = device->IRLength();
             if (length <= 0) {
-                throw EModelError(unknownRegisterLengthInfo(name, target.FName, device->FName));
+                if (unknownBits < 0) throw EModelError(unknownRegisterLengthInfo(name, target.FName, device->FName));
+                opcodes.emplace_back(static_cast<size_t>(unknownBits), '1');
+                unknownBits = 0;  // the others' bits are in it
+                toBypass.push_back(device);
+                continue;
             }
             refuse(*device, static_cast<std::size_t>(length));
             if (!isDigits(held) || static_cast<int>(held.size()) != length) {

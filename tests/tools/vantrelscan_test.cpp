@@ -536,6 +536,34 @@ TEST(VantrelscanChain, ChecksNamedForScriptsAndWordedInEnglish) {
     EXPECT_EQ(t.out.find("Länge"), std::string::npos) << t.out;
 }
 
+// Two chips without IDCODE side by side beside one with a file: their lengths are not told apart,
+// but BYPASS is all ones at any length, so the chip with the file is sampled and its checks pass.
+TEST(VantrelscanSample, TwoChipsWithoutIdcodeSideBySideLeaveTheOtherSampled) {
+    struct Case {
+        const char *chain;
+        int device;  // VT40D's place
+    };
+    for (const Case &c : {Case{"chip U1 bsdl=vt40d.bsd\nchip A irlen=3\nchip B irlen=5\n", 0},
+                          Case{"chip A irlen=3\nchip B irlen=5\nchip U1 bsdl=vt40d.bsd\n", 2}}) {
+        SCOPED_TRACE(c.chain);
+        SimulatedBoard board(std::string("adapter\n") + c.chain + "tie U1.PD(0) high\ntie U1.PD(1) low\n");
+        const Result chain = board.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
+        ASSERT_EQ(chain.status, 0) << chain.err;
+        const json listed = json::parse(chain.out);
+        const json &checks = listed["adapters"][0]["devices"][c.device]["checks"];
+        EXPECT_FALSE(checks.empty());
+        for (const auto &check : checks) EXPECT_TRUE(check["ok"].get<bool>()) << check.dump();
+        const Result r = board.scratch.run({"sample", "--adapter", "0", "--device", std::to_string(c.device), "--json",
+                                            "--data", VANTREL_SOURCE_DATA_DIR});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::map<std::string, std::string> levels;
+        const json sampled = json::parse(r.out);
+        for (const auto &pin : sampled["pins"]) levels[pin["name"].get<std::string>()] = pin["in"].get<std::string>();
+        EXPECT_EQ(levels["PD(0)"], "on") << r.out;
+        EXPECT_EQ(levels["PD(1)"], "off") << r.out;
+    }
+}
+
 // A chain whose TDO sticks from the start: the read fails with the English sentence, in the text and
 // in the JSON "message", and the JSON names its kind.
 TEST(VantrelscanChain, FailedReadIsWordedInEnglishWithItsKind) {
