@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -186,6 +187,38 @@ TEST_F(ShellTest, UnparsableSettingsAreKeptAsBakAndToldOnce) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown.Messages.isEmpty());
     EXPECT_EQ(FMain->width(), 690);
+}
+
+// A settings file in UTF-16 (its declaration saying so) is read, and the save writes it in UTF-8 under a
+// declaration that says UTF-8: the next start reads it as well, nothing set aside.
+TEST_F(ShellTest, SettingsInUtf16AreReadAndSavedReadably) {
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<CONFIG><TApplication><fMain WIDTH=\"700\" "
+        "NOTE=\"Gr\u00FC\u00DFe\"/></TApplication></CONFIG>\n");
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        utf16 += static_cast<char>(c.unicode() & 0xFF);
+        utf16 += static_cast<char>(c.unicode() >> 8);
+    }
+    writeFile(settingsPath(FConfig), utf16);
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        ShownErrors shown;
+        makeMain();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown.Messages.isEmpty()) << shown.Messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(FMain->width(), start == 1 ? 700 : 690);
+        FMain->resize(690, 480);
+        FMain->close();
+        FMain.reset();
+        EXPECT_FALSE(QFileInfo::exists(settingsPath(FConfig) + QStringLiteral(".bak")));
+    }
+    const QByteArray saved = readFile(settingsPath(FConfig));
+    EXPECT_TRUE(saved.contains("encoding=\"UTF-8\"")) << saved.toStdString();
+    EXPECT_TRUE(
+        saved.contains("NOTE=\"Gr\xC3\xBC\xC3\x9F"
+                       "e\""))
+        << saved.toStdString();
 }
 
 // A pipe where the copy of a damaged file would go is not removed: the damaged file is then the only
