@@ -141,14 +141,19 @@ TEST_F(ShellTest, LanguageListIsReadOnlyAsARegularFileOnceEachAndBounded) {
     EXPECT_EQ(makeMain(many).miLanguage->actions().size(), TfMain::MaxLanguages);
 }
 
-// Geometry from the file never makes a window larger than the screen or puts it out of reach.
+// Geometry from the file never makes a window larger than the screen, and the window lies on the
+// screen whole; a size that fits is kept.
 TEST_F(ShellTest, StoredGeometryIsClampedToTheScreen) {
     struct Case {
         const char *attributes;
+        QSize kept;  // empty: any size within the screen
     } cases[] = {
-        {R"(WIDTH="2147483647" HEIGHT="2147483647")"},
-        {R"(TOP="99999" LEFT="-99999")"},
-        {R"(TOP="-5000" LEFT="99999" WIDTH="-20" HEIGHT="0")"},
+        {R"(WIDTH="2147483647" HEIGHT="2147483647")", {}},
+        {R"(TOP="99999" LEFT="-99999")", {}},
+        {R"(TOP="-5000" LEFT="99999" WIDTH="-20" HEIGHT="0")", {}},
+        {R"(TOP="99999" LEFT="-99999" WIDTH="500" HEIGHT="300")", {500, 300}},
+        {R"(TOP="-40" LEFT="700" WIDTH="400" HEIGHT="350")", {400, 350}},
+        {R"(TOP="300" LEFT="300" WIDTH="700" HEIGHT="700")", {700, 700}},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Case &c : cases) {
@@ -162,6 +167,13 @@ TEST_F(ShellTest, StoredGeometryIsClampedToTheScreen) {
         EXPECT_TRUE(g.intersects(screen)) << c.attributes;
         EXPECT_GE(g.top(), screen.top()) << c.attributes;
         EXPECT_LT(g.top(), screen.bottom()) << c.attributes;
+        // A size that fits is kept, and the window lies on the screen whole, its frame included.
+        if (!c.kept.isEmpty()) {
+            EXPECT_EQ(g.size(), c.kept) << c.attributes;
+            const QRect framed = main.frameGeometry();
+            EXPECT_TRUE(screen.contains(framed)) << c.attributes << ": " << framed.x() << "," << framed.y() << " "
+                                                 << framed.width() << "x" << framed.height();
+        }
         FMain.reset();
     }
 }
