@@ -2,53 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="de">
 <context>
-    <name>vantrel</name>
-    <message>
-        <source>Liest die Pins; der Baustein arbeitet normal weiter.</source>
-        <translation>Reads the pins; the chip goes on working normally.</translation>
-    </message>
-    <message>
-        <source>Lädt Werte in die Boundary-Zellen, ohne die Pins zu verändern.</source>
-        <translation>Loads values into the boundary cells without changing the pins.</translation>
-    </message>
-    <message>
-        <source>Treibt die vorgegebenen Pegel an die Pins und liest sie (Test der Platine).</source>
-        <translation>Drives the levels set onto the pins and reads them (board test).</translation>
-    </message>
-    <message>
-        <source>Wie EXTEST, für wechselstromgekoppelte Leitungen (Pulse oder Folgen).</source>
-        <translation>Like EXTEST, for AC-coupled lines (pulses or trains).</translation>
-    </message>
-    <message>
-        <source>Prüft die Logik im Baustein über die Boundary-Zellen.</source>
-        <translation>Tests the chip&apos;s own logic through the boundary cells.</translation>
-    </message>
-    <message>
-        <source>Hält die Pins auf den vorgeladenen Pegeln; der Baustein wird im Pfad übersprungen.</source>
-        <translation>Holds the pins at the preloaded levels; the chip is bypassed in the path.</translation>
-    </message>
-    <message>
-        <source>Schaltet alle Ausgänge hochohmig; der Baustein wird übersprungen.</source>
-        <translation>Switches every output to high impedance; the chip is bypassed.</translation>
-    </message>
-    <message>
-        <source>Ein-Bit-Register: der Baustein wird im Pfad übersprungen.</source>
-        <translation>One-bit register: the chip is bypassed in the path.</translation>
-    </message>
-    <message>
-        <source>Startet den Selbsttest des Bausteins.</source>
-        <translation>Starts the chip&apos;s self-test.</translation>
-    </message>
-    <message>
-        <source>Befehl des Herstellers; wählt das Boundary-Register (die Pins können getrieben werden).</source>
-        <translation>The maker&apos;s instruction; selects the boundary register (the pins may be driven).</translation>
-    </message>
-    <message>
-        <source>Befehl des Herstellers; wählt das Register %1 (%2 Bit).</source>
-        <translation>The maker&apos;s instruction; selects register %1 (%2 bits).</translation>
-    </message>
-</context>
-<context>
     <name>vantrel::CoreMessages</name>
     <message>
         <source>Adapter antwortet nicht: %1</source>
@@ -360,6 +313,53 @@
     <message>
         <source>liest falsch</source>
         <translation>reads wrong</translation>
+    </message>
+</context>
+<context>
+    <name>vantrel::InstructionText</name>
+    <message>
+        <source>Liest die Pins; der Baustein arbeitet normal weiter.</source>
+        <translation>Reads the pins; the chip goes on working normally.</translation>
+    </message>
+    <message>
+        <source>Lädt Werte in die Boundary-Zellen, ohne die Pins zu verändern.</source>
+        <translation>Loads values into the boundary cells without changing the pins.</translation>
+    </message>
+    <message>
+        <source>Treibt die vorgegebenen Pegel an die Pins und liest sie (Test der Platine).</source>
+        <translation>Drives the levels set onto the pins and reads them (board test).</translation>
+    </message>
+    <message>
+        <source>Wie EXTEST, für wechselstromgekoppelte Leitungen (Pulse oder Folgen).</source>
+        <translation>Like EXTEST, for AC-coupled lines (pulses or trains).</translation>
+    </message>
+    <message>
+        <source>Prüft die Logik im Baustein über die Boundary-Zellen.</source>
+        <translation>Tests the chip&apos;s own logic through the boundary cells.</translation>
+    </message>
+    <message>
+        <source>Hält die Pins auf den vorgeladenen Pegeln; der Baustein wird im Pfad übersprungen.</source>
+        <translation>Holds the pins at the preloaded levels; the chip is bypassed in the path.</translation>
+    </message>
+    <message>
+        <source>Schaltet alle Ausgänge hochohmig; der Baustein wird übersprungen.</source>
+        <translation>Switches every output to high impedance; the chip is bypassed.</translation>
+    </message>
+    <message>
+        <source>Ein-Bit-Register: der Baustein wird im Pfad übersprungen.</source>
+        <translation>One-bit register: the chip is bypassed in the path.</translation>
+    </message>
+    <message>
+        <source>Startet den Selbsttest des Bausteins.</source>
+        <translation>Starts the chip&apos;s self-test.</translation>
+    </message>
+    <message>
+        <source>Befehl des Herstellers; wählt das Boundary-Register (die Pins können getrieben werden).</source>
+        <translation>The maker&apos;s instruction; selects the boundary register (the pins may be driven).</translation>
+    </message>
+    <message>
+        <source>Befehl des Herstellers; wählt das Register %1 (%2 Bit).</source>
+        <translation>The maker&apos;s instruction; selects register %1 (%2 bits).</translation>
     </message>
 </context>
 <context>

@@ -72,6 +72,11 @@ SimChip::SimChip(ChipDefinition def) : FDef(std::move(def)) {
     FKey.assign(FDef.complianceKey.size(), 0);
     for (size_t i = 0; i < cells; ++i)
         if (FDef.cells[i].safe == 1) FLatch[i] = 1;
+    // Each control cell's disable value, found once: a capture then costs one step per cell.
+    FControlDisable.assign(cells, 0);
+    for (const auto &cell : FDef.cells)
+        if (cell.control >= 0 && static_cast<size_t>(cell.control) < cells && cell.disableValue >= 0)
+            FControlDisable[static_cast<size_t>(cell.control)] = cell.disableValue;
     testLogicReset();
 }
 
@@ -198,13 +203,10 @@ void SimChip::captureDr(const std::vector<std::uint8_t> &levels) {
                 value = extest ? FLatch[i] : static_cast<std::uint8_t>(port >= 0 ? coreValue(port) : 0);
                 break;
             case CellFunction::Control:
-            case CellFunction::ControlR: {
-                int disable = 0;
-                for (const auto &other : FDef.cells)
-                    if (other.control == static_cast<int>(i) && other.disableValue >= 0) disable = other.disableValue;
-                value = extest ? FLatch[i] : static_cast<std::uint8_t>(controlValue(static_cast<int>(i), disable));
+            case CellFunction::ControlR:
+                value = extest ? FLatch[i]
+                               : static_cast<std::uint8_t>(controlValue(static_cast<int>(i), FControlDisable[i]));
                 break;
-            }
             case CellFunction::Internal:
                 value = cell.safe == 1 ? 1 : 0;
                 break;

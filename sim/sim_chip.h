@@ -111,6 +111,7 @@ private:
     bool FKeySelected = false;  // the compliance opcode is loaded: the key register is selected
     bool FUnlocked = false;
     std::vector<std::uint8_t> FIr, FBypass, FIdcode, FBoundary, FLatch, FKey;
+    std::vector<int> FControlDisable;  // per cell: the disable value the outputs it controls name (0: none)
 };
 
 }  // namespace vantrel::sim

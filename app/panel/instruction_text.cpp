@@ -9,13 +9,16 @@
 namespace vantrel {
 namespace {
 
-QString tr(const char *text) {
-    return QCoreApplication::translate("vantrel::InstructionText", text);
-}
+// The texts' context in the translation files: a class of its own, so that lupdate files the
+// texts under the same context the lookup asks for.
+class InstructionText {
+    Q_DECLARE_TR_FUNCTIONS(vantrel::InstructionText)
 
-}  // namespace
+public:
+    static QString describe(const TJTAGDevice &device, const std::string &instruction);
+};
 
-QString instructionDescription(const TJTAGDevice &device, const std::string &instruction) {
+QString InstructionText::describe(const TJTAGDevice &device, const std::string &instruction) {
     if (instruction == "SAMPLE") return tr("Liest die Pins; der Baustein arbeitet normal weiter.");
     if (instruction == "PRELOAD") return tr("Lädt Werte in die Boundary-Zellen, ohne die Pins zu verändern.");
     if (instruction == "EXTEST")
@@ -34,6 +37,12 @@ QString instructionDescription(const TJTAGDevice &device, const std::string &ins
     return tr("Befehl des Herstellers; wählt das Register %1 (%2 Bit).")
         .arg(QString::fromStdString(reg.name))
         .arg(reg.length);
+}
+
+}  // namespace
+
+QString instructionDescription(const TJTAGDevice &device, const std::string &instruction) {
+    return InstructionText::describe(device, instruction);
 }
 
 }  // namespace vantrel

@@ -87,10 +87,15 @@ void XmlPropertyStore::Load() {
 bool XmlPropertyStore::Save() {
     if (!Modified() || fileName_.isEmpty()) return true;
     if (readOnly_) return false;
+    // The file is written in UTF-8, so its declaration must say so: one read in UTF-16 would
+    // otherwise be written with a declaration that makes the next start set it aside.
+    const QString declaration = QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"");
     if (document_.isNull()) {
         document_ = QDomDocument();
-        document_.appendChild(document_.createProcessingInstruction(
-            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+        document_.appendChild(document_.createProcessingInstruction(QStringLiteral("xml"), declaration));
+    } else if (QDomProcessingInstruction first = document_.firstChild().toProcessingInstruction();
+               !first.isNull() && first.target() == QStringLiteral("xml")) {
+        first.setData(declaration);
     }
     QDomNode parent = document_;
     QDomElement element;

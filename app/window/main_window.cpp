@@ -86,8 +86,6 @@ protected:
 // The smallest window that still shows the tree and the panel's controls.
 constexpr int kMinWidth = 320;
 constexpr int kMinHeight = 240;
-// How much of the window must stay on a screen: enough of the title bar to grab it.
-constexpr int kKeepVisible = 100;
 
 // The stored text as an integer, or the fallback when it is no integer.
 int storedInt(const XmlPropertyStore &store, const QString &name, int fallback) {
@@ -279,7 +277,8 @@ void TfMain::reportSettingsProblems() {
 }
 
 // The stored geometry, kept within the screens: no larger than the screen that shows the window's
-// title bar, and never so far off that the title bar cannot be reached.
+// title bar, and moved onto it whole (a position from another screen layout, or a hand-edited one,
+// would leave most of the window out of sight).
 void TfMain::applyGeometry() {
     // Bounded first, so no sum of them can overflow; the screen bounds them more tightly below.
     constexpr int kFar = 1 << 20;
@@ -289,25 +288,42 @@ void TfMain::applyGeometry() {
     const int width = qBound(-kFar, storedInt(Properties, kWidth, this->width()), kFar);
     QRect wanted(left, top, qMax(kMinWidth, width), qMax(kMinHeight, height));
     if (width <= 0 || height <= 0) wanted.setSize(QSize(kDesignWidth, kDesignHeight));
-    const QScreen *screen = QGuiApplication::screenAt(QPoint(left + qMin(wanted.width(), 400) / 2, top + 10));
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect avail = screen->availableGeometry();
-        wanted.setWidth(qMin(wanted.width(), avail.width()));
-        wanted.setHeight(qMin(wanted.height(), avail.height()));
-        const int minLeft = avail.left() - wanted.width() + kKeepVisible;
-        const int maxLeft = avail.right() - kKeepVisible;
-        wanted.moveLeft(qBound(minLeft, wanted.left(), maxLeft));
-        wanted.moveTop(qBound(avail.top(), wanted.top(), avail.bottom() - kKeepVisible / 2));
-    }
-    move(wanted.topLeft());
-    resize(wanted.size());
+    keepOnScreen(wanted);
     // The splitter shares its width by proportions: lay the window out first, so the divider
     // lands at its pixel position.
     layout()->activate();
     const int total = Splitter1->width() - Splitter1->handleWidth();
     const int divider = qBound(0, storedInt(Properties, kDivider, kDesignDivider), qMax(0, total - 50));
     Splitter1->setSizes({divider, qMax(0, total - divider)});
+}
+
+// Moves the window (its frame's top left at wanted's) and sizes it (no larger than the screen that
+// shows its title bar), so that it lies on that screen whole, the frame the window system puts around
+// it included once it is known; a window as large as the screen starts at its top left.
+void TfMain::keepOnScreen(QRect wanted) {
+    const QScreen *screen =
+        QGuiApplication::screenAt(QPoint(wanted.left() + qMin(wanted.width(), 400) / 2, wanted.top() + 10));
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        const QSize frame = frameGeometry().size() - geometry().size();
+        wanted.setWidth(qMin(wanted.width(), avail.width()));
+        wanted.setHeight(qMin(wanted.height(), avail.height()));
+        const int maxLeft = qMax(avail.left(), avail.right() + 1 - wanted.width() - frame.width());
+        const int maxTop = qMax(avail.top(), avail.bottom() + 1 - wanted.height() - frame.height());
+        wanted.moveLeft(qBound(avail.left(), wanted.left(), maxLeft));
+        wanted.moveTop(qBound(avail.top(), wanted.top(), maxTop));
+    }
+    move(wanted.topLeft());
+    resize(wanted.size());
+}
+
+// Shown the first time, the window has its frame: it is kept on the screen with it.
+void TfMain::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (placedWithFrame_) return;
+    placedWithFrame_ = true;
+    keepOnScreen(QRect(pos(), size()));
 }
 
 // The language list is read only when it is a regular file of sane size (a pipe under its name

@@ -116,12 +116,14 @@ public Q_SLOTS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
     void FormCreate(const MainPaths &paths);
     void FormCloseQuery();
     void applyGeometry();
+    void keepOnScreen(QRect wanted);
     void buildLanguageMenu(const QString &languagesFile);
     // The adapter scan; the first error it met, or none.
     std::exception_ptr scanAdapters();
@@ -157,6 +159,7 @@ private:
     // Why the simulated adapter refused its scenario (empty when it did not): shown where the
     // adapters would be, since such a scan finds none.
     QString simulatorNote_;
+    bool placedWithFrame_ = false;  // kept on the screen with its frame, once shown
     std::optional<CoreError> lastError_;
 };
 

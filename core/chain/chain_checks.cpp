@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chain/scan_chain.h"
 #include "text/errors.h"
@@ -99,7 +101,9 @@ void TScanChain::checkDevices() {
 
 // The capture of the whole instruction path (Capture-IR on the way to Shift-IR) holds each chip's
 // pattern, ...01 at its end nearest TDO. When the files' lengths do not add up to the measured path,
-// the one chip whose other length makes every pattern end in 01 is the one whose file is wrong.
+// the one chip whose other length makes every pattern end in 01 is the one whose file is wrong; where
+// several would, the one that leaves every other chip its file's whole pattern. A chip no other
+// length fits is never blamed: only the chips that may be wrong get the finding.
 void TScanChain::checkInstructionPath() {
     if (InstructionPathLength <= 0 || FPath.empty()) return;
     std::vector<int> lengths;
@@ -111,11 +115,27 @@ void TScanChain::checkInstructionPath() {
     const std::vector<std::uint8_t> capture = shiftSequence(ones, {RequestStep::CheckInstructionRegisters});
     // Every chip's pattern ends in 01: a capture at one level is a TDO that went stuck.
     throwIfOneLevel(capture, static_cast<size_t>(InstructionPathLength));
-    auto endsIn01 = [&](const std::vector<int> &lens) {
+    std::vector<std::string> patterns;  // each file's capture pattern, as written
+    for (auto *device : FPath)
+        patterns.push_back(described(*device) ? bitsOf(joinedText(*device->FBSDLDevice, "INSTRUCTION_CAPTURE")) : "");
+    // Every bit a file gives counts, X bits aside; a pattern of another length is the length check's
+    // business, so there only the standard's ...01 is compared.
+    auto captureFits = [&](size_t chip, size_t offset, int length) {
+        if (offset + 1 >= capture.size() || capture[offset] != 1 || capture[offset + 1] != 0) return false;
+        const std::string &file = patterns[chip];
+        if (file.size() != static_cast<size_t>(length)) return true;
+        const std::string read = writtenBits(capture, offset, static_cast<size_t>(length));
+        for (size_t b = 0; b < file.size(); ++b)
+            if (file[b] != 'X' && file[b] != read[b]) return false;
+        return true;
+    };
+    // wholePatterns: the chips of `skip` aside, each file's whole pattern must be read where it stands.
+    auto fits = [&](const std::vector<int> &lens, int skip, bool wholePatterns) {
         size_t offset = 0;
-        for (const int l : lens) {
+        for (size_t i = 0; i < lens.size(); ++i) {
             if (offset + 1 >= capture.size() || capture[offset] != 1 || capture[offset + 1] != 0) return false;
-            offset += static_cast<size_t>(l);
+            if (wholePatterns && static_cast<int>(i) != skip && !captureFits(i, offset, lens[i])) return false;
+            offset += static_cast<size_t>(lens[i]);
         }
         return true;
     };
@@ -125,9 +145,11 @@ void TScanChain::checkInstructionPath() {
         if (!described(*FPath[i])) freeIndex = static_cast<int>(i);
     const int sum = std::accumulate(lengths.begin(), lengths.end(), 0);
     std::vector<int> actual = lengths;
-    bool located = sum == InstructionPathLength && (freeIndex < 0 || endsIn01(lengths));
+    std::vector<bool> suspect(FPath.size(), true);  // the chips that may be the wrong one
+    bool located = sum == InstructionPathLength && (freeIndex < 0 || fits(lengths, -1, false));
     if (!located) {
-        int candidates = 0;
+        // The trials: one chip of another length each, the chip without a file taking the rest.
+        std::vector<std::pair<size_t, std::vector<int>>> trials;
         for (size_t k = 0; k < FPath.size(); ++k) {
             if (!described(*FPath[k])) continue;
             for (int length = 2; length <= InstructionPathLength; ++length) {
@@ -142,17 +164,22 @@ void TScanChain::checkInstructionPath() {
                 } else if (std::accumulate(trial.begin(), trial.end(), 0) != InstructionPathLength) {
                     continue;
                 }
-                if (!endsIn01(trial)) continue;
-                ++candidates;
-                actual = trial;
+                if (fits(trial, static_cast<int>(k), false)) trials.emplace_back(k, std::move(trial));
             }
         }
+        std::vector<size_t> strict;
+        for (size_t t = 0; t < trials.size(); ++t)
+            if (fits(trials[t].second, static_cast<int>(trials[t].first), true)) strict.push_back(t);
+        const size_t candidates = trials.size();
         // No other length fits either: the files' lengths stand, and a pattern is what is wrong.
-        located = candidates == 1 || (candidates == 0 && sum == InstructionPathLength);
-        if (candidates != 1) {
-            actual = lengths;
-        } else if (freeIndex >= 0) {
-            FPath[static_cast<size_t>(freeIndex)]->SetIRLength(actual[static_cast<size_t>(freeIndex)]);
+        located = candidates == 1 || strict.size() == 1 || (candidates == 0 && sum == InstructionPathLength);
+        if (candidates == 1 || strict.size() == 1) {
+            actual = trials[candidates == 1 ? 0 : strict.front()].second;
+            if (freeIndex >= 0)
+                FPath[static_cast<size_t>(freeIndex)]->SetIRLength(actual[static_cast<size_t>(freeIndex)]);
+        } else if (candidates > 1) {
+            for (size_t i = 0; i < suspect.size(); ++i)
+                suspect[i] = std::any_of(trials.begin(), trials.end(), [i](const auto &t) { return t.first == i; });
         }
     }
     size_t offset = 0;
@@ -160,21 +187,15 @@ void TScanChain::checkInstructionPath() {
         TJTAGDevice &device = *FPath[i];
         if (described(device)) {
             const std::string expected = std::to_string(lengths[i]);
-            if (located)
+            if (located) {
                 device.FChecks.push_back(
                     finding(checkIRLength, actual[i] == lengths[i], expected, std::to_string(actual[i])));
-            else
-                device.FChecks.push_back(finding(checkIRLength, false, expected,
-                                                 "? (Kette " + std::to_string(InstructionPathLength) + " Bits)"));
-            if (located) {
-                const std::string file = bitsOf(joinedText(*device.FBSDLDevice, "INSTRUCTION_CAPTURE"));
+                const std::string &file = patterns[i];
                 const std::string read = writtenBits(capture, offset, static_cast<size_t>(actual[i]));
-                bool ok = offset + 1 < capture.size() && capture[offset] == 1 && capture[offset + 1] == 0;
-                // Every bit the file gives counts, X bits aside; a pattern of another length is the
-                // length check's business, so there only the standard's ...01 is compared.
-                if (ok && file.size() == read.size())
-                    for (size_t b = 0; b < file.size(); ++b) ok = ok && (file[b] == 'X' || file[b] == read[b]);
-                device.FChecks.push_back(finding(checkIRCapture, ok, file.empty() ? "...01" : file, read));
+                device.FChecks.push_back(
+                    finding(checkIRCapture, captureFits(i, offset, actual[i]), file.empty() ? "...01" : file, read));
+            } else if (suspect[i]) {
+                device.FChecks.push_back(finding(checkIRLength, false, expected, "?"));
             }
         }
         offset += static_cast<size_t>(actual[i]);
@@ -203,6 +224,8 @@ void TScanChain::checkBoundaryLength(TJTAGDevice &device) {
     for (auto *other : FPath) other->FInstruction.clear();
     try {
         LoadInstruction(device, instruction);
+    } catch (const StuckTdoError &) {
+        throw;
     } catch (const EModelError &) {
         return;  // another chip's register length is unknown: the path cannot be built
     }

@@ -248,6 +248,15 @@ bool TScanChain::walkDataPath(std::vector<std::uint32_t> &idcodes) {
     const std::int64_t wanted = 32 * (std::int64_t{DeviceCount} + 1);
     const std::vector<std::uint8_t> bits =
         shiftSequence(std::vector<std::uint8_t>(static_cast<size_t>(wanted), 1), {RequestStep::ReadIdcodes});
+    // Chips counted give both levels: a 1 starts an IDCODE that is never all ones, a 0 is a BYPASS
+    // bit, and the ones shifted in leave behind them. One level throughout is a TDO that went stuck
+    // after the count, not a chain of another length.
+    if (DeviceCount > 0 &&
+        std::all_of(bits.begin(), bits.end(), [&bits](std::uint8_t b) { return b == bits.front(); })) {
+        DeviceCount = -1;
+        fail(stuckTdoInfo(bits.front() != 0, StuckWhen::Reading));
+        return false;
+    }
     size_t pos = 0;
     while (static_cast<std::int32_t>(idcodes.size()) <= DeviceCount && pos < bits.size()) {
         if (bits[pos] == 0) {
@@ -445,6 +454,29 @@ void TScanChain::loadInstructionPath(TJTAGDevice &target, const std::string &nam
     refuse(target, opcode.size());
     std::vector<std::string> opcodes;
     std::vector<TJTAGDevice *> toBypass;
+    // Chips without a file whose lengths the chain could not tell apart stay in BYPASS, all ones at
+    // any length: side by side in the chain, they take together what the measured path leaves over,
+    // the first of them all of it. Apart, each one's length would place the others' bits.
+    std::int64_t unknownBits = -1;
+    if (FPath.size() > 1) {
+        std::int64_t known = 0, unknowns = 0;
+        bool onlyUndescribed = true, sideBySide = true;
+        size_t last = 0;
+        for (size_t i = 0; i < FPath.size(); ++i) {
+            TJTAGDevice *device = FPath[i];
+            const int length = device == &target ? static_cast<int>(opcode.size()) : device->IRLength();
+            if (length > 0) {
+                known += length;
+                continue;
+            }
+            sideBySide = sideBySide && (unknowns == 0 || last + 1 == i);
+            last = i;
+            ++unknowns;
+            onlyUndescribed = onlyUndescribed && !device->FBSDLFile;
+        }
+        if (unknowns > 0 && onlyUndescribed && sideBySide && InstructionPathLength - known >= 2 * unknowns)
+            unknownBits = InstructionPathLength - known;
+    }
     if (FPath.size() <= 1) {
         opcodes.push_back(opcode);
     } else {
@@ -456,7 +488,11 @@ void TScanChain::loadInstructionPath(TJTAGDevice &target, const std::string &nam
             std::string held = device->OpcodeOf(device->FInstruction);
             const int length = device->IRLength();
             if (length <= 0) {
-                throw EModelError(unknownRegisterLengthInfo(name, target.FName, device->FName));
+                if (unknownBits < 0) throw EModelError(unknownRegisterLengthInfo(name, target.FName, device->FName));
+                opcodes.emplace_back(static_cast<size_t>(unknownBits), '1');
+                unknownBits = 0;  // the others' bits are in it
+                toBypass.push_back(device);
+                continue;
             }
             refuse(*device, static_cast<std::size_t>(length));
             if (!isDigits(held) || static_cast<int>(held.size()) != length) {

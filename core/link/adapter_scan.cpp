@@ -7,14 +7,30 @@
 
 namespace vantrel {
 
-int AdapterFirmwareType(PUSBDevice dev) {
-    PUSBDevHandle handle = usb_open(dev);
-    if (!handle) return -1;
+namespace {
+
+// The firmware type into `adapter`, or why none came.
+void askFirmware(AdapterFound &adapter) {
+    PUSBDevHandle handle = usb_open(adapter.Device);
+    adapter.Opened = handle != nullptr;
+    if (!handle) return;
     std::uint8_t type = 0;
     const int result =
         usb_control_msg(handle, usbRequestIn, FUNC_TYPE, 0, 0, reinterpret_cast<char *>(&type), 1, usbRequestTimeout);
     usb_close(handle);
-    return result >= 1 ? type : -1;
+    if (result >= 1)
+        adapter.FirmwareType = type;
+    else
+        adapter.FirmwareResult = result;
+}
+
+}  // namespace
+
+int AdapterFirmwareType(PUSBDevice dev) {
+    AdapterFound adapter;
+    adapter.Device = dev;
+    askFirmware(adapter);
+    return adapter.FirmwareType;
 }
 
 bool AnswersAsJTAGAdapter(PUSBDevice dev) {
@@ -45,7 +61,7 @@ std::vector<AdapterFound> ScanAllAdapters() {
             if (dev->descriptor.idVendor != adapterVendorID || dev->descriptor.idProduct != adapterProductID) continue;
             AdapterFound adapter;
             adapter.Device = dev;
-            adapter.FirmwareType = AdapterFirmwareType(dev);
+            askFirmware(adapter);
             adapter.Bus = fileNumber(bus->dirname, sizeof bus->dirname);
             adapter.Address = dev->devnum ? dev->devnum : fileNumber(dev->filename, sizeof dev->filename);
             found.push_back(adapter);

@@ -24,9 +24,11 @@ int AdapterFirmwareType(PUSBDevice dev);
 // A device with the adapter's IDs as the scan met it.
 struct AdapterFound {
     PUSBDevice Device = nullptr;
-    int FirmwareType = -1;  // its answer to the firmware-type request; -1 none
-    int Bus = 0;            // the bus number (from the bus folder name, e.g. "001")
-    int Address = 0;        // the device's address on its bus
+    int FirmwareType = -1;   // its answer to the firmware-type request; -1 none
+    bool Opened = true;      // false: it could not be opened to be asked
+    int FirmwareResult = 0;  // the request's result when no answer came: the library's error code, or 0
+    int Bus = 0;             // the bus number (from the bus folder name, e.g. "001")
+    int Address = 0;         // the device's address on its bus
     bool IsJTAG() const { return FirmwareType == firmwareTypeJTAG; }
 };
 

@@ -32,9 +32,33 @@ bool sameText(std::string_view a, std::string_view b) {
     return true;
 }
 
-void addVantrelAdapters(std::vector<FoundProbe> &probes) {
+// Why an adapter without the JTAG firmware's answer cannot be used, and what to do.
+UnusableProbe unusableAdapter(const AdapterFound &adapter) {
+    UnusableProbe probe;
+    probe.bus = adapter.Bus;
+    probe.address = adapter.Address;
+    probe.failed = adapter.FirmwareType < 0;
+    if (!adapter.Opened)
+        probe.reason =
+            "it could not be opened to ask for its firmware (no access to the USB device, or another program holds "
+            "it)";
+    else if (adapter.FirmwareType < 0)
+        probe.reason = "the firmware-type request (FUNC_TYPE) failed (result " +
+                       std::to_string(adapter.FirmwareResult) +
+                       "). Plug the adapter in again; if it stays so, load its JTAG firmware again";
+    else
+        probe.reason = "it runs firmware type " + std::to_string(adapter.FirmwareType) +
+                       ", not the JTAG firmware (type " + std::to_string(firmwareTypeJTAG) +
+                       "). Load the JTAG firmware and plug it in again";
+    return probe;
+}
+
+void addVantrelAdapters(std::vector<FoundProbe> &probes, std::vector<UnusableProbe> *unusable) {
     for (const AdapterFound &adapter : ScanAllAdapters()) {
-        if (!adapter.IsJTAG()) continue;
+        if (!adapter.IsJTAG()) {
+            if (unusable) unusable->push_back(unusableAdapter(adapter));
+            continue;
+        }
         FoundProbe probe;
         probe.kind = ProbeKind::Vantrel;
         probe.name = vantrelProbeName;
@@ -121,9 +145,9 @@ std::string FoundProbe::key() const {
     return kindKey(kind) + std::to_string(bus) + ":" + std::to_string(address) + ":" + std::to_string(channel);
 }
 
-std::vector<FoundProbe> findProbes(std::vector<std::string> *notes) {
+std::vector<FoundProbe> findProbes(std::vector<std::string> *notes, std::vector<UnusableProbe> *unusable) {
     std::vector<FoundProbe> probes;
-    addVantrelAdapters(probes);
+    addVantrelAdapters(probes, unusable);
 #ifdef VANTREL_HAVE_FTDI
     addFtdiProbes(probes, notes);
 #endif

@@ -38,10 +38,22 @@ struct FoundProbe {
     std::string key() const;
 };
 
+// A device with a probe's IDs that cannot be used: a Vantrel adapter that could not be asked for its
+// firmware, did not answer the request, or runs another firmware.
+struct UnusableProbe {
+    ProbeKind kind = ProbeKind::Vantrel;
+    int bus = 0;
+    int address = 0;
+    bool failed = false;  // a request failed (or the device could not be opened), as against another firmware
+    std::string reason;   // in English: "the firmware-type request failed (result -5); ..."
+};
+
 // Vantrel adapters with the JTAG firmware (through the libusb 0.1 binding, which must be loaded),
 // then FTDI probe channels, then CMSIS-DAP probes. Layout files that could not be used are noted in
 // `notes` ("file:line: message") when given. A bus that cannot be listed adds nothing but a note.
-std::vector<FoundProbe> findProbes(std::vector<std::string> *notes = nullptr);
+// Adapters that cannot be used are listed in `unusable` when given.
+std::vector<FoundProbe> findProbes(std::vector<std::string> *notes = nullptr,
+                                   std::vector<UnusableProbe> *unusable = nullptr);
 
 // Whether `wanted` names the probe: its layout name or a CMSIS-DAP probe's product (any case), or
 // its serial number.

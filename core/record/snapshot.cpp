@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "model/jtag_device.h"
 #include "model/jtag_pins.h"
@@ -214,6 +217,15 @@ bool chipWasRead(const TSnapshotChip &chip) {
 
 namespace {
 
+// The first names of a list, and how many more: a snapshot of a large board may name thousands.
+std::string shortList(const std::vector<std::string_view> &names) {
+    constexpr std::size_t shown = 10;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < shown; ++i) text.append(i ? ", " : "").append(names[i]);
+    if (names.size() > shown) text.append(" and ").append(std::to_string(names.size() - shown)).append(" more");
+    return text;
+}
+
 // Pins are compared where both sides read the chip in the same package; a package the file does not
 // name (older files) is taken to be the one read now.
 bool comparesPins(const TSnapshotChip &saved, const TSnapshotChip &live) {
@@ -234,15 +246,14 @@ TSnapshotComparison compareBoard(const TSnapshot &saved, const TSnapshot &live, 
             fail(chipLabel(static_cast<int>(c), l.name) + ": IDCODE " + hex32(l.idcode) + ", the snapshot has " +
                  hex32(s.idcode) + " (another board?)");
         if (!comparesPins(s, l)) continue;
-        std::string unknown;
-        for (const auto &pin : s.pins) {
-            const bool found =
-                std::any_of(l.pins.begin(), l.pins.end(), [&](const TSnapshotPin &p) { return p.port == pin.port; });
-            if (!found) unknown += (unknown.empty() ? "" : ", ") + pin.port;
-        }
+        std::set<std::string_view> ports;
+        for (const auto &pin : l.pins) ports.insert(pin.port);
+        std::vector<std::string_view> unknown;
+        for (const auto &pin : s.pins)
+            if (!ports.contains(pin.port)) unknown.push_back(pin.port);
         if (!unknown.empty())
-            fail(chipLabel(static_cast<int>(c), l.name) + " has no pin " + unknown + " in package \"" + l.package +
-                 "\"");
+            fail(chipLabel(static_cast<int>(c), l.name) + " has no pin " + shortList(unknown) + " in package \"" +
+                 l.package + "\"");
     }
     TSnapshotComparison result;
     for (std::size_t c = 0; c < saved.chips.size(); ++c) {

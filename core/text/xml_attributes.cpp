@@ -189,11 +189,48 @@ private:
     size_t pos_ = 0;
 };
 
+// A file in UTF-16 (with a byte order mark, or starting with '<' in two bytes) as UTF-8; any other
+// as it is. A lone surrogate becomes U+FFFD, as a decoder that does not stop would make it.
+std::string utf8Text(std::string_view bytes) {
+    auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() < 2) return std::string(bytes);
+    bool little = false;
+    size_t start = 0;
+    if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        little = true;
+        start = 2;
+    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        start = 2;
+    } else if (byte(0) == '<' && byte(1) == 0) {
+        little = true;
+    } else if (!(byte(0) == 0 && byte(1) == '<')) {
+        return std::string(bytes);
+    }
+    auto unit = [&](size_t i) -> std::uint32_t {
+        return little ? byte(i) | (std::uint32_t{byte(i + 1)} << 8) : (std::uint32_t{byte(i)} << 8) | byte(i + 1);
+    };
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    for (size_t i = start; i + 1 < bytes.size(); i += 2) {
+        std::uint32_t code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        appendUtf8(out, code);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::map<std::string, std::string> xmlElementAttributes(std::string_view text, const std::string &fileName,
                                                         const std::vector<std::string> &elementPath) {
-    return Reader(text, fileName).find(elementPath);
+    const std::string utf8 = utf8Text(text);
+    return Reader(utf8, fileName).find(elementPath);
 }
 
 std::map<std::string, std::string> readXmlElementAttributes(const std::filesystem::path &file,

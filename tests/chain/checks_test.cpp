@@ -70,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Lies, FileLies,
                          ::testing::Values(Lie{"Truthful", "", nullptr, "", false},
                                            Lie{"LongerInstructionRegister", "irlen=6", "IR-Länge", "6", false},
                                            Lie{"ShorterInstructionRegister", "irlen=3", "IR-Länge", "3", false},
+                                           // Ends in 01 at more than one place: the other chips' whole
+                                           // patterns tell which chip is longer.
+                                           Lie{"LongerRegisterOfTwoPatterns", "irlen=6 capture=010101", "IR-Länge", "6",
+                                               false},
                                            Lie{"CapturePattern", "capture=0010", "IR-Capture", "0010", false},
                                            // Ends in 01 as the standard asks, but the file says 0001.
                                            Lie{"CaptureHighBits", "capture=0101", "IR-Capture", "0101", false},
@@ -77,6 +81,28 @@ INSTANTIATE_TEST_SUITE_P(Lies, FileLies,
                                            Lie{"LongerBoundaryRegister", "boundary=61", "Boundary-Länge", "61", false},
                                            Lie{"NewerVersion", "idcode=0x2D032FFF", "IDCODE-Version", "0010", true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A longer instruction register whose capture also fits where a neighbour's longer register would
+// end: either of the two may be the wrong one, and only they are blamed; the chips that no other
+// length fits keep clean checks.
+TEST_F(SimTest, AnAmbiguousLengthBlamesOnlyTheChipsItMayBe) {
+    loadScenario(
+        "adapter\nchip U1 bsdl=vt40d.bsd\nchip U2 bsdl=vt44q.bsd\nchip U3 bsdl=vt32m.bsd irlen=6 "
+        "capture=000101\nchip U4 bsdl=vt100q.bsd\n",
+        VANTREL_SOURCE_DATA_DIR);
+    TScanChain chain(std::make_unique<TVantrelJTAGInterface>(onlyAdapter()), VANTREL_SOURCE_DATA_DIR);
+    ASSERT_TRUE(chain.Enumerate()) << chain.Message;
+    ASSERT_EQ(chain.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TJTAGDevice &device = *chain.GetDevices(i);
+        SCOPED_TRACE(device.FName);
+        std::vector<std::string> failed;
+        for (const auto &check : device.FChecks)
+            if (!check.ok) failed.push_back(check.id + " " + check.expected + " " + check.measured);
+        const bool mayBe = i == 1 || i == 2;
+        EXPECT_EQ(failed, mayBe ? std::vector<std::string>{"ir_length 4 ?"} : std::vector<std::string>{});
+    }
+}
 
 // A file whose IDCODE opcode selects another register (here BYPASS's): the other chips' boundary
 // registers are still measured right, since every other chip is put in BYPASS by the all-ones

@@ -83,6 +83,34 @@ TEST_F(ChainEnumeration, StuckTdoIsToldApartFromAnEmptyChain) {
     EXPECT_EQ(empty->Message, "");
 }
 
+// TDO sticking at any request of the read (the count, the IDCODEs, the checks against the files):
+// the read either ends before it with every check passed, or fails naming the stuck TDO. Never a
+// chain of another length, never a file blamed for it.
+TEST_F(ChainEnumeration, TdoStickingAtAnyRequestIsNamedAsStuck) {
+    for (const int level : {0, 1}) {
+        bool readWhole = false;
+        for (int after = 1; after < 400 && !readWhole; ++after) {
+            SCOPED_TRACE("TDO stuck at " + std::to_string(level) + " after " + std::to_string(after) + " requests");
+            loadScenario("adapter tdo_stuck=" + std::to_string(level) + " tdo_stuck_after=" + std::to_string(after) +
+                             "\nchip U1 bsdl=vt40d.bsd\nchip X irlen=5\nchip U2 bsdl=vt44q.bsd\n",
+                         VANTREL_SOURCE_DATA_DIR);
+            auto chain = chainFor(onlyAdapter(), VANTREL_SOURCE_DATA_DIR);
+            readWhole = chain->Enumerate();
+            if (!readWhole) {
+                EXPECT_EQ(chain->MessageInfo.kind, ErrorKind::StuckTdo) << chain->Message;
+                EXPECT_EQ(chain->MessageInfo.high, level == 1);
+                EXPECT_EQ(chain->Count(), 0);
+                continue;
+            }
+            ASSERT_EQ(chain->Count(), 3);
+            for (int i = 0; i < chain->Count(); ++i)
+                for (const auto &check : chain->GetDevices(i)->FChecks)
+                    EXPECT_TRUE(check.ok) << chain->GetDevices(i)->FName << " " << check.id << ": " << check.measured;
+        }
+        EXPECT_TRUE(readWhole) << "the fault came after the whole read at last";
+    }
+}
+
 // Bytes 0x09 0x70 0x20 0x3F: manufacturer 0x1F, part 0x9702, version 0.
 TEST_F(ChainEnumeration, SplitsTheIdcodeBytes) {
     loadScenario("adapter\nchip a idcode=0x0970203F irlen=4\n");

@@ -116,6 +116,31 @@ TEST(Snapshot, BadFilesSayWhatIsWrong) {
     EXPECT_THROW(compareSnapshot(fewer, board.take(), "g"), ESnapshotError);
 }
 
+// A snapshot of a large board whose pins the chip does not have: the message names the first of them
+// and counts the rest, one short line whatever the snapshot's size.
+TEST(Snapshot, UnknownPinsOfALargeSnapshotAreCounted) {
+    Board board;
+    const TSnapshot live = board.take();
+    for (const std::size_t count : {std::size_t{3}, std::size_t{300000}}) {
+        SCOPED_TRACE(count);
+        TSnapshot saved = live;
+        saved.chips[0].pins.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            saved.chips[0].pins.push_back({"P" + std::to_string(i), "", TLevel::Low});
+        try {
+            compareBoard(saved, live, "large.json");
+            ADD_FAILURE() << "compared";
+        } catch (const ESnapshotError &e) {
+            const std::string message = e.what();
+            const std::string named = count == 3 ? "has no pin P0, P1, P2 in package"
+                                                 : "has no pin P0, P1, P2, P3, P4, P5, P6, P7, P8, P9 and 299990 more "
+                                                   "in package \"PKG\"; nothing compared";
+            EXPECT_NE(message.find(named), std::string::npos) << message.substr(0, 300);
+            EXPECT_LT(message.size(), 200u);
+        }
+    }
+}
+
 // Each case changes the saved or the live snapshot of the board; the comparison's lines, the chips
 // compared by IDCODE alone first. A chip read on one side only never lists its pins as unknown, and a
 // package only counts where both sides read the chip.

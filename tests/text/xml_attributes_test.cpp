@@ -13,10 +13,28 @@ namespace {
 
 const std::vector<std::string> path{"CONFIG", "TApplication", "fMain"};
 
+// The text's bytes in UTF-16, little or big endian, with or without a byte order mark.
+std::string utf16(std::u16string_view text, bool little, bool mark) {
+    std::u16string units = mark ? u"\uFEFF" : u"";
+    units += text;
+    std::string bytes;
+    for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += little ? low : high;
+        bytes += little ? high : low;
+    }
+    return bytes;
+}
+
 }  // namespace
 
 TEST(XmlAttributes, FollowsThePathAndResolvesReferences) {
     using Values = std::map<std::string, std::string>;
+    // ä, the euro sign and a character beyond the first plane (a surrogate pair in UTF-16).
+    const std::u16string utf16Settings =
+        u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<CONFIG><TApplication><fMain A=\"\u00E4\u20AC\U0001F600\"/>"
+        u"</TApplication></CONFIG>\n";
+    const std::string nonAscii = "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80";
     const struct {
         const char *what;
         std::string text;
@@ -44,6 +62,10 @@ TEST(XmlAttributes, FollowsThePathAndResolvesReferences) {
          {}},
         {"another root", "<OTHER><TApplication><fMain A=\"1\"/></TApplication></OTHER>", {}},
         {"an empty text", "", {}},
+        {"UTF-16, little endian with a byte order mark", utf16(utf16Settings, true, true), {{"A", nonAscii}}},
+        {"UTF-16, big endian with a byte order mark", utf16(utf16Settings, false, true), {{"A", nonAscii}}},
+        {"UTF-16, little endian without one", utf16(utf16Settings, true, false), {{"A", nonAscii}}},
+        {"UTF-16, big endian without one", utf16(utf16Settings, false, false), {{"A", nonAscii}}},
     };
     for (const auto &c : cases) EXPECT_EQ(xmlElementAttributes(c.text, "s.xml", path), c.values) << c.what;
 }

@@ -536,6 +536,34 @@ TEST(VantrelscanChain, ChecksNamedForScriptsAndWordedInEnglish) {
     EXPECT_EQ(t.out.find("Länge"), std::string::npos) << t.out;
 }
 
+// Two chips without IDCODE side by side beside one with a file: their lengths are not told apart,
+// but BYPASS is all ones at any length, so the chip with the file is sampled and its checks pass.
+TEST(VantrelscanSample, TwoChipsWithoutIdcodeSideBySideLeaveTheOtherSampled) {
+    struct Case {
+        const char *chain;
+        int device;  // VT40D's place
+    };
+    for (const Case &c : {Case{"chip U1 bsdl=vt40d.bsd\nchip A irlen=3\nchip B irlen=5\n", 0},
+                          Case{"chip A irlen=3\nchip B irlen=5\nchip U1 bsdl=vt40d.bsd\n", 2}}) {
+        SCOPED_TRACE(c.chain);
+        SimulatedBoard board(std::string("adapter\n") + c.chain + "tie U1.PD(0) high\ntie U1.PD(1) low\n");
+        const Result chain = board.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
+        ASSERT_EQ(chain.status, 0) << chain.err;
+        const json listed = json::parse(chain.out);
+        const json &checks = listed["adapters"][0]["devices"][c.device]["checks"];
+        EXPECT_FALSE(checks.empty());
+        for (const auto &check : checks) EXPECT_TRUE(check["ok"].get<bool>()) << check.dump();
+        const Result r = board.scratch.run({"sample", "--adapter", "0", "--device", std::to_string(c.device), "--json",
+                                            "--data", VANTREL_SOURCE_DATA_DIR});
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::map<std::string, std::string> levels;
+        const json sampled = json::parse(r.out);
+        for (const auto &pin : sampled["pins"]) levels[pin["name"].get<std::string>()] = pin["in"].get<std::string>();
+        EXPECT_EQ(levels["PD(0)"], "on") << r.out;
+        EXPECT_EQ(levels["PD(1)"], "off") << r.out;
+    }
+}
+
 // A chain whose TDO sticks from the start: the read fails with the English sentence, in the text and
 // in the JSON "message", and the JSON names its kind.
 TEST(VantrelscanChain, FailedReadIsWordedInEnglishWithItsKind) {
@@ -614,6 +642,48 @@ TEST(VantrelscanChain, RejectedScenarioIsShownWithItsLine) {
     const Result r = board.scratch.run({"chain"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("line 3: unknown chip 'U9'"), std::string::npos) << r.err;
+}
+
+// An adapter whose very first request, the firmware type, fails is named with that request and fails
+// the command; one with another firmware is named too, and a working adapter beside it is read.
+// Commands that only use the adapters warn about them on stderr.
+TEST(VantrelscanChain, AdaptersThatCannotBeUsedAreNamed) {
+    struct Case {
+        const char *options;
+        const char *reason;
+        int status;
+    };
+    const Case cases[] = {
+        {"fail_after=0", "the firmware-type request (FUNC_TYPE) failed (result -5)", 1},
+        {"firmware=3", "it runs firmware type 3, not the JTAG firmware (type 10)", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options);
+        SimulatedBoard board(std::string("adapter ") + c.options + "\nchip U1 bsdl=vt40d.bsd\n");
+        const Result t = board.scratch.run({"chain", "--data", VANTREL_SOURCE_DATA_DIR});
+        EXPECT_EQ(t.status, c.status) << t.err;
+        EXPECT_EQ(t.out.find("No adapter found"), std::string::npos) << t.out;
+        EXPECT_EQ(t.out.rfind(std::string("Vantrel adapter, bus 1 device 2, cannot be used: ") + c.reason, 0), 0u)
+            << t.out;
+        const Result j = board.scratch.run({"chain", "--json", "--data", VANTREL_SOURCE_DATA_DIR});
+        EXPECT_EQ(j.status, c.status) << j.err;
+        const json unusable = json::parse(j.out)["unusable"];
+        ASSERT_EQ(unusable.size(), 1u) << j.out;
+        EXPECT_EQ(unusable[0]["address"], 2);
+        EXPECT_EQ(unusable[0]["failed"], c.status == 1);
+        const Result s =
+            board.scratch.run({"sample", "--adapter", "0", "--device", "0", "--data", VANTREL_SOURCE_DATA_DIR});
+        EXPECT_EQ(s.status, 1);
+        EXPECT_NE(s.err.find(std::string("warning: Vantrel adapter, bus 1 device 2, cannot be used: ") + c.reason),
+                  std::string::npos)
+            << s.err;
+    }
+    // Beside a working adapter: both listed, the working one read.
+    SimulatedBoard both("adapter fail_after=0\nadapter\nchip U1 bsdl=vt40d.bsd\n");
+    const Result r = both.scratch.run({"chain", "--data", VANTREL_SOURCE_DATA_DIR});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Vantrel adapter, bus 1 device 2, cannot be used: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Adapter 0 (Vantrel adapter, bus 1 device 3): 1 device\n"), std::string::npos) << r.out;
 }
 
 // The STM32F405 of the vendor corpus in the simulator: under EXTEST its PA pins, each with a

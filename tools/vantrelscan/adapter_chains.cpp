@@ -84,12 +84,12 @@ void setTck(AdapterChain &entry, std::uint32_t hz) {
 }  // namespace
 
 std::vector<AdapterChain> readAllChains(const Library &library, const ProbeOptions &options,
-                                        std::vector<std::string> *notes) {
+                                        std::vector<std::string> *notes, std::vector<UnusableProbe> *unusable) {
     const std::vector<std::filesystem::path> &folders = library.folders;
     const std::filesystem::path &dataDir = folders.front();
     LoadDLL();
     std::vector<AdapterChain> chains;
-    for (FoundProbe &probe : findProbes(notes)) {
+    for (FoundProbe &probe : findProbes(notes, unusable)) {
         if (!options.probe.empty() && !probeMatches(probe, options.probe)) continue;
         AdapterChain entry;
         entry.index = static_cast<int>(chains.size());
@@ -110,15 +110,25 @@ std::vector<AdapterChain> readAllChains(const Library &library, const ProbeOptio
     return chains;
 }
 
-std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptions &options) {
+std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptions &options,
+                                        std::vector<UnusableProbe> *unusable) {
     std::vector<AdapterChain> chains;
     std::vector<std::string> notes;
+    std::vector<UnusableProbe> unused;
     try {
-        chains = readAllChains(library, options, &notes);
+        chains = readAllChains(library, options, &notes, &unused);
     } catch (const std::exception &e) {
         throw UsageError(library.folders.front().string() + ": " + errorText(e));
     }
     for (const std::string &note : notes) std::cerr << "note: probe layout skipped: " << note << '\n';
+    // A --probe that names no Vantrel adapter leaves them out, those that cannot be used too.
+    FoundProbe vantrelAdapter;
+    vantrelAdapter.name = vantrelProbeName;
+    if (!options.probe.empty() && !probeMatches(vantrelAdapter, options.probe)) unused.clear();
+    if (unusable)
+        *unusable = std::move(unused);
+    else
+        for (const UnusableProbe &probe : unused) std::cerr << "warning: " << unusableText(probe) << '\n';
     for (const AdapterChain &entry : chains) {
         if (entry.startupStored)
             std::cerr << "note: adapter " << entry.index << ": start-up sequence " << entry.startup.string()
@@ -149,6 +159,11 @@ std::string probeText(const AdapterChain &entry) {
     text += ", bus " + std::to_string(probe.bus) + " device " + std::to_string(probe.address);
     if (entry.tck) text += ", TCK " + frequencyText(entry.tck);
     return text;
+}
+
+std::string unusableText(const UnusableProbe &probe) {
+    return "Vantrel adapter, bus " + std::to_string(probe.bus) + " device " + std::to_string(probe.address) +
+           ", cannot be used: " + probe.reason;
 }
 
 void throwSimulatorError(const std::vector<AdapterChain> &chains) {

@@ -57,14 +57,21 @@ Library takeLibrary(Args &args);
 // files chosen for each probe's chips, and the start-up sequence of --startup (else the one the
 // window keeps for the probe) played after each read. No probe: an empty list. Notes on probe layout files go to
 // `notes`.
+// Adapters that cannot be used go to `unusable` when given.
 std::vector<AdapterChain> readAllChains(const Library &library, const ProbeOptions &options = {},
-                                        std::vector<std::string> *notes = nullptr);
+                                        std::vector<std::string> *notes = nullptr,
+                                        std::vector<vantrel::UnusableProbe> *unusable = nullptr);
 
 // readAllChains for a command: a failure of the data folder named, the simulator's reason when
 // no probe was found, notes on layout files, on a TCK rounded or not settable and on a start-up
 // sequence taken from the window's settings on stderr, and
-// "--probe" naming no probe found an error.
-std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptions &options);
+// "--probe" naming no probe found an error. Adapters that cannot be used go to `unusable` when
+// given, else each is a warning on stderr.
+std::vector<AdapterChain> readChainsFor(const Library &library, const ProbeOptions &options,
+                                        std::vector<vantrel::UnusableProbe> *unusable = nullptr);
+
+// "Vantrel adapter, bus 1 device 2: the firmware-type request (FUNC_TYPE) failed (result -5). ...".
+std::string unusableText(const vantrel::UnusableProbe &probe);
 
 // "FT2232H probe tigard, channel B, serial TG1234, bus 1 device 4, TCK 1 MHz" and the like.
 std::string probeText(const AdapterChain &entry);

@@ -62,7 +62,7 @@ ordered_json probeJson(const AdapterChain &entry) {
     return json;
 }
 
-void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
+void printJson(const std::vector<AdapterChain> &chains, const std::vector<UnusableProbe> &unusable, std::ostream &out) {
     ordered_json adapters = ordered_json::array();
     for (const auto &entry : chains) {
         ordered_json devices = ordered_json::array();
@@ -88,11 +88,23 @@ void printJson(const std::vector<AdapterChain> &chains, std::ostream &out) {
         }
         adapters.push_back(std::move(adapter));
     }
-    out << dumpJson(ordered_json{{"adapters", std::move(adapters)}}) << '\n';
+    ordered_json doc{{"adapters", std::move(adapters)}};
+    if (!unusable.empty()) {
+        ordered_json unused = ordered_json::array();
+        for (const UnusableProbe &probe : unusable)
+            unused.push_back({{"kind", "vantrel"},
+                              {"bus", probe.bus},
+                              {"address", probe.address},
+                              {"failed", probe.failed},
+                              {"reason", probe.reason}});
+        doc["unusable"] = std::move(unused);
+    }
+    out << dumpJson(doc) << '\n';
 }
 
-void printText(const std::vector<AdapterChain> &chains, std::ostream &out) {
-    if (chains.empty()) {
+void printText(const std::vector<AdapterChain> &chains, const std::vector<UnusableProbe> &unusable, std::ostream &out) {
+    for (const UnusableProbe &probe : unusable) out << unusableText(probe) << '\n';
+    if (chains.empty() && unusable.empty()) {
         out << (LibUSBLoaded() ? "No adapter found.\n" : "No adapter found (the USB library could not be loaded).\n");
         return;
     }
@@ -134,14 +146,18 @@ int runChain(const Args &argsIn, std::ostream &out) {
     if (!args.empty())
         throw UsageError(
             "usage: vantrelscan chain [--probe NAME|SERIAL] [--tck FREQ] [--startup FILE] [--data DIR ...] [--json]");
-    std::vector<AdapterChain> chains = readChainsFor(library, options);
+    std::vector<UnusableProbe> unusable;
+    std::vector<AdapterChain> chains = readChainsFor(library, options, &unusable);
     if (json)
-        printJson(chains, out);
+        printJson(chains, unusable, out);
     else
-        printText(chains, out);
-    // As check does for files: a chain that could not be read to its end fails the command.
+        printText(chains, unusable, out);
+    // As check does for files: a chain that could not be read to its end fails the command, and so
+    // does an adapter whose firmware could not even be asked.
     const bool allRead = std::all_of(chains.begin(), chains.end(), [](const AdapterChain &c) { return c.complete; });
-    return allRead ? 0 : 1;
+    const bool allAsked =
+        std::none_of(unusable.begin(), unusable.end(), [](const UnusableProbe &p) { return p.failed; });
+    return allRead && allAsked ? 0 : 1;
 }
 
 }  // namespace vantrelscan

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The scan-chain panel on the demo board: instructions, shifts, the pin tree's images, the package
 // picture, pin switching, the filter and a broken pin map.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QMetaObject>
 #include <QTreeWidgetItemIterator>
 
@@ -58,6 +61,32 @@ TEST_F(PanelTest, InstructionBoxOffersThePublicInstructionsAndShiftNeedsOne) {
     panel->ui().acReset->trigger();
     EXPECT_EQ(panel->ui().cbInstruction->currentIndex(), -1);
     EXPECT_STREQ(vsim_chip_instruction_name("U1"), "IDCODE");
+}
+
+// The instruction tool tips follow the language switch: German first, English from the translation
+// file after switching (the texts' context in the code and in the file must agree).
+TEST_F(ShellTest, InstructionToolTipsFollowTheLanguage) {
+    ASSERT_EQ(vsim_add_adapter(VSIM_FIRMWARE_JTAG, "chip U1 bsdl=" VANTREL_SOURCE_DATA_DIR "/vt40d.bsd"), 0)
+        << vsim_last_error();
+    const QString languages = QDir(FConfig.path()).filePath(QStringLiteral("languages.txt"));
+    {
+        QFile file(languages);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Deutsch\nEnglish\n");
+    }
+    TfMain &main = makeMain(languages);
+    TfScanChain &chain = onlyPanel();
+    main.tvMain->setCurrentItem(chain.node()->child(0));
+    QComboBox *box = chain.ui().cbInstruction;
+    const int sample = box->findText(QStringLiteral("SAMPLE"));
+    ASSERT_GE(sample, 0);
+    EXPECT_EQ(box->itemData(sample, Qt::ToolTipRole).toString(),
+              QStringLiteral("Liest die Pins; der Baustein arbeitet normal weiter."));
+    for (QAction *item : main.miLanguage->actions())
+        if (item->text() == QStringLiteral("English")) item->trigger();
+    ASSERT_EQ(main.Language, QStringLiteral("English"));
+    EXPECT_EQ(box->itemData(sample, Qt::ToolTipRole).toString(),
+              QStringLiteral("Reads the pins; the chip goes on working normally."));
 }
 
 TEST_F(PanelTest, ShiftShowsTheSimulatedLevelsInTreeAndPicture) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -140,14 +141,19 @@ TEST_F(ShellTest, LanguageListIsReadOnlyAsARegularFileOnceEachAndBounded) {
     EXPECT_EQ(makeMain(many).miLanguage->actions().size(), TfMain::MaxLanguages);
 }
 
-// Geometry from the file never makes a window larger than the screen or puts it out of reach.
+// Geometry from the file never makes a window larger than the screen, and the window lies on the
+// screen whole; a size that fits is kept.
 TEST_F(ShellTest, StoredGeometryIsClampedToTheScreen) {
     struct Case {
         const char *attributes;
+        QSize kept;  // empty: any size within the screen
     } cases[] = {
-        {R"(WIDTH="2147483647" HEIGHT="2147483647")"},
-        {R"(TOP="99999" LEFT="-99999")"},
-        {R"(TOP="-5000" LEFT="99999" WIDTH="-20" HEIGHT="0")"},
+        {R"(WIDTH="2147483647" HEIGHT="2147483647")", {}},
+        {R"(TOP="99999" LEFT="-99999")", {}},
+        {R"(TOP="-5000" LEFT="99999" WIDTH="-20" HEIGHT="0")", {}},
+        {R"(TOP="99999" LEFT="-99999" WIDTH="500" HEIGHT="300")", {500, 300}},
+        {R"(TOP="-40" LEFT="700" WIDTH="400" HEIGHT="350")", {400, 350}},
+        {R"(TOP="300" LEFT="300" WIDTH="700" HEIGHT="700")", {700, 700}},
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Case &c : cases) {
@@ -161,6 +167,13 @@ TEST_F(ShellTest, StoredGeometryIsClampedToTheScreen) {
         EXPECT_TRUE(g.intersects(screen)) << c.attributes;
         EXPECT_GE(g.top(), screen.top()) << c.attributes;
         EXPECT_LT(g.top(), screen.bottom()) << c.attributes;
+        // A size that fits is kept, and the window lies on the screen whole, its frame included.
+        if (!c.kept.isEmpty()) {
+            EXPECT_EQ(g.size(), c.kept) << c.attributes;
+            const QRect framed = main.frameGeometry();
+            EXPECT_TRUE(screen.contains(framed)) << c.attributes << ": " << framed.x() << "," << framed.y() << " "
+                                                 << framed.width() << "x" << framed.height();
+        }
         FMain.reset();
     }
 }
@@ -186,6 +199,38 @@ TEST_F(ShellTest, UnparsableSettingsAreKeptAsBakAndToldOnce) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown.Messages.isEmpty());
     EXPECT_EQ(FMain->width(), 690);
+}
+
+// A settings file in UTF-16 (its declaration saying so) is read, and the save writes it in UTF-8 under a
+// declaration that says UTF-8: the next start reads it as well, nothing set aside.
+TEST_F(ShellTest, SettingsInUtf16AreReadAndSavedReadably) {
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<CONFIG><TApplication><fMain WIDTH=\"700\" "
+        "NOTE=\"Gr\u00FC\u00DFe\"/></TApplication></CONFIG>\n");
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        utf16 += static_cast<char>(c.unicode() & 0xFF);
+        utf16 += static_cast<char>(c.unicode() >> 8);
+    }
+    writeFile(settingsPath(FConfig), utf16);
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        ShownErrors shown;
+        makeMain();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown.Messages.isEmpty()) << shown.Messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(FMain->width(), start == 1 ? 700 : 690);
+        FMain->resize(690, 480);
+        FMain->close();
+        FMain.reset();
+        EXPECT_FALSE(QFileInfo::exists(settingsPath(FConfig) + QStringLiteral(".bak")));
+    }
+    const QByteArray saved = readFile(settingsPath(FConfig));
+    EXPECT_TRUE(saved.contains("encoding=\"UTF-8\"")) << saved.toStdString();
+    EXPECT_TRUE(
+        saved.contains("NOTE=\"Gr\xC3\xBC\xC3\x9F"
+                       "e\""))
+        << saved.toStdString();
 }
 
 // A pipe where the copy of a damaged file would go is not removed: the damaged file is then the only

@@ -73,11 +73,11 @@ TEST_F(ShellTest, FirstStartUsesTheDesignAndWritesAllSixValuesOnClose) {
 
 TEST_F(ShellTest, StoredGeometryAppliesAndALettersOnlyTopKeepsTheDesignTop) {
     writeSettings(FConfig.path(),
-                  QStringLiteral("TOP=\"abc\" LEFT=\"40\" WIDTH=\"800\" HEIGHT=\"600\" HDIVIDER=\"300\""));
+                  QStringLiteral("TOP=\"abc\" LEFT=\"40\" WIDTH=\"700\" HEIGHT=\"600\" HDIVIDER=\"300\""));
     TfMain &main = makeMain();
     EXPECT_EQ(main.y(), 177);
     EXPECT_EQ(main.x(), 40);
-    EXPECT_EQ(main.size(), QSize(800, 600));
+    EXPECT_EQ(main.size(), QSize(700, 600));
     EXPECT_EQ(main.pSelect->width(), 300);
 }
 
@@ -110,7 +110,9 @@ TEST_F(ShellTest, MalformedSettingsFileGivesTheDefaultsAndIsReplacedOnClose) {
     QStringList shown;
     app->SetErrorSink([&](const QString &m) { shown << m; });
     TfMain &main = makeMain();
-    EXPECT_EQ(main.y(), 177);
+    // The design's top, as far as the screen leaves room below it.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(main.y(), qMin(177, avail.bottom() + 1 - main.frameGeometry().height()));
     QCoreApplication::processEvents();
     app->SetErrorSink({});
     EXPECT_EQ(shown.size(), 1);
