@@ -4,13 +4,13 @@
 // the transfers and the simulated chips together) at most 10 % of the time the file's clocks take
 // at 10 MHz; counted as wall time (host_share), as this thread's CPU time (cpu_share: a machine busy
 // with other work inflates it less) and as CPU time outside the probe (player_share: without the
-// encoding, the transfers and the simulated hardware). Two files: one `sample --svf` writes (every pass's TDO compared, so every scan waits for
-// its answer), and one of long scans with TDI only, as a file that loads a memory streams.
+// encoding, the transfers and the simulated hardware). Two files: one `sample --svf` writes (every pass's TDO compared,
+// so every scan waits for its answer), and one of long scans with TDI only, as a file that loads a memory streams.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <time.h>
 #include <filesystem>
 #include <fstream>
 #include <random>

@@ -1243,7 +1243,7 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     </message>
     <message>
         <source>Eine SVF- oder XSVF-Datei über die Sonde des gewählten Adapters abspielen</source>
-        <translation>Play an SVF or XSVF file through the chosen adapter's probe</translation>
+        <translation>Play an SVF or XSVF file through the chosen adapter&apos;s probe</translation>
     </message>
     <message>
         <source>Start-Sequenz…</source>
@@ -1251,7 +1251,7 @@ Disclaimer: The software is provided without any warranty. No liability is accep
     </message>
     <message>
         <source>Eine SVF-Datei, die nach jedem Einlesen der Kette dieser Sonde abgespielt wird, bevor etwas getrieben wird (für Bausteine, die erst danach Boundary-Scan erlauben)</source>
-        <translation>An SVF file played after every read of this probe's chain, before anything is driven (for chips that allow boundary scan only after it)</translation>
+        <translation>An SVF file played after every read of this probe&apos;s chain, before anything is driven (for chips that allow boundary scan only after it)</translation>
     </message>
     <message>
         <source>Start-Sequenz entfernen</source>
@@ -1686,7 +1686,7 @@ Choose the file of your chip: the chain is read again, nothing is driven. The ch
     </message>
     <message>
         <source>Die Befehle der Kette und zwei Durchläufe als SVF-Datei, die die Platine so prüft, wie sie jetzt gelesen wird</source>
-        <translation>The chain's instructions and two passes as an SVF file that checks the board as it reads now</translation>
+        <translation>The chain&apos;s instructions and two passes as an SVF file that checks the board as it reads now</translation>
     </message>
     <message>
         <source>Zum Speichern als SVF bitte zuerst das Dauerschieben anhalten.</source>
